@@ -1,0 +1,312 @@
+#include "Engine/Localization.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "Engine/Engine.h"
+#include "Engine/LoadTable.h"
+#include "Engine/TextUtil.h"
+
+namespace GAME {
+
+namespace {
+
+constexpr char16_t kReplacement = 0xFFFD;
+constexpr const char* kTextFolder = "text";
+constexpr const char* kTextExtension = ".txt";
+constexpr int kLoggedTextLength = 100;   // longest tag or format quoted in a log line
+
+// Decodes one UTF-8 character at `pos`; false (and `pos` one byte on) when the bytes
+// there are not a well-formed character.
+bool DecodeUtf8(std::string_view text, size_t& pos, char32_t& out)
+{
+    const unsigned char lead = static_cast<unsigned char>(text[pos]);
+    size_t extra = 0;
+    char32_t code = 0;
+    char32_t minimum = 0;
+    if (lead < 0x80) {
+        out = lead;
+        ++pos;
+        return true;
+    } else if (lead >= 0xC2 && lead <= 0xDF) {
+        extra = 1, code = lead & 0x1F, minimum = 0x80;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        extra = 2, code = lead & 0x0F, minimum = 0x800;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        extra = 3, code = lead & 0x07, minimum = 0x10000;
+    } else {
+        ++pos;
+        return false;
+    }
+    if (pos + extra >= text.size()) {
+        ++pos;
+        return false;
+    }
+    for (size_t i = 1; i <= extra; ++i) {
+        const unsigned char next = static_cast<unsigned char>(text[pos + i]);
+        if ((next & 0xC0) != 0x80) {
+            ++pos;
+            return false;
+        }
+        code = (code << 6) | (next & 0x3F);
+    }
+    if (code < minimum || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
+        ++pos;
+        return false;
+    }
+    pos += extra + 1;
+    out = code;
+    return true;
+}
+
+void AppendUtf8(std::string& out, char32_t code)
+{
+    if (code < 0x80) {
+        out.push_back(static_cast<char>(code));
+    } else if (code < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (code >> 6)));
+        out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+    } else if (code < 0x10000) {
+        out.push_back(static_cast<char>(0xE0 | (code >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xF0 | (code >> 18)));
+        out.push_back(static_cast<char>(0x80 | ((code >> 12) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+    }
+}
+
+// "\n" is a line break and "\\" a backslash; any other backslash stays as written.
+std::string Unescape(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\\' && i + 1 < text.size() && (text[i + 1] == 'n' || text[i + 1] == '\\')) {
+            out.push_back(text[i + 1] == 'n' ? '\n' : '\\');
+            ++i;
+        } else {
+            out.push_back(text[i]);
+        }
+    }
+    return out;
+}
+
+bool IsValidTag(std::string_view tag)
+{
+    return !tag.empty() && std::none_of(tag.begin(), tag.end(), [](char c) {
+        return static_cast<unsigned char>(c) <= 0x20 || c == '=';
+    });
+}
+
+// Converts a terminated text into a buffer of `capacity` units, terminator included.
+template <class Out, class In, class Convert>
+size_t ConvertIntoBuffer(const In* text, Out* buffer, size_t capacity, Convert convert)
+{
+    if (!buffer || capacity == 0)
+        return 0;
+    const auto converted = convert(text ? std::basic_string_view<In>(text) : std::basic_string_view<In>(), capacity - 1);
+    std::copy(converted.begin(), converted.end(), buffer);
+    buffer[converted.size()] = Out(0);
+    return converted.size();
+}
+
+}  // namespace
+
+LocalizationManager& LocalizationManager::Instance()
+{
+    static LocalizationManager manager;
+    return manager;
+}
+
+std::string LocalizationManager::Key(std::string_view tag)
+{
+    return LowerAscii(tag);
+}
+
+size_t LocalizationManager::RegisterTags(std::string_view text, const std::string& sourceName)
+{
+    text = SkipByteOrderMark(text);
+    size_t count = 0;
+    size_t lineNumber = 0;
+    CriticalSectionLock lock(m_lock);
+    while (!text.empty()) {
+        const size_t end = std::min(text.find('\n'), text.size());
+        std::string_view line = text.substr(0, end);
+        text.remove_prefix(std::min(end + 1, text.size()));
+        ++lineNumber;
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        if (TrimBlanks(line).empty() || TrimBlanks(line).front() == '#')
+            continue;
+        const size_t equals = line.find('=');
+        const std::string_view tag = TrimBlanks(line.substr(0, std::min(equals, line.size())));
+        if (equals == std::string_view::npos || !IsValidTag(tag)) {
+            gEngine->Log(LOG_WARNING, "%s(%zu): text line does not parse, skipped", sourceName.c_str(), lineNumber);
+            continue;
+        }
+        std::string_view format = line.substr(equals + 1);
+        while (!format.empty() && (format.front() == ' ' || format.front() == '\t'))
+            format.remove_prefix(1);
+        m_formats[Key(tag)] = ToWChar(Unescape(format));
+        ++count;
+    }
+    return count;
+}
+
+size_t LocalizationManager::LoadFile(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        gEngine->Log(LOG_WARNING, "LocalizationManager: cannot open text file %s", path.c_str());
+        return 0;
+    }
+    std::ostringstream contents;
+    contents << file.rdbuf();
+    return RegisterTags(contents.str(), path);
+}
+
+size_t LocalizationManager::Load()
+{
+    const std::string root = RecordDatabase::Get().GetDataRoot();
+    const std::string folder = root.empty() ? std::string() : RecordDatabase::FindPathIgnoringCase(root, kTextFolder);
+    std::error_code ec;
+    if (folder.empty() || !std::filesystem::is_directory(folder, ec)) {
+        gEngine->Log(LOG_WARNING, "LocalizationManager: no text folder under the data root (%s)", root.c_str());
+        return 0;
+    }
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
+        if (entry.is_regular_file(ec) && LowerAscii(entry.path().extension().string()) == kTextExtension)
+            files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    size_t count = 0;
+    for (const auto& file : files)
+        count += LoadFile(file.string());
+    return count;
+}
+
+void LocalizationManager::Clear()
+{
+    CriticalSectionLock lock(m_lock);
+    m_formats.clear();
+    m_reportedUnknown.clear();
+}
+
+bool LocalizationManager::HasTag(const char* tag) const
+{
+    std::u16string unused;
+    return GetFormat(tag, unused);
+}
+
+bool LocalizationManager::GetFormat(const char* tag, std::u16string& out) const
+{
+    if (!tag)
+        return false;
+    CriticalSectionLock lock(m_lock);
+    auto found = m_formats.find(Key(tag));
+    if (found == m_formats.end())
+        return false;
+    out = found->second;
+    return true;
+}
+
+std::u16string LocalizationManager::FormatTagArgs(const char* tag, std::span<const FormatArg> args)
+{
+    if (!tag) {
+        gEngine->Log(LOG_WARNING, "LocalizationManager: no tag given to format");
+        return {};
+    }
+    std::u16string format;
+    if (!GetFormat(tag, format)) {
+        CriticalSectionLock lock(m_lock);
+        if (m_reportedUnknown.insert(Key(tag)).second)
+            gEngine->Log(LOG_WARNING, "LocalizationManager: unknown tag (%.*s)", kLoggedTextLength, tag);
+        return ToWChar(tag);
+    }
+    std::u16string out;
+    if (FormatText(format, args, out))
+        return out;
+    gEngine->Log(LOG_WARNING, "LocalizationManager: format of tag (%.*s) does not fit its values, shown as plain text",
+                 kLoggedTextLength, tag);
+    return format;
+}
+
+std::u16string LocalizationManager::FormatStringArgs(std::u16string_view format, std::span<const FormatArg> args)
+{
+    std::u16string out;
+    if (FormatText(format, args, out))
+        return out;
+    gEngine->Log(LOG_WARNING, "LocalizationManager: format \"%s\" does not fit its values, shown as plain text",
+                 ToChar(format, kLoggedTextLength).c_str());
+    return std::u16string(format);
+}
+
+bool LocalizationManager::TagMatches(const char* tag, std::span<const FormatArgKind> kinds) const
+{
+    std::u16string format;
+    return GetFormat(tag, format) && FormatMatches(format, kinds);
+}
+
+std::u16string LocalizationManager::ToWChar(std::string_view text, size_t maxLength)
+{
+    std::u16string out;
+    out.reserve(std::min(text.size(), maxLength));
+    size_t pos = 0;
+    while (pos < text.size()) {
+        char32_t code = 0;
+        if (!DecodeUtf8(text, pos, code))
+            code = kReplacement;
+        const size_t units = code >= 0x10000 ? 2 : 1;
+        if (out.size() + units > maxLength)
+            break;
+        if (units == 1) {
+            out.push_back(static_cast<char16_t>(code));
+        } else {
+            code -= 0x10000;
+            out.push_back(static_cast<char16_t>(0xD800 + (code >> 10)));
+            out.push_back(static_cast<char16_t>(0xDC00 + (code & 0x3FF)));
+        }
+    }
+    return out;
+}
+
+size_t LocalizationManager::ToWChar(const char* text, char16_t* buffer, size_t capacity)
+{
+    return ConvertIntoBuffer<char16_t>(text, buffer, capacity, [](std::string_view in, size_t max) { return ToWChar(in, max); });
+}
+
+std::string LocalizationManager::ToChar(std::u16string_view text, size_t maxLength)
+{
+    std::string out;
+    out.reserve(std::min(text.size(), maxLength));
+    std::string character;
+    for (size_t i = 0; i < text.size(); ++i) {
+        char32_t code = text[i];
+        if (code >= 0xD800 && code <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+            code = 0x10000 + ((code - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+            ++i;
+        } else if (code >= 0xD800 && code <= 0xDFFF) {
+            code = kReplacement;
+        }
+        character.clear();
+        AppendUtf8(character, code);
+        if (out.size() + character.size() > maxLength)
+            break;
+        out += character;
+    }
+    return out;
+}
+
+size_t LocalizationManager::ToChar(const char16_t* text, char* buffer, size_t capacity)
+{
+    return ConvertIntoBuffer<char>(text, buffer, capacity, [](std::u16string_view in, size_t max) { return ToChar(in, max); });
+}
+
+}  // namespace GAME
