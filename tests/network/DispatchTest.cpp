@@ -1,6 +1,13 @@
+// Received packets reach the game through the host's dispatch, which asks the route table
+// who may send each one: forgeries from a client are dropped, the server's news applied,
+// and what a client sends for others passed on.
 #include <cmath>
 #include <limits>
 
+#include "Engine/NetPacketRegistry.h"
+#include "Game/core/Bonus.h"
+#include "Game/core/GameEngineServicesModule.h"
+#include "Game/core/PlayerManagerServer.h"
 #include "host/HostDispatch.h"
 #include "tests/network/GameWireFixture.h"
 
@@ -9,6 +16,12 @@ using namespace GAME;
 namespace {
 
 constexpr int kClientHost = 1;
+constexpr int kOtherClientHost = 2;
+constexpr uint32_t kClientPlayer = 0x10000001;
+constexpr uint32_t kOtherClientPlayer = 0x20000001;
+constexpr const char* kSwordRecord = "Records/Test/Sword.dbr";
+
+const NetDestination kAllClients{NetDestination::AllClients, -1};
 
 class DispatchTest : public GameWireTest {
 protected:
@@ -16,38 +29,339 @@ protected:
     {
         GameWireTest::SetUp();
         RegisterHostDispatch();
+        RecordDatabase::Get().RegisterRecord(kSwordRecord, "Class,Item,\n");
+        LocalizationManager::Instance().RegisterTags("tagMessageGameJoin=%s joined the game\n");
     }
     void TearDown() override
     {
         UnregisterHostDispatch();
+        ConnectionManager::Get().SetLocalHostId(ConnectionManager::kServerHost);
         GameWireTest::TearDown();
     }
 
-    // Delivers the bytes as host 1's and runs the engine's part of a frame.
-    void Receive(const Bytes& bytes)
+    // Delivers the bytes as that host's and runs the engine's part of a frame.
+    void Receive(int fromHost, const Bytes& bytes)
     {
-        transport.Feed(kClientHost, bytes);
+        transport.Feed(fromHost, bytes);
         gEngine->UpdateFrame(0);
     }
-    Bytes Gold(uint32_t player, int32_t amount)
+    static Bytes Gold(uint32_t player, int32_t amount)
     {
         GiveGoldPacket packet;
         packet.playerId = player;
         packet.amount = amount;
         return Written(packet);
     }
+    static Bytes Join(uint32_t player)
+    {
+        SinglePlayerBasicInfoPacket join;
+        join.info = Roster({player})[0];
+        return Written(join);
+    }
+    static PlayerNetHeartbeatInfo Heartbeat(uint32_t player, int32_t level)
+    {
+        PlayerNetHeartbeatInfo heartbeat;
+        heartbeat.playerId = player;
+        heartbeat.level = level;
+        return heartbeat;
+    }
+    static Bytes BonusFor(uint32_t player, uint32_t skillPoints)
+    {
+        BonusToClientPacket packet;
+        packet.bonus.receiver = player;
+        packet.bonus.skillPoints = skillPoints;
+        return Written(packet);
+    }
+    static Bytes ItemFor(uint32_t receiver, uint32_t itemId)
+    {
+        CreateItemPacket packet;
+        packet.characterId = receiver;
+        packet.item.objectId = itemId;
+        packet.item.baseName = kSwordRecord;
+        return Written(packet);
+    }
+    Player* MakePlayer(uint32_t id)
+    {
+        auto* player = DynamicCast<Player>(ObjectManager::Get().CreateObject("Player", id));
+        engine->GetPlayerManagerClient()->SetMainPlayer(id);
+        return player;
+    }
+    // A client connects and its player joins; the sends and notices it causes are
+    // forgotten.
+    void JoinClient(int host, uint32_t player)
+    {
+        transport.Connect(host);
+        Receive(host, Join(player));
+        transport.sent.clear();
+        while (engine->GetNumNotifications() > 0)
+            engine->TakeTopNotification();
+    }
+    // The host with its own player and a connected client whose player has joined.
+    Player* Serve()
+    {
+        engine->SetAsNetworkServer();
+        Player* self = MakeMainPlayer();
+        JoinClient(kClientHost, kClientPlayer);
+        return self;
+    }
+    std::vector<NetDestination> Destinations() const
+    {
+        std::vector<NetDestination> destinations;
+        for (const auto& packet : transport.sent)
+            destinations.push_back(packet.to);
+        return destinations;
+    }
 };
 
-TEST_F(DispatchTest, ReceivedGoldIsAddedDuringTheEngineFrame)
+// ---- Who may send what -------------------------------------------------------------------
+
+TEST_F(DispatchTest, ForgeriesFromAClientAreDroppedOnTheServer)
+{
+    Player* self = Serve();
+    const uint32_t selfId = self->GetObjectId();
+    const std::vector<PlayerNetBasicInfo> roster = engine->GetPlayerManagerClient()->GetPlayerInfoCache();
+    const uint32_t balance = engine->GetBalanceDifficulty();
+
+    GameBalanceUpdatePacket balancePacket;
+    balancePacket.level = 99;
+    AllPlayersBasicInfoPacket rosterPacket;
+    rosterPacket.players = Roster({0x10000077});
+    CreateEntityPacket entity;
+    entity.recordName = kSwordRecord;
+    entity.objectId = 0x00000999;   // an id in the host's range
+    QuestMessagePacket quest;
+    quest.sender = selfId;
+    quest.isConditionSet = true;
+    JoinPartyConfigCmdPacket party;
+    party.playerId = selfId;
+    party.partyId = static_cast<int32_t>(kClientPlayer);
+    SinglePlayerHeartbeatPacket heartbeat;
+    heartbeat.info = Heartbeat(selfId, 77);
+
+    LogCapture log;
+    Receive(kClientHost, Gold(selfId, 250));
+    Receive(kClientHost, BonusFor(selfId, 1000));
+    Receive(kClientHost, Written(balancePacket));
+    Receive(kClientHost, Written(rosterPacket));
+    Receive(kClientHost, ItemFor(kClientPlayer, 0x00000500));
+    Receive(kClientHost, ItemFor(selfId, 0x10000500));
+    Receive(kClientHost, Written(entity));
+    Receive(kClientHost, Written(quest));
+    Receive(kClientHost, Written(party));
+    Receive(kClientHost, Written(heartbeat));
+
+    EXPECT_EQ(log.Texts(), (std::vector<std::string>{
+                               "GiveGoldPacket from host 1 dropped: only the server sends it",
+                               "BonusToClientPacket from host 1 dropped: only the server sends it",
+                               "GameBalanceUpdatePacket from host 1 dropped: only the server sends it",
+                               "AllPlayersBasicInfoPacket from host 1 dropped: only the server sends it",
+                               "CreateItemPacket from host 1 dropped: it speaks for 1280, which is not the host's",
+                               "CreateItemPacket from host 1 dropped: it speaks for " + std::to_string(selfId) +
+                                   ", which is not the host's",
+                               "CreateEntityPacket from host 1 dropped: it speaks for 2457, which is not the host's",
+                               "QuestMessagePacket from host 1 dropped: it speaks for " + std::to_string(selfId) +
+                                   ", which is not the host's",
+                               "JoinPartyConfigCmdPacket from host 1 dropped: its player may not move player " +
+                                   std::to_string(selfId) + " to party 268435457",
+                               "SinglePlayerHeartbeatPacket from host 1 dropped: it speaks for " +
+                                   std::to_string(selfId) + ", which is not the host's",
+                           }));
+    EXPECT_EQ(self->GetMoney(), 0u);
+    EXPECT_EQ(self->GetSkillPoints(), 0u);
+    EXPECT_EQ(engine->GetBalanceDifficulty(), balance);
+    EXPECT_EQ(engine->GetPlayerManagerClient()->GetPlayerInfoCache(), roster);
+    EXPECT_EQ(ObjectManager::Get().GetObject(0x500), nullptr);
+    EXPECT_EQ(ObjectManager::Get().GetObject(0x10000500), nullptr);
+    EXPECT_EQ(ObjectManager::Get().GetObject(0x999), nullptr);
+    for (const PlayerNetBasicInfo& record : engine->GetPlayerManagerServer()->GetPlayerInfos())
+        EXPECT_NE(record.level, 77);
+    EXPECT_TRUE(transport.sent.empty());   // nothing was passed on
+}
+
+TEST_F(DispatchTest, TheSamePacketsFromTheServerAreAppliedOnAClient)
+{
+    engine->SetAsNetworkClient();
+    ConnectionManager::Get().SetLocalHostId(kClientHost);
+    Player* self = MakePlayer(kClientPlayer);
+    constexpr uint32_t kServerPlayer = 0x00000002;
+
+    GameBalanceUpdatePacket balancePacket;
+    balancePacket.level = 9;
+    AllPlayersBasicInfoPacket rosterPacket;
+    rosterPacket.players = Roster({kServerPlayer, kClientPlayer});
+    AllPlayersHeartbeatPacket heartbeats;
+    heartbeats.players = {Heartbeat(kServerPlayer, 12)};
+
+    Receive(ConnectionManager::kServerHost, Gold(kClientPlayer, 250));
+    Receive(ConnectionManager::kServerHost, BonusFor(kClientPlayer, 1000));
+    Receive(ConnectionManager::kServerHost, Written(balancePacket));
+    Receive(ConnectionManager::kServerHost, Written(rosterPacket));
+    Receive(ConnectionManager::kServerHost, Written(heartbeats));
+    Receive(ConnectionManager::kServerHost, ItemFor(kClientPlayer, 0x00000500));
+
+    EXPECT_EQ(self->GetMoney(), 250u);
+    EXPECT_EQ(self->GetSkillPoints(), 1000u);
+    EXPECT_EQ(engine->GetBalanceDifficulty(), 9u);
+    ASSERT_EQ(engine->GetPlayerManagerClient()->GetPlayerInfoCache().size(), 2u);
+    EXPECT_EQ(engine->GetPlayerManagerClient()->GetPlayerInfo(kServerPlayer).level, 12);
+    EXPECT_NE(ObjectManager::Get().GetObject(0x500), nullptr);
+
+    // A client hears only the server, and never what only clients send.
+    LogCapture log;
+    Receive(kOtherClientHost, Gold(kClientPlayer, 250));
+    Receive(ConnectionManager::kServerHost, Join(kServerPlayer));
+    EXPECT_EQ(log.Texts(), (std::vector<std::string>{
+                               "GiveGoldPacket from host 2 dropped: a client hears only the server",
+                               "SinglePlayerBasicInfoPacket from host 0 dropped: only a client sends it",
+                           }));
+    EXPECT_EQ(self->GetMoney(), 250u);
+}
+
+TEST_F(DispatchTest, AloneNothingArrives)
+{
+    Player* self = MakeMainPlayer();
+    LogCapture log;
+    Receive(kClientHost, Gold(self->GetObjectId(), 250));
+    EXPECT_TRUE(log.Contains("GiveGoldPacket from host 1 dropped: this game has no peers"));
+    EXPECT_EQ(self->GetMoney(), 0u);
+}
+
+// The engine's own operations ask the same table: a teleport is a client's request on the
+// server and the server's news on a client.
+TEST_F(DispatchTest, TeleportsAndLoaderStatesFollowTheirDirection)
+{
+    Serve();
+    StartTeleportPacket teleport;
+    teleport.SetDestination(0x20000001, 1, 2, 3);
+    NRLoaderStatePacket loader;
+    loader.playerId = 0x20000001;
+    LogCapture log;
+    Receive(kClientHost, Written(teleport));
+    Receive(kClientHost, Written(loader));
+    const std::string notItsOwn = " from host 1 dropped: it speaks for 536870913, which is not the host's";
+    EXPECT_EQ(log.Texts(),
+              (std::vector<std::string>{"StartTeleportPacket" + notItsOwn, "NRLoaderStatePacket" + notItsOwn}));
+}
+
+TEST_F(DispatchTest, EveryPacketTypeAsksTheRouteTable)
+{
+    Serve();
+    LogCapture log;
+    size_t asked = 0;
+    for (NetPacketType type : NetPacketRegistry::Get().GetTypes()) {
+        std::unique_ptr<NetPacket> packet = NetPacketRegistry::Get().Create(type);
+        const Bytes bytes = Written(*packet);
+        log.Clear();
+        // A host that is not connected gets nothing through, whatever it sends.
+        if (!ConnectionManager::Get().HandleIncoming(9, bytes.data(), bytes.size()))
+            continue;   // not dispatched at all (no handler, or its objects do not exist)
+        ++asked;
+        EXPECT_TRUE(log.Contains(std::string(packet->GetClassName()) +
+                                 " from host 9 dropped: the host is not a connected client"))
+            << packet->GetClassName();
+    }
+    EXPECT_EQ(asked, 40u);
+}
+
+// ---- Joining ---------------------------------------------------------------------------
+
+TEST_F(DispatchTest, AJoinComesFromAConnectedHostForItsOwnPlayerOnce)
 {
     engine->SetAsNetworkServer();
-    Player* player = MakeMainPlayer();
-    transport.Feed(kClientHost, Gold(player->GetObjectId(), 250));
-    EXPECT_EQ(player->GetMoney(), 0u);   // nothing is applied before the frame
+    Player* self = MakeMainPlayer();
+    self->SetPlayerName(u"Host");
+    LogCapture log;
+    Receive(kClientHost, Join(kClientPlayer));   // host 1 is not connected yet
+    transport.Connect(kClientHost);
+    Receive(kClientHost, Join(0x20000005));      // not its player
+    EXPECT_EQ(log.Texts(), (std::vector<std::string>{
+                               "SinglePlayerBasicInfoPacket from host 1 dropped: the host is not a connected client",
+                               "SinglePlayerBasicInfoPacket from host 1 dropped: it speaks for 536870917, which is "
+                               "not the host's",
+                           }));
+    EXPECT_EQ(engine->GetPlayerManagerServer()->GetNumberOfPlayers(), 1u);
+
+    // Its own player, once: the same join again changes nothing, and no other player of
+    // that host joins after it.
+    Receive(kClientHost, Join(kClientPlayer));
+    Receive(kClientHost, Join(kClientPlayer));
+    for (uint32_t i = 1; i <= 1000; ++i)
+        transport.Feed(kClientHost, Join(kClientPlayer + i));
     gEngine->UpdateFrame(0);
-    EXPECT_EQ(player->GetMoney(), 250u);
-    Receive(Gold(player->GetObjectId(), -100));
-    EXPECT_EQ(player->GetMoney(), 150u);
+    EXPECT_EQ(engine->GetPlayerManagerServer()->GetNumberOfPlayers(), 2u);
+    EXPECT_EQ(log.Count("SinglePlayerBasicInfoPacket from host 1 dropped: the host already has player 268435457 "
+                        "in the game"),
+              1000u);
+
+    // The server's own game has both players, by their names.
+    const PlayerManagerClient& roster = *engine->GetPlayerManagerClient();
+    ASSERT_EQ(roster.GetPlayerInfoCache().size(), 2u);
+    EXPECT_EQ(roster.GetPlayerName(kClientPlayer), u"P268435457");
+    EXPECT_EQ(roster.GetPlayerName(self->GetObjectId()), u"Host");
+    EXPECT_EQ(engine->GetPlayerName(kClientPlayer), u"P268435457");
+
+    // A host that was disconnected is not heard any more.
+    transport.Disconnect(kClientHost, "ban");
+    SinglePlayerHeartbeatPacket heartbeat;
+    heartbeat.info = Heartbeat(kClientPlayer, 40);
+    Receive(kClientHost, Written(heartbeat));
+    EXPECT_TRUE(log.Contains("SinglePlayerHeartbeatPacket from host 1 dropped: the host is not a connected client"));
+    EXPECT_EQ(roster.GetPlayerInfo(kClientPlayer).level, 0);
+}
+
+// What every machine applies, the host applies too: its roster, its balance level and its
+// own heartbeat.
+TEST_F(DispatchTest, TheServerAppliesItsOwnNewsAndHeartbeat)
+{
+    Player* self = Serve();
+    self->SetCharLevel(5);
+    engine->GetServerServices()->Update(16);
+    EXPECT_EQ(engine->GetBalanceDifficulty(), 2u);   // two players on Normal
+    EXPECT_EQ(Destinations(), std::vector<NetDestination>{kAllClients});
+
+    // The host's player's heartbeat refreshes its record in the host's roster.
+    transport.sent.clear();
+    engine->GetPlayerManagerClient()->Update(1000);
+    EXPECT_TRUE(transport.sent.empty());
+    EXPECT_EQ(engine->GetPlayerManagerServer()->GetPlayerInfos()[0].level, 5);
+
+    // A client's heartbeat, passed on to everyone with the roster's heartbeats.
+    SinglePlayerHeartbeatPacket heartbeat;
+    heartbeat.info = Heartbeat(kClientPlayer, 31);
+    Receive(kClientHost, Written(heartbeat));
+    engine->GetPlayerManagerServer()->Update(1101);
+    EXPECT_EQ(engine->GetPlayerManagerClient()->GetPlayerInfo(kClientPlayer).level, 31);
+}
+
+// ---- Passing on --------------------------------------------------------------------------
+
+TEST_F(DispatchTest, WhatAClientSendsForOthersIsPassedOnNeverBack)
+{
+    Serve();
+    JoinClient(kOtherClientHost, kOtherClientPlayer);
+
+    ChatPacket chat;
+    chat.sender = u"Al";
+    chat.text = u"hi";
+    RemoteMessagePacket toOther;
+    toOther.receiver = kOtherClientPlayer;
+    toOther.textTag = "tagJoined";
+    RemoteMessagePacket toHost = toOther;
+    toHost.receiver = engine->GetPlayerId();
+    toHost.asBubble = true;
+    Receive(kClientHost, Written(chat));
+    Receive(kClientHost, Written(toOther));
+    Receive(kClientHost, Written(toHost));
+
+    ASSERT_EQ(Destinations(), (std::vector<NetDestination>{{NetDestination::OtherClients, kClientHost},
+                                                           {NetDestination::Host, kOtherClientHost}}));
+    EXPECT_EQ(transport.sent[0].bytes, Written(chat));
+    EXPECT_EQ(transport.sent[1].bytes, Written(toOther));
+    std::vector<ChatMessage> lines;
+    engine->RemovePendingMessages(lines);
+    EXPECT_EQ(lines.size(), 1u);   // the host's game has the chat line too
+    ASSERT_EQ(engine->GetNumNotifications(), 1u);   // only the message for the host's player
+    EXPECT_EQ(engine->TakeTopNotification().texts, (std::vector<std::u16string>{u"<%s joined>"}));
 }
 
 TEST_F(DispatchTest, ReceivedChatIsQueuedAndMessagesShown)
@@ -57,7 +371,7 @@ TEST_F(DispatchTest, ReceivedChatIsQueuedAndMessagesShown)
     chat.sender = u"Al";
     chat.text = u"hi";
     chat.kind = 2;
-    Receive(Written(chat));
+    Receive(ConnectionManager::kServerHost, Written(chat));
     std::vector<ChatMessage> lines;
     engine->RemovePendingMessages(lines);
     ASSERT_EQ(lines.size(), 1u);
@@ -72,46 +386,110 @@ TEST_F(DispatchTest, ReceivedChatIsQueuedAndMessagesShown)
     message.optionalInsert = 5;
     message.asBubble = true;
     message.textTag = "tagCount";
-    Receive(Written(message));
+    Receive(ConnectionManager::kServerHost, Written(message));
     EXPECT_EQ(engine->TakeTopNotification().texts, (std::vector<std::u16string>{u"%d items"}));
     EXPECT_TRUE(log.Contains("Localization: text tag \"tagCount\" does not take a name; shown as plain text"));
 }
 
+// ---- Bounds on what a peer can make the host keep ------------------------------------------
+
+TEST_F(DispatchTest, MarketsExistOnlyForMerchantsInTheLevel)
+{
+    Serve();
+    auto& services = static_cast<GameEngineServerServicesModule&>(*engine->GetServerServices());
+    LogCapture log;
+    MarketC2SUpdateRequestPacket request;
+    for (uint32_t market = 1; market <= 200000; ++market) {
+        request.marketId = market;
+        const Bytes bytes = Written(request);
+        ConnectionManager::Get().HandleIncoming(kClientHost, bytes.data(), bytes.size());
+    }
+    EXPECT_EQ(services.GetNumMarketServers(), 0u);
+    EXPECT_TRUE(log.Contains("GameEngineServerServicesModule: no merchant 200000 in the level; no market for it"));
+
+    engine->GetClientServices()->CreateMarketClient(42);   // the merchant enters the level
+    request.marketId = 42;
+    Receive(kClientHost, Written(request));
+    Receive(kClientHost, Written(request));
+    EXPECT_EQ(services.GetNumMarketServers(), 1u);
+    EXPECT_NE(services.GetMarketServer(42), nullptr);
+}
+
+TEST_F(DispatchTest, PartyAnswersWaitingForTheInterfaceAreBounded)
+{
+    Serve();
+    PartyRequestResponsePacket answer;
+    answer.sender = kClientPlayer;
+    answer.accepted = true;
+    LogCapture log;
+    for (size_t i = 0; i < kMaxPartyRequestResponses + 10; ++i)
+        transport.Feed(kClientHost, Written(answer));
+    gEngine->UpdateFrame(0);
+    EXPECT_EQ(engine->GetNumPartyRequestResponses(), kMaxPartyRequestResponses);
+    EXPECT_EQ(log.Count("GameEngine: party answer of player 268435457 dropped: 32 answers are waiting"), 10u);
+    EXPECT_EQ(engine->GetTopPartyRequestResponse().playerId, kClientPlayer);
+}
+
+// A heartbeat with more status skills than a roster carries is refused whole, so it cannot
+// stop the roster every client gets.
+TEST_F(DispatchTest, AHeartbeatWith256StatusSkillsDoesNotStopTheRoster)
+{
+    Serve();
+    SinglePlayerHeartbeatPacket heartbeat;
+    heartbeat.info = Heartbeat(kClientPlayer, 8);
+    heartbeat.info.statusSkills.assign(255, "S.dbr");
+    Bytes bytes = Written(heartbeat);
+    ASSERT_FALSE(bytes.empty());
+    // One more skill, as a peer could write it: the count is a 4-byte word.
+    const size_t countAt = bytes.size() - 255 * 7 - 4;
+    bytes[countAt] = 0x00;
+    bytes[countAt + 1] = 0x01;
+    for (char c : std::string("\x05\x00S.dbr", 7))
+        bytes.push_back(static_cast<unsigned char>(c));
+    LogCapture log;
+    Receive(kClientHost, bytes);
+    EXPECT_TRUE(log.Contains("SinglePlayerHeartbeatPacket from host 1 dropped: player record with more than 255 "
+                             "status skills (at byte 1844)"));
+
+    engine->GetPlayerManagerServer()->Update(1101);
+    ASSERT_EQ(transport.sent.size(), 1u);
+    EXPECT_EQ(transport.sent[0].Type(), AllPlayersHeartbeatPacket::kType);
+}
+
 TEST_F(DispatchTest, PacketThatDoesNotReadCleanlyIsDroppedWhole)
 {
-    engine->SetAsNetworkServer();
-    Player* player = MakeMainPlayer();
-    Bytes shortGold = Gold(player->GetObjectId(), 250);
-    shortGold.pop_back();
+    Serve();
+    Bytes shortJoin = Join(0x10000002);
+    shortJoin.pop_back();
     LogCapture log;
-    Receive(shortGold);
-    EXPECT_EQ(player->GetMoney(), 0u);
+    Receive(kClientHost, shortJoin);
+    EXPECT_EQ(engine->GetPlayerManagerServer()->GetNumberOfPlayers(), 2u);
     ASSERT_EQ(log.Texts().size(), 1u);
-    EXPECT_EQ(log.Texts()[0].rfind("GiveGoldPacket from host 1 dropped: ", 0), 0u) << log.Texts()[0];
+    EXPECT_EQ(log.Texts()[0].rfind("SinglePlayerBasicInfoPacket from host 1 dropped: ", 0), 0u) << log.Texts()[0];
 }
 
 TEST_F(DispatchTest, TeleportToACoordinateNoWholeNumberHoldsIsRefused)
 {
-    engine->SetAsNetworkServer();
+    Serve();
     LogCapture log;
     for (float bad : {std::numeric_limits<float>::quiet_NaN(), 3.0e9f, -std::numeric_limits<float>::infinity()}) {
         StartTeleportPacket teleport;
-        teleport.playerId = 0x10000001;
+        teleport.playerId = kClientPlayer;
         teleport.x = bad;
-        Receive(Written(teleport));
+        Receive(kClientHost, Written(teleport));
     }
     EXPECT_EQ(log.Count("StartTeleportPacket for player 268435457 dropped: its destination is out of range"), 3u);
 }
 
 TEST_F(DispatchTest, UnregisteredTableAppliesNothing)
 {
-    engine->SetAsNetworkServer();
+    engine->SetAsNetworkClient();
     Player* player = MakeMainPlayer();
     UnregisterHostDispatch();
     LogCapture log;
-    Receive(Gold(player->GetObjectId(), 250));
+    Receive(ConnectionManager::kServerHost, Gold(player->GetObjectId(), 250));
     EXPECT_EQ(player->GetMoney(), 0u);
-    EXPECT_TRUE(log.Contains("GiveGoldPacket from host 1 dropped: no handler"));
+    EXPECT_TRUE(log.Contains("GiveGoldPacket from host 0 dropped: no handler"));
 }
 
 }  // namespace
