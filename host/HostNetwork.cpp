@@ -231,7 +231,7 @@ void HostNetwork::Start(GameEngine& engine, uint32_t playerId)
         // A joining client learns the server's level with its world, before its player
         // arrives: one of another level is refused whatever region its player stands in.
         if (m_serving && event.kind == NetConnectionEvent::Joined && m_engine)
-            m_levelTell.Tell(*m_engine, event.host);
+            m_levelTell.Tell(event.host);
         WatchRoster();
         std::fflush(stdout);
     };
