@@ -440,8 +440,11 @@ int HostLevel::Run(const HostOptions& options)
             network.Start(engine, engine.GetPlayerId());
             network.WaitForFirstClient();
         }
-        int framesRun = options.frames;
+        // The frames played: a client refused or left by its server stops after the frame it
+        // learned it in.
+        int framesRun = 0;
         for (int frame = 1; frame <= options.frames; ++frame) {
+            framesRun = frame;
             if (networked)
                 network.BeforeFrame(frame);
             // The player's script is the server's (or the single game's) to play.
@@ -457,7 +460,6 @@ int HostLevel::Run(const HostOptions& options)
                 break;
             if (network.ShouldStop()) {
                 std::printf("gamehost: the server went away; the level ends after frame %d\n", frame);
-                framesRun = frame;
                 break;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(kLevelNetworkFrameSleepMs));

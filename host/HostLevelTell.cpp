@@ -1,9 +1,8 @@
 #include "host/HostLevelTell.h"
 
-#include "Engine/Localization.h"
 #include "Engine/NetPacketRegistry.h"
 #include "Engine/TextUtil.h"
-#include "Game/core/GameEngine.h"
+#include "Game/core/NetworkRoute.h"
 #include "Game/core/PlayerNetInfo.h"
 #include "Game/network/GameWorldPackets.h"
 
@@ -11,44 +10,46 @@ namespace GAME {
 
 namespace {
 
-constexpr const char* kPrefix = "gamehost: the server plays ";
-
 std::string Named(const std::string& level) { return level.empty() ? "the bundled run" : "the level " + level; }
 
 }  // namespace
 
-HostLevelTell::HostLevelTell(std::string level)
-    : m_level(std::move(level)), m_message(LocalizationManager::ToWChar(kPrefix + Named(m_level)))
-{
-}
+HostLevelTell::HostLevelTell(std::string level) : m_level(std::move(level)) {}
 
-bool HostLevelTell::IsLevelMessage(const std::string& text) { return text.starts_with(kPrefix); }
-
-void HostLevelTell::Tell(GameEngine& engine, int host) const
+void HostLevelTell::Tell(int host) const
 {
-    // The client's player may not stand in this world yet, or ever: the message goes to the
+    // The client's player may not stand in this world yet, or ever: the word goes to the
     // first id of the client's host number, which routes it to that host.
     if (host > 0 && host < (1 << (32 - kPlayerHostIdShift)))
-        engine.DisplayWMessageRemote(static_cast<uint32_t>(host) << kPlayerHostIdShift, true, m_message);
+        SendWord(static_cast<uint32_t>(host) << kPlayerHostIdShift, ServerWordPacket::kLevel, m_level);
 }
 
 void HostLevelTell::Travelled(const unsigned char* data, size_t size)
 {
+    ServerWordPacket word;
+    if (!m_refusal.empty() || !ReadWord(data, size, word) || word.subject != ServerWordPacket::kLevel ||
+        word.text == m_level)
+        return;
+    // The server's level, bounded and shown escaped.
+    const std::string theirs = EscapedExcerpt(word.text, 80);
+    m_refusal = "the server plays " + Named(theirs) + ", not " + Named(m_level) + " this client plays (give it " +
+                (theirs.empty() ? std::string("no --level") : "--level " + theirs) + ")";
+}
+
+void HostLevelTell::SendWord(uint32_t receiver, uint8_t subject, const std::string& text)
+{
+    ServerWordPacket word;
+    word.receiver = receiver;
+    word.subject = subject;
+    word.text = text;
+    RouteOperation(NetOperation::StoC_ServerWord, word, receiver);
+}
+
+bool HostLevelTell::ReadWord(const unsigned char* data, size_t size, ServerWordPacket& word)
+{
     NetPacketType type = 0;
-    RemoteWMessagePacket message;
-    if (!m_refusal.empty() || !NetPacketRegistry::PeekType(data, size, type) || type != RemoteWMessagePacket::kType ||
-        !message.CopyInbound(data, static_cast<int>(size)))
-        return;
-    const std::string text = LocalizationManager::ToChar(message.text);
-    if (!IsLevelMessage(text))
-        return;
-    // The server's words, bounded and shown escaped.
-    const std::string theirs = EscapedExcerpt(text.substr(std::string(kPrefix).size()), 80);
-    if (theirs == Named(m_level))
-        return;
-    const std::string level = theirs.starts_with("the level ") ? theirs.substr(10) : std::string();
-    m_refusal = "the server plays " + theirs + ", not " + Named(m_level) +
-                " this client plays (give it " + (level.empty() ? std::string("no --level") : "--level " + level) + ")";
+    return NetPacketRegistry::PeekType(data, size, type) && type == ServerWordPacket::kType &&
+           word.CopyInbound(data, static_cast<int>(size));
 }
 
 std::string HostLevelTell::RefusedInput(const std::string& connectTo) const

@@ -231,7 +231,7 @@ void HostNetwork::Start(GameEngine& engine, uint32_t playerId)
         // A joining client learns the server's level with its world, before its player
         // arrives: one of another level is refused whatever region its player stands in.
         if (m_serving && event.kind == NetConnectionEvent::Joined && m_engine)
-            m_levelTell.Tell(*m_engine, event.host);
+            m_levelTell.Tell(event.host);
         WatchRoster();
         std::fflush(stdout);
     };
@@ -286,8 +286,11 @@ void HostNetwork::Note(const unsigned char* data, size_t size, bool sent)
         PrintSpawn(data, size);
     if (type == CreateRemoveSkillBuffConfigCmdPacket::kType && fromServer)
         PrintBuffCommand(data, size);
-    if (!sent && !m_serving)
+    if (!sent && !m_serving && m_levelTell.GetRefusal().empty()) {
         m_levelTell.Travelled(data, size);
+        if (!m_levelTell.GetRefusal().empty())
+            std::printf("session: frame %d: %s\n", m_frame, m_levelTell.GetRefusal().c_str());
+    }
     if (m_travelled)
         m_travelled(data, size);
 }

@@ -77,7 +77,8 @@ public:
     // the game.
     const std::string& GetLossReason() const { return m_lossReason; }
     // The level this host plays, told to each client as it joins; on a client, the refusal
-    // of a server that plays another level (HostLevelTell::GetRefusal), once it was told.
+    // of a server that plays another level (HostLevelTell::GetRefusal), once it was told
+    // (printed then, with the frame it came in: the client plays no frame past it).
     const HostLevelTell& GetLevelTell() const { return m_levelTell; }
     void PrintEnd() const;
     // The milliseconds the pacing's waits are measured on (a test's own clock; the steady

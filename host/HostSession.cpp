@@ -136,8 +136,7 @@ void PrintMailbox(GameEngine& engine, int frame)
             std::printf("notification: frame %d: %s\n", frame,
                         HostPlainText(LocalizationManager::Instance().Format(tag.c_str())).c_str());
         for (const std::u16string& text : notification.texts)
-            if (const std::string line = HostPlainText(text); !HostLevelTell::IsLevelMessage(line))
-                std::printf("notification: frame %d: %s\n", frame, line.c_str());
+            std::printf("notification: frame %d: %s\n", frame, HostPlainText(text).c_str());
     }
     std::vector<ChatMessage> chat;
     engine.RemovePendingMessages(chat);

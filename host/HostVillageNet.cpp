@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <functional>
 #include <thread>
+#include <utility>
 
 #include "Engine/ConnectionManager.h"
 #include "Engine/Engine.h"
@@ -24,6 +25,7 @@
 #include "Game/core/PlayerNetInfo.h"
 #include "Game/core/foundation/StringUtil.h"
 #include "Game/items/Item.h"
+#include "Game/network/GameWorldPackets.h"
 #include "Game/quests/DialogManager.h"
 #include "Game/quests/Quest.h"
 #include "Game/quests/QuestRepository.h"
@@ -375,15 +377,14 @@ void HostVillageNet::Finish(const std::string& level, bool finished)
     lines.push_back(std::string(kWorldPrefix) + "players at the end:" + (players.empty() ? " none" : players));
     for (const std::string& line : lines)
         std::printf("%s\n", line.c_str());
-    const std::u16string end = LocalizationManager::ToWChar(std::string(kWorldPrefix) + "end");
+    // The summary is the server's own word, which no client can send: nothing a player
+    // writes reads as a line of it, or as its end.
     for (uint32_t id : present) {
         if (PlayerHostId(id) == ConnectionManager::kServerHost)
             continue;
-        // Each line goes with its number: the game shows a message that repeats the one
-        // before it only once, and a summary may hold two lines alike (two equal piles).
-        for (size_t n = 0; n < lines.size(); ++n)
-            m_engine->DisplayWMessageRemote(id, true, LocalizationManager::ToWChar(std::to_string(n) + " " + lines[n]));
-        m_engine->DisplayWMessageRemote(id, true, end);
+        for (const std::string& line : lines)
+            HostLevelTell::SendWord(id, ServerWordPacket::kSummaryLine, line);
+        HostLevelTell::SendWord(id, ServerWordPacket::kSummaryEnd, std::string());
     }
     m_network->Session().Poll();
     m_network->PrintEnd();
@@ -437,7 +438,13 @@ public:
         engine.SetPlayer(ObjectManager::Get().GetObject<Player>(playerId));
         network.Start(engine, playerId);
         const HostLevelTell& levelTell = network.GetLevelTell();
-        network.WatchTraffic({}, [this] { m_fight.WatchDrops(m_frame); });
+        network.WatchTraffic(
+            [this](const unsigned char* data, size_t size) {
+                ServerWordPacket word;
+                if (HostLevelTell::ReadWord(data, size, word) && word.subject != ServerWordPacket::kLevel)
+                    m_summary.emplace_back(word.subject, std::move(word.text));
+            },
+            [this] { m_fight.WatchDrops(m_frame); });
         m_tally.ObserveDeaths();
         bool serverGone = false;
         for (m_frame = 1; m_frame <= m_options.frames && !m_ended; ++m_frame) {
@@ -492,27 +499,20 @@ private:
             std::printf("%s\n", line.c_str());
     }
 
-    // The server's summary comes as messages to this client's player; the dialogs the game
-    // asks of the user (an invitation into the server's party) are answered yes.
+    // The server's summary comes as its own words to this client (from its server alone:
+    // HostLevelTell::ReadWord); the dialogs the game asks of the user (an invitation into the
+    // server's party) are answered yes.
     void TakeMessages(GameEngine& engine)
     {
-        const std::string prefix = HostVillageNet::kWorldPrefix;
-        while (engine.GetNumNotifications() > 0) {
-            UINotification notification = engine.TakeTopNotification();
-            for (const std::u16string& text : notification.texts) {
-                std::string line = HostPlainText(text);
-                // A summary line comes with its number before it.
-                const size_t digits = line.find_first_not_of("0123456789");
-                if (digits != std::string::npos && digits > 0 && line[digits] == ' ')
-                    line.erase(0, digits + 1);
-                if (line.rfind(prefix, 0) != 0)
-                    continue;
-                if (line == prefix + "end")
-                    End();
-                else
-                    std::printf("%s\n", line.c_str());
-            }
+        for (const auto& [subject, text] : m_summary) {
+            if (subject == ServerWordPacket::kSummaryEnd)
+                End();
+            else if (!m_ended)
+                std::printf("%s\n", HostPlainText(text).c_str());
         }
+        m_summary.clear();
+        while (engine.GetNumNotifications() > 0)
+            engine.TakeTopNotification();
         DialogManager& dialogs = engine.GetDialogManager();
         while (const DialogManager::Dialog* dialog = dialogs.PeekTopDialog()) {
             if (dialog->type == kDialogTypeYesNo)
@@ -529,6 +529,7 @@ private:
     HostWorldTally m_tally;
     int m_frame = 0;
     bool m_ended = false;
+    std::vector<std::pair<uint8_t, std::string>> m_summary;   // the server's words since the last frame: subject, text
 };
 
 }  // namespace

@@ -36,7 +36,8 @@ using enum NetSpeaker;
 // news are the host's, and every machine applies them, the host included. Items,
 // entities, portals, quest messages, party membership and chat change every machine's
 // game, whoever starts them; a client's quest commands ask the host to move its characters
-// and lock its fixed items (the host applies its own at once).
+// and lock its fixed items (the host applies its own at once). The server's own words to a
+// client (the level it plays, its summary) are the server's alone.
 // A client speaks for its own players, the objects it made, its own heartbeat, answers
 // and requests, and makes only what its own play makes. Only the host hears a client
 // leave, and tells the others.
@@ -85,6 +86,7 @@ constexpr std::array<RouteEntry, static_cast<size_t>(Count)> kRoutes{{
     {StoC_NRLoaderStateChange, ToAllClients, Server, None},
     {CtoS_InitiateServerRespawnLoader, ToServer, Client, OwnIds},
     {StoC_RemovePlayerFromGame, ToAllClients, Server, None},
+    {StoC_ServerWord, ToPlayer, Server, None},
 }};
 
 constexpr bool RoutesAreConsistent()

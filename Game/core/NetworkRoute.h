@@ -98,6 +98,7 @@ enum class NetOperation : uint8_t {
     StoC_NRLoaderStateChange,
     CtoS_InitiateServerRespawnLoader,
     StoC_RemovePlayerFromGame,
+    StoC_ServerWord,
     Count,
 };
 

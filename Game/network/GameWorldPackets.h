@@ -1,6 +1,7 @@
 // Game and world packets: time of day, spawning and acknowledging entities, warps and
-// position corrections, a remote host's view, messages to another player, party
-// answers, the respawn request and the progress of the network region loader.
+// position corrections, a remote host's view, messages to another player, the server's
+// own words to a client, party answers, the respawn request and the progress of the
+// network region loader.
 #pragma once
 
 #include <cstdint>
@@ -44,6 +45,24 @@ class RemoteWMessagePacket : public NetPacketOf<RemoteWMessagePacket, 27> {
 public:
     GAME_NET_FIELDS((Wire::u32, uint32_t, receiver, "Receiver: "), (Wire::b, bool, asBubble, "AsBubble: "),
                     (Wire::ws, std::u16string, text, "text: "))
+};
+
+// The server's own words to one client, which only the server sends (the route table
+// refuses one from a client, and a client hears only the server): what the client learns
+// of the game it joined, never a line a player typed. `subject` says what `text` is.
+class ServerWordPacket : public NetPacketOf<ServerWordPacket, 62> {
+    GAME_DECLARE_CLASS(ServerWordPacket)
+
+public:
+    enum Subject : uint8_t {
+        kLevel = 0,         // the level the server plays: its NAME, empty for the bundled run
+        kSummaryLine = 1,   // a line of the server's summary of the shared world
+        kSummaryEnd = 2,    // the summary is whole (no text)
+        kSubjectCount = 3,
+    };
+
+    GAME_NET_FIELDS((Wire::u32, uint32_t, receiver, "Receiver: "), (Wire::u8, uint8_t, subject, "Subject: "),
+                    (Wire::sr, std::string, text, "Text: "))
 };
 
 // Two independent lists; the description pairs the entries that both have.

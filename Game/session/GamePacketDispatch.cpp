@@ -155,6 +155,14 @@ bool NameWMessageSender(RemoteWMessagePacket& p, int fromHost)
     return true;
 }
 
+// The server's own words name one of the subjects it speaks of.
+bool KnownSubject(ServerWordPacket& p, int fromHost)
+{
+    return p.subject < ServerWordPacket::kSubjectCount ||
+           DropReceivedFormatted(p, fromHost, "it names subject %u, which the server does not speak of",
+                                 static_cast<unsigned>(p.subject));
+}
+
 // On the host, a client's chat line goes under the name of the client's player in the
 // roster, whatever name it carries (and none while the client has no player: the route
 // table drops it then); the host passes it on so named. A client takes the host's word.
@@ -446,6 +454,10 @@ std::vector<DispatchEntry> MessageAndQuestEntries()
             DisplayWMessageRemote, &ForReceiver<WMessage>,
             [](Inbound& in, WMessage& p) { in.DisplayWMessageRemote(p.receiver, p.asBubble, p.text); },
             &NameWMessageSender),
+        // The game holds nothing of the server's own words: the program that plays the game
+        // reads them as they are applied, which the route table lets only the server's be.
+        On<ServerWordPacket>(StoC_ServerWord, &NoClaim<ServerWordPacket>, [](Inbound&, ServerWordPacket&) {},
+                             &KnownSubject),
         On<ChatPacket>(
             HandleChatMessage, &NoClaim<ChatPacket>,
             [](Inbound& in, ChatPacket& p) { in.HandleChatMessage(p.sender, p.text, p.kind, p.recipients); },

@@ -12,8 +12,9 @@ void RegisterGamePacketDispatch();
 // Removes every handler that RegisterGamePacketDispatch set.
 void UnregisterGamePacketDispatch();
 
-// A text message (RemoteWMessagePacket) starting so is the server's summary of the shared
-// world: a client's message that would pass for one is emptied on receipt.
+// Each line of the server's summary of the shared world starts so (the lines travel as the
+// server's own words, ServerWordPacket): a client's text message (RemoteWMessagePacket) that
+// would read as one is refused on receipt.
 constexpr const char* kServerSummaryPrefix = "world: ";
 
 }  // namespace GAME

@@ -2,7 +2,7 @@
 # A client whose server dies under it (killed in the middle of the game) ends short: status
 # 1, and the reason as the last line of standard error. Only a server that ends the game as
 # planned leaves its client status 0 (the other network stories). A client that plays
-# another level than its server's is refused, both levels named.
+# another level than its server's is refused, both levels named, in the frame it learns it.
 set -u
 gamehost=$1
 source "$(dirname "$0")/lib.sh"
@@ -70,6 +70,16 @@ for i in "${!pairs[@]}"; do
     client_ends "c-$theirs-$ours" 2 \
         "gamehost: $input: the server plays $(named "$theirs"), not $(named "$ours") this client plays (give it $give)" \
         "a client of $(named "$ours") and a server of $(named "$theirs")"
+    # It says so in the frame its server's word came in, and a level's client plays no frame
+    # past that one (the first, when the word came before it).
+    out="$dir/c-$theirs-$ours.txt"
+    told=$(sed -n 's/^session: frame \([0-9]*\): the server plays .*/\1/p' "$out")
+    [ -n "$told" ] || fail "a client of $(named "$ours") never printed the frame its server's level came in"
+    if [ "$ours" = BossArena ]; then
+        ran=$(sed -n 's/^gamehost: ran \([0-9]*\) frames\{0,1\} of .*/\1/p' "$out")
+        [ "$ran" = $((told > 1 ? told : 1)) ] ||
+            fail "a client of $(named "$ours") told in frame $told played $ran frames"
+    fi
     kill "${servers[$i]}" 2>/dev/null
     finished "${servers[$i]}" 2>/dev/null
 done

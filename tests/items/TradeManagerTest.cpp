@@ -155,6 +155,29 @@ TEST_F(TradeManagerTest, OfferedGoldIsHeldToTheMoneyAndAChangeUnfinalizes)
     EXPECT_EQ(player->GetCurrentMoney(), 40u);
 }
 
+// Between two clients the server settles only what both agreed to: gold a client lowers
+// after its partner finalized asks the partner again, so the partner gets the sum it agreed
+// to or, once it agrees to the lower one, that.
+TEST_F(TradeManagerTest, AClientsLoweredGoldUndoesItsPartnersAgreement)
+{
+    auto* giver = DynamicCast<Player>(ObjectManager::Get().CreateObject("Player", kPartner));
+    auto* taker = DynamicCast<Player>(ObjectManager::Get().CreateObject("Player", kStranger));
+    ASSERT_TRUE(giver && taker);
+    giver->SetCurrentMoney(100);
+    taker->SetCurrentMoney(0);
+    ASSERT_EQ(trades->AdmitClientInitiate(kPartner, kStranger), nullptr);
+    ASSERT_EQ(trades->AdmitClientInitiate(kStranger, kPartner), nullptr);
+    ASSERT_EQ(trades->AdmitClientGold(kPartner, kStranger, 100), nullptr);
+    ASSERT_EQ(trades->AdmitClientFinalize(kStranger, kPartner), nullptr);
+    ASSERT_EQ(trades->AdmitClientGold(kPartner, kStranger, 1), nullptr);
+    ASSERT_EQ(trades->AdmitClientFinalize(kPartner, kStranger), nullptr);
+    EXPECT_EQ(taker->GetCurrentMoney(), 0u) << "the trade closed at a sum its taker never agreed to";
+    EXPECT_EQ(giver->GetCurrentMoney(), 100u);
+    ASSERT_EQ(trades->AdmitClientFinalize(kStranger, kPartner), nullptr);
+    EXPECT_EQ(taker->GetCurrentMoney(), 1u);
+    EXPECT_EQ(giver->GetCurrentMoney(), 99u);
+}
+
 // Only a change made unfinalizes: an offer refused here would leave the partner holding
 // this side's finalize alone. A cancel during a trade always reaches the partner.
 TEST_F(TradeManagerTest, ARefusedOfferKeepsTheFinalizeAndACancelReachesThePartner)

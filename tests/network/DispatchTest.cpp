@@ -343,7 +343,7 @@ TEST_F(DispatchTest, EveryPacketTypeAsksTheRouteTable)
         asked += log.Contains(std::string(packet->GetClassName()) +
                               " from host 9 dropped: the host is not a connected client");
     }
-    EXPECT_EQ(asked, 43u);
+    EXPECT_EQ(asked, 44u);
 }
 
 // ---- Joining ---------------------------------------------------------------------------

@@ -22,7 +22,8 @@ using AllPackets = ::testing::Types<
     // gold, bonus and party
     JoinPartyConfigCmdPacket, InvitePartyConfigCmdPacket, GiveGoldPacket, BonusToClientPacket, BonusToServerPacket,
     // game and world
-    FrustumUpdatePacket, WorldInitPacket, RemoteMessagePacket, RemoteWMessagePacket, PlayerPositionUpdatePacket,
+    FrustumUpdatePacket, WorldInitPacket, RemoteMessagePacket, RemoteWMessagePacket, ServerWordPacket,
+    PlayerPositionUpdatePacket,
     PartyRequestResponsePacket, SpawnPlayerPacket, CreateEntityPacket, ServerSpawnCompletePacket, AckEntityPacket,
     NackEntityPacket, WarpEntityPacket, NRLoaderStatePacket, StartServerRespawnPacket, UpdatePositionPacket,
     // player roster
@@ -57,7 +58,7 @@ using AllPackets = ::testing::Types<
     EngageNpcPacket, SpawnActionPacket, RespawnPacket,
     // the engine's own
     ChatPacket>;
-constexpr size_t kPacketClassCount = 105;
+constexpr size_t kPacketClassCount = 106;
 constexpr NetPacketType kFirstTestPacketType = 200;   // test programs register their own from here
 
 template <class T>

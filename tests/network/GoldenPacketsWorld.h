@@ -56,6 +56,19 @@ inline void AddGoldenWorldPackets(std::vector<GoldenPacket>& goldens)
             p.text = u"Hi!";
         }));
 
+    goldens.push_back(Golden<ServerWordPacket>(
+        {
+            0x3E, 0x00,              // type 62
+            0x00, 0x00, 0x00, 0x10,  // receiver 0x10000000, host 1's first id
+            0x00,                    // subject: the level the server plays
+            0x07, 0x00, 'v', 'i', 'l', 'l', 'a', 'g', 'e',  // text "village"
+        },
+        {{7, 2}}, [](ServerWordPacket& p) {
+            p.receiver = 0x10000000;
+            p.subject = ServerWordPacket::kLevel;
+            p.text = "village";
+        }));
+
     goldens.push_back(Golden<PlayerPositionUpdatePacket>(
         {
             0x1C, 0x00,              // type 28
