@@ -257,8 +257,9 @@ void GameEngine::BanPlayer(uint32_t playerId, bool ask)
         if (GameEngineNetworkInterface* network = GetNetworkInterface())
             network->DisplayWMessageRemote(other, true, message);
     }
+    // The player asked about, not its name: a stranger may have taken the name of another.
     if (players)
-        players->BanPlayer(name);
+        players->BanHostOf(playerId);
 }
 
 // An inviter alone is told that the invitation went out; an inviter with a party has its

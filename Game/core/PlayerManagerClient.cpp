@@ -162,6 +162,13 @@ void PlayerManagerClient::BanPlayer(const std::u16string& name)
                 LocalizationManager::ToChar(name));
 }
 
+void PlayerManagerClient::BanHostOf(uint32_t playerId)
+{
+    const Player* player = FindPlayer(playerId);
+    BanMatching([playerId](const Player& each) { return each.GetObjectId() == playerId; },
+                player ? player->GetPlayerNameInChar() : std::string());
+}
+
 void PlayerManagerClient::BanMatching(const std::function<bool(const Player&)>& matches, const std::string& name)
 {
     std::vector<uint32_t> players;

@@ -52,6 +52,8 @@ public:
     // Drops the network host of every player in the game of exactly that name.
     void BanPlayer(const char* name);
     void BanPlayer(const std::u16string& name);
+    // Drops the network host of that player alone: another player that took its name stays.
+    void BanHostOf(uint32_t playerId);
     // Hands the names of the players to the engine's game information.
     void UpdateGameInfo();
     // Logs the roster.

@@ -254,6 +254,19 @@ TEST_F(PlayerManagerTest, BanDropsTheHostOfEveryPlayerOfExactlyThatName)
     EXPECT_EQ(log.Texts(), (std::vector<std::string>{"Banning Host 3 (Bob)", "Banning Host 3 (Bob)"}));
 }
 
+// The game bans the player it asked about: a stranger that took its name, or whose name
+// another took, drops no one else.
+TEST_F(PlayerManagerTest, TheGameBansThePlayerNotItsName)
+{
+    for (const uint32_t id : {0x30000040u, 0x40000040u})
+        DynamicCast<Player>(ObjectManager::Get().CreateObject("Player", id))->SetPlayerName(u"Bob");
+    client->HandlePlayerUpdate(Roster({0x30000040, 0x40000040}));
+    LogCapture log;
+    engine->BanPlayer(0x40000040, false);
+    EXPECT_TRUE(log.Contains("Banning Host 4 (Bob)"));
+    EXPECT_EQ(log.Count("Banning Host 3 (Bob)"), 0u);
+}
+
 // A banned host is dropped by the server's own hand, which no transport reports as a
 // leave: its players leave the game at once, their characters too.
 TEST_F(PlayerManagerTest, ABanOnTheServerRemovesTheBannedHostsPlayers)
