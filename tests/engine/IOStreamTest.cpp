@@ -385,6 +385,12 @@ TEST(IOStreamTest, AnUnfinishedSetIsFinishedWithinItsOwnFiles)
     EXPECT_EQ("\"" + IOStreamWrite::JournalPath(hero) + "\" holds the unknown state 3 (a journal's is 0, 1 or 2)",
               IOStreamWrite::CheckJournal(hero, own));
     EXPECT_TRUE(std::filesystem::exists(IOStreamWrite::JournalPath(hero)));
+    // Nor does a set write a journal its rule refuses: it fails, and the character stays.
+    std::filesystem::remove(IOStreamWrite::JournalPath(hero));
+    IOStreamWrite tokens(hero + ".tokens");
+    const std::string character[] = {hero};
+    EXPECT_FALSE(IOStreamWrite::CloseTogether(std::span<IOStreamWrite* const>({&tokens}), hero, character, own));
+    EXPECT_EQ("old", text(hero));
     std::filesystem::remove(folder + "/../victim.tmp");
     std::filesystem::remove_all(folder);
 }
