@@ -13,6 +13,7 @@
 #include "Engine/Engine.h"
 #include "Engine/FileSystem.h"
 #include "Engine/NetPacketBuffer.h"
+#include "Engine/TextUtil.h"
 
 namespace GAME {
 
@@ -124,8 +125,8 @@ void StreamJournal(IOStream& stream, uint32_t& state, std::vector<SetFile>& entr
     stream.EndBlock();
 }
 
-// Whether a journal's entry names files beside the stem and nothing else: no step up out
-// of a folder, and temporary and kept files named as a set names its own.
+// Whether a journal's entry names its temporary and kept files as a set names its own, and
+// its file with no step up out of a folder.
 bool OwnEntry(const SetFile& entry)
 {
     const auto own = [](const std::string& tail) {
@@ -134,6 +135,38 @@ bool OwnEntry(const SetFile& entry)
     };
     return ("/" + entry.file + "/").find("/../") == std::string::npos && entry.file.find('\0') == std::string::npos &&
            own(entry.temporary) && own(entry.kept);
+}
+
+// Reads the journal at `path` of the set of `stem`: empty when it reads, holds a state a
+// journal has and names only the set's files (`own`), else why not ("PATH REASON").
+std::string ReadJournal(const std::string& path, const std::string& stem, IOStreamWrite::OwnFile own,
+                        uint32_t& state, std::vector<SetFile>& entries)
+{
+    std::string bytes;
+    std::string why = ReadWholeFile(path, bytes, kMaxJournalBytes);
+    if (why.empty()) {
+        if (why = IOStreamRead::CheckForm({reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()});
+            why.empty()) {
+            IOStreamRead stream(bytes.data(), bytes.size());
+            StreamJournal(stream, state, entries);
+            why = stream.GetError();
+        }
+        if (!why.empty())
+            why = "does not read (" + why + ")";
+    }
+    if (why.empty() && state > kJournalUndoing)
+        why = "holds the unknown state " + std::to_string(state) + " (a journal's is 0, 1 or 2)";
+    for (const SetFile& entry : entries) {
+        if (!why.empty())
+            break;
+        const std::string name = "\"" + stem + EscapedExcerpt(entry.file) + "\"";
+        const bool removed = entry.temporary.empty();
+        if (!OwnEntry(entry) || !own(stem, entry.file, false))
+            why = "names " + name + ", which is no file of the set";
+        else if (removed && !own(stem, entry.file, true))
+            why = "would remove " + name + ", a file the set never removes";
+    }
+    return why.empty() ? why : Quoted(path.c_str()) + " " + why;
 }
 
 // The name `name` has after `path` (empty for none).
@@ -319,19 +352,19 @@ bool IOStreamWrite::CloseTogether(std::initializer_list<IOStreamWrite*> writers)
 
 bool IOStreamWrite::CloseTogether(std::span<IOStreamWrite* const> writers)
 {
-    return CommitTogether(writers, nullptr, {});
+    return CommitTogether(writers, nullptr, {}, nullptr);
 }
 
 bool IOStreamWrite::CloseTogether(std::span<IOStreamWrite* const> writers, const std::string& stem,
-                                  std::span<const std::string> removed)
+                                  std::span<const std::string> removed, OwnFile own)
 {
-    return CommitTogether(writers, &stem, removed);
+    return CommitTogether(writers, &stem, removed, own);
 }
 
 std::string IOStreamWrite::JournalPath(const std::string& stem) { return stem + ".commit"; }
 
 bool IOStreamWrite::CommitTogether(std::span<IOStreamWrite* const> writers, const std::string* stem,
-                                  std::span<const std::string> removed)
+                                  std::span<const std::string> removed, OwnFile own)
 {
     // The first failure: the writer it is of (none for the journal's), and why.
     const IOStreamWrite* failed = nullptr;
@@ -360,14 +393,18 @@ bool IOStreamWrite::CommitTogether(std::span<IOStreamWrite* const> writers, cons
     // before the last (a failed last rename replaces nothing).
     std::vector<SetFile> entries;
     if (stem && failure.empty()) {
+        // The journal names only what its finish takes as the set's.
+        const auto notOwn = [&](const std::string& file, bool remove) {
+            return !file.starts_with(*stem) || !own(*stem, file.substr(stem->size()), remove);
+        };
         for (IOStreamWrite* file : files)
-            if (!file->m_path.starts_with(*stem))
-                fail(file, Quoted(file->m_path.c_str()) + " is not beside " + Quoted(stem->c_str()));
+            if (notOwn(file->m_path, false))
+                fail(file, Quoted(file->m_path.c_str()) + " is no file of the set of " + Quoted(stem->c_str()));
         for (const std::string& file : removed)
-            if (!file.starts_with(*stem))
-                fail(nullptr, Quoted(file.c_str()) + " is not beside " + Quoted(stem->c_str()));
+            if (notOwn(file, true))
+                fail(nullptr, Quoted(file.c_str()) + " is no file the set of " + Quoted(stem->c_str()) + " removes");
         if (failure.empty())
-            if (std::string why = FinishTogether(*stem); !why.empty())
+            if (std::string why = FinishTogether(*stem, own); !why.empty())
                 fail(nullptr, why);
         for (size_t i = 0; i < files.size() && failure.empty(); ++i) {
             const std::string& path = files[i]->m_path;
@@ -427,13 +464,23 @@ bool IOStreamWrite::CommitTogether(std::span<IOStreamWrite* const> writers, cons
         else
             ++renamed;
     }
+    // Whether every file reached is as it was before the set: else the journal stays, with
+    // the files it names, for the next finish to complete the set.
+    bool back = true;
     if (!failure.empty()) {
-        // A process ended while the set is put back finishes putting it back.
-        if (committed)
+        // A process ended while the set is put back finishes putting it back. Unless that is
+        // recorded, the record says the set is the new one: nothing is put back then, and the
+        // next finish completes the new set.
+        bool undo = !committed;
+        if (committed) {
             if (std::string why = writeJournal(kJournalUndoing); !why.empty())
                 gEngine->Log(LOG_ERROR, "IOStreamWrite (%s): %s", JournalPath(*stem).c_str(), why.c_str());
-        for (size_t i = 0; i < reached; ++i)
-            files[i]->PutBack(backups[i], i < renamed);
+            else
+                undo = true;
+        }
+        back = undo;
+        for (size_t i = 0; i < reached && undo; ++i)
+            back = files[i]->PutBack(backups[i], i < renamed) && back;
     } else {
         for (const std::string& backup : backups)
             if (!backup.empty())
@@ -442,15 +489,20 @@ bool IOStreamWrite::CommitTogether(std::span<IOStreamWrite* const> writers, cons
             if (::unlink(file.c_str()) != 0 && errno != ENOENT)
                 gEngine->Log(LOG_WARNING, "IOStreamWrite (%s): %s", file.c_str(), SystemError("removing", file).c_str());
     }
-    for (IOStreamWrite* file : files)
-        file->RemoveTemporary();
+    // Through a journal, renames begin only once it records them: it is there to keep.
+    const bool keep = stem && !back;
+    if (!keep)
+        for (IOStreamWrite* file : files)
+            file->RemoveTemporary();
     if (renamed > 0 || journalPlaced) {
         syncFolders();
         for (const std::string& file : removed)
             SyncFolder(file);
     }
-    if (journalPlaced) {
-        ::unlink(JournalPath(*stem).c_str());
+    if (journalPlaced && !keep) {
+        if (::unlink(JournalPath(*stem).c_str()) != 0)
+            gEngine->Log(LOG_ERROR, "IOStreamWrite (%s): %s", JournalPath(*stem).c_str(),
+                         SystemError("removing", JournalPath(*stem)).c_str());
         SyncFolder(JournalPath(*stem));
     }
     if (failure.empty())
@@ -461,31 +513,27 @@ bool IOStreamWrite::CommitTogether(std::span<IOStreamWrite* const> writers, cons
     return false;
 }
 
-std::string IOStreamWrite::FinishTogether(const std::string& stem)
+std::string IOStreamWrite::CheckJournal(const std::string& stem, OwnFile own)
 {
     const std::string path = JournalPath(stem);
-    // A journal never put in place: its set had not begun.
-    ::unlink((path + ".tmp").c_str());
-    if (!PathExists(path))
-        return {};
-    std::string bytes;
-    std::string why = ReadWholeFile(path, bytes, kMaxJournalBytes);
     uint32_t state = 0;
     std::vector<SetFile> entries;
-    if (why.empty()) {
-        if (why = IOStreamRead::CheckForm({reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()});
-            why.empty()) {
-            IOStreamRead stream(bytes.data(), bytes.size());
-            StreamJournal(stream, state, entries);
-            why = stream.GetError();
-        }
-        if (why.empty() && (state > kJournalUndoing || !std::all_of(entries.begin(), entries.end(), OwnEntry)))
-            why = "it names files that are none of the set's";
-        if (!why.empty())
-            why = "does not read (" + why + ")";
-    }
-    if (!why.empty())
-        return Quoted(path.c_str()) + " " + why;
+    return PathExists(path) ? ReadJournal(path, stem, own, state, entries) : std::string();
+}
+
+std::string IOStreamWrite::FinishTogether(const std::string& stem, OwnFile own)
+{
+    const std::string path = JournalPath(stem);
+    uint32_t state = 0;
+    std::vector<SetFile> entries;
+    const bool there = PathExists(path);
+    if (there)
+        if (std::string why = ReadJournal(path, stem, own, state, entries); !why.empty())
+            return why;
+    // A journal never put in place: its set had not begun.
+    ::unlink((path + ".tmp").c_str());
+    if (!there)
+        return {};
     for (const SetFile& entry : entries) {
         const std::string file = stem + entry.file;
         const std::string temporary = entry.temporary.empty() ? std::string() : file + entry.temporary;
@@ -557,8 +605,13 @@ bool IOStreamWrite::KeepPrevious(std::string& backup)
     // A hard link keeps the file in its place meanwhile. A file system without links has
     // it renamed aside: it is missing until the new one is renamed in, which a journal
     // covers.
-    if (::link(m_path.c_str(), backup.c_str()) == 0 || (errno != ENOENT && ::rename(m_path.c_str(), backup.c_str()) == 0))
+    m_movedAside = false;
+    if (::link(m_path.c_str(), backup.c_str()) == 0)
         return true;
+    if (errno != ENOENT && ::rename(m_path.c_str(), backup.c_str()) == 0) {
+        m_movedAside = true;
+        return true;
+    }
     const bool none = errno == ENOENT;
     if (!none)
         Fail(SystemError("keeping the previous", m_path));
@@ -576,20 +629,21 @@ bool IOStreamWrite::RenameTemporary()
     return true;
 }
 
-void IOStreamWrite::PutBack(const std::string& backup, bool renamed)
+bool IOStreamWrite::PutBack(const std::string& backup, bool renamed)
 {
     bool back = true;
-    if (!backup.empty()) {
+    if (!backup.empty() && !renamed && !m_movedAside) {
+        // A hard link of a target never replaced: the target is as it was.
+        ::unlink(backup.c_str());
+    } else if (!backup.empty()) {
         back = ::rename(backup.c_str(), m_path.c_str()) == 0;
-        // A hard link of a file never replaced stays after its rename onto it (the same file).
-        if (back)
-            ::unlink(backup.c_str());
     } else if (renamed) {
         back = ::unlink(m_path.c_str()) == 0;
     }
     if (!back)
         gEngine->Log(LOG_ERROR, "IOStreamWrite (%s): %s", m_path.c_str(),
                      SystemError("putting back the previous", m_path).c_str());
+    return back;
 }
 
 void IOStreamWrite::RemoveTemporary()

@@ -137,25 +137,36 @@ public:
     // the set. True when no writer failed.
     static bool CloseTogether(std::initializer_list<IOStreamWrite*> writers);
     static bool CloseTogether(std::span<IOStreamWrite* const> writers);
+    // Whether `name` (a path after the stem) is a file of the set of `stem`, one its journal
+    // may put in place, or remove when `removed`: the caller's rule of what its set holds.
+    using OwnFile = bool (*)(const std::string& stem, const std::string& name, bool removed);
     // As CloseTogether, for a set that must survive its process ending at any moment: each
-    // path (the writers' and those of `removed`) is `stem` and a suffix, and the set goes
-    // through a journal at JournalPath(stem) (a journal left there is finished first). The
-    // journal first lists the temporary files to come; once every one is written and synced
-    // it is replaced, in one rename, by the record of the renames to come and of the files
-    // of `removed` to remove (files of the set before that the new one has not): from that
-    // moment the set is the new one. The renames and the removals follow, then the journal
-    // goes. A previous file is kept aside until the set is in place (by a hard link, or by a
-    // rename where the file system has none), so a rename that fails still puts the set
-    // before back. A process ended midway leaves the journal: FinishTogether completes it.
+    // path (the writers' and those of `removed`) is `stem` and a suffix that `own` takes as
+    // the set's, and the set goes through a journal at JournalPath(stem) (a journal left
+    // there is finished first). The journal first lists the temporary files to come; once
+    // every one is written and synced it is replaced, in one rename, by the record of the
+    // renames to come and of the files of `removed` to remove (files of the set before that
+    // the new one has not): from that moment the set is the new one. The renames and the
+    // removals follow, then the journal goes. A previous file is kept aside until the set is
+    // in place (by a hard link, or by a rename where the file system has none), so a rename
+    // that fails still puts the set before back. A process ended midway leaves the journal:
+    // FinishTogether completes it. When a file cannot be put back either, the journal stays
+    // with the files it names, for FinishTogether to complete the set: the old one once
+    // the put-back was recorded, else the new one.
     static bool CloseTogether(std::span<IOStreamWrite* const> writers, const std::string& stem,
-                              std::span<const std::string> removed);
+                              std::span<const std::string> removed, OwnFile own);
     // Completes what a CloseTogether through the journal of `stem` left when its process
     // ended: once the record of the renames was in place, the renames and removals not yet
     // done are done; before it, the temporary files go and the set before stays. Then no
     // temporary file of the set and no journal is left. Nothing when there is no journal.
-    // Empty when done, else why not (the journal does not read, a rename fails), and the
+    // Empty when done, else why not (CheckJournal's refusal, a rename fails), and the
     // journal stays.
-    static std::string FinishTogether(const std::string& stem);
+    static std::string FinishTogether(const std::string& stem, OwnFile own);
+    // Why the journal of `stem` cannot be completed, read without touching a file: it does
+    // not read, holds an unknown state, or names a file `own` does not take as the set's (or
+    // a temporary file not named as the set names its own). Empty when it can be, or when
+    // there is none.
+    static std::string CheckJournal(const std::string& stem, OwnFile own);
     static std::string JournalPath(const std::string& stem);
     // The bytes written so far, header included.
     std::span<const unsigned char> GetBytes() const { return {m_bytes.data(), m_size}; }
@@ -179,7 +190,7 @@ private:
     void End();
     // The set's common part: `stem` null closes without a journal.
     static bool CommitTogether(std::span<IOStreamWrite* const> writers, const std::string* stem,
-                              std::span<const std::string> removed);
+                              std::span<const std::string> removed, OwnFile own);
     // Writes the bytes to the fresh file `temporary` beside the target, synced, kept in
     // m_temporary; false (failed, nothing left behind) otherwise.
     bool WriteTemporary(const std::string& temporary);
@@ -189,14 +200,15 @@ private:
     bool KeepPrevious(std::string& backup);
     bool RenameTemporary();
     // Undoes KeepPrevious and RenameTemporary (`renamed`): the kept file goes back, or the
-    // new one goes.
-    void PutBack(const std::string& backup, bool renamed);
+    // new one goes. False (logged) when it could not.
+    bool PutBack(const std::string& backup, bool renamed);
     void RemoveTemporary();
 
     std::vector<unsigned char> m_bytes;   // at least m_size long
     size_t m_size = 0;
     std::string m_path;                    // empty for memory
     std::string m_temporary;               // written and not yet renamed
+    bool m_movedAside = false;             // KeepPrevious renamed the target away
     int m_depth = 0;
     bool m_closed = false;
 };

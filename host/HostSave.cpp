@@ -123,6 +123,20 @@ bool IsSavePart(const std::string& suffix)
            IsQuestPart(name);
 }
 
+// Whether a save's journal may name `suffix` after PATH (`path`): a part of a save, or its
+// list of parts, and a quest's file only in its own quest folder (no link to another); and
+// remove it (`removed`): a part some saves have not (a village's progress, the quest state).
+bool IsOwnFile(const std::string& path, const std::string& suffix, bool removed)
+{
+    if (suffix.empty() || suffix == ".tokens" || suffix == ".id")
+        return !removed;
+    if (!IsSavePart(suffix))
+        return false;
+    std::error_code error;
+    const std::string quests = HostQuest::StateFolder(path);
+    return !suffix.starts_with(quests.substr(path.size()) + "/") || !fs::is_symlink(fs::symlink_status(quests, error));
+}
+
 // The names after PATH of the parts of a save that lie beside it now: the character, its
 // tokens, a village's progress and the files of its quest state.
 std::vector<std::string> PartsThere(const std::string& path)
@@ -258,12 +272,40 @@ std::string Unwritable(const fs::path& folder)
     return {};
 }
 
+// Why the journal a save left at `path` cannot be completed, read without touching a file
+// (it does not read, or names a file that is none of the save's), with what to do: empty
+// when it can be, or there is none.
+std::string CheckSaveJournal(const std::string& path)
+{
+    const LogCapture quiet;
+    if (std::string why = IOStreamWrite::CheckJournal(path, IsOwnFile); !why.empty())
+        return "a save left unfinished there cannot be completed (" + why + "); remove " +
+               IOStreamWrite::JournalPath(path) + " if no run is saving there";
+    return {};
+}
+
+// Before a run saves to `path`: a journal left there can be completed, and the quest state
+// goes into a folder of the save's own, which its journal may name (no link to another).
+// Empty when so, else the reason.
+std::string CheckSaveFiles(const std::string& path)
+{
+    if (std::string why = CheckSaveJournal(path); !why.empty())
+        return why;
+    std::error_code error;
+    const std::string quests = HostQuest::StateFolder(path);
+    if (fs::is_symlink(fs::symlink_status(quests, error)))
+        return quests + " is a link (a save keeps its quest state in a folder of its own)";
+    return {};
+}
+
 // Completes a save that a process ended while it put it in place (its journal is there):
 // empty when there was none or it is complete now, else why not.
 std::string FinishSave(const std::string& path)
 {
+    if (std::string why = CheckSaveJournal(path); !why.empty())
+        return why;
     const LogCapture quiet;
-    if (std::string why = IOStreamWrite::FinishTogether(path); !why.empty())
+    if (std::string why = IOStreamWrite::FinishTogether(path, IsOwnFile); !why.empty())
         return "a save left unfinished there cannot be completed (" + why + ")";
     return {};
 }
@@ -347,6 +389,9 @@ std::string CheckHostSaves(const std::string& loadPath, const std::string& saveP
     if (!loadPath.empty())
         if (std::string refusal = CheckLoad(loadPath); !refusal.empty())
             return refusal;
+    if (!savePath.empty())
+        if (std::string refusal = CheckSaveFiles(savePath); !refusal.empty())
+            return "--save " + savePath + ": " + refusal;
     if (!savePath.empty())
         return CheckSave(savePath);
     return {};
@@ -435,7 +480,9 @@ bool HostSaveParts::Commit()
     if (!unfinished.empty())
         for (IOStreamWrite* writer : writers)
             writer->Refuse(unfinished);
-    if (!IOStreamWrite::CloseTogether(writers, m_path, removed)) {
+    if (!IOStreamWrite::CloseTogether(writers, m_path, removed, IsOwnFile)) {
+        // A save that could not be put back keeps its journal for the next run to complete.
+        m_unfinished = unfinished.empty() && fs::exists(fs::symlink_status(IOStreamWrite::JournalPath(m_path), error));
         for (const IOStreamWrite* writer : writers)
             if (writer->Failed() && (m_error.empty() || !writer->GetError().starts_with("not written, since ")))
                 m_error = writer->GetError();
@@ -461,8 +508,13 @@ bool SaveHostRun(uint32_t playerId, const std::string& path, bool quests, std::s
     if (!progress.empty())
         save.Text(".village", progress);
     if (!save.Commit()) {
-        std::printf("gamehost: saving to %s failed: %s; no file of the save changed\n", path.c_str(),
-                    save.GetError().c_str());
+        if (save.LeftUnfinished())
+            std::printf("gamehost: saving to %s failed: %s; the save is left unfinished: %s stays, and the next "
+                        "--save or --load of %s completes it (as this save or the one before)\n",
+                        path.c_str(), save.GetError().c_str(), IOStreamWrite::JournalPath(path).c_str(), path.c_str());
+        else
+            std::printf("gamehost: saving to %s failed: %s; no file of the save changed\n", path.c_str(),
+                        save.GetError().c_str());
         return false;
     }
     std::printf("gamehost: saved \"%s\" to %s and %s\n", player->GetPlayerNameInChar().c_str(), path.c_str(),

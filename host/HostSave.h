@@ -21,7 +21,9 @@ class Player;
 // lists each part of this save (its name after PATH, its size and its CRC-32), so that
 // --load refuses a part changed since or of another save. The parts the earlier save's own
 // PATH.id lists that this one has not (a quest's state, a village's progress) are removed
-// with it; no other file there is.
+// with it; no other file there is. A journal left there is completed only when it names
+// nothing but files a save has (its parts, PATH.id, the quest files in PATH.quests/, no
+// link), and removes none a save always has.
 class HostSaveParts {
 public:
     explicit HostSaveParts(std::string path);
@@ -37,15 +39,19 @@ public:
     void Text(const std::string& suffix, std::string_view text);
     // Puts the parts and PATH.id in place; true when all are. Else (GetError says why) no
     // file of the save changed: the save before it stays byte for byte, and a fresh save
-    // leaves nothing, not even the quest state's folder it made.
+    // leaves nothing, not even the quest state's folder it made; unless a part could not be
+    // put back either (LeftUnfinished): then PATH.commit stays with the files it names, and
+    // the next save or load completes the save, as this one or the one before.
     bool Commit();
     const std::string& GetError() const { return m_error; }
+    bool LeftUnfinished() const { return m_unfinished; }
 
 private:
     struct Part;
     std::string m_path;
     std::vector<std::unique_ptr<Part>> m_parts;
     std::string m_error;
+    bool m_unfinished = false;
 };
 
 // The file beside a save that lists its parts.
@@ -54,7 +60,7 @@ std::string SaveIdPath(const std::string& path);
 // Saves the player and its tokens, the quest state (`quests`: every quest's, in PATH.quests/)
 // and a village's progress (`progress` not empty: PATH.village) as one save (HostSaveParts),
 // and prints what was saved; false (printed) when it could not be written whole, and then
-// no file of the save changed.
+// no file of the save changed, or (said so) the save is left for the next run to complete.
 bool SaveHostRun(uint32_t playerId, const std::string& path, bool quests, std::string_view progress = {});
 // Reads the character saved at `path` into `player`, the bundled run's player before its
 // first update, and prints what it holds: the run then plays it. The player holds the
@@ -74,7 +80,8 @@ std::string TokensPath(const std::string& path);
 // (the character, its tokens, and the quest state in PATH.quests/), each the part PATH.id
 // lists, and no file there that it does not list; and every place a run saves to (--save
 // PATH) takes a file: PATH's folder is there, and no part's place is a folder (nor
-// PATH.quests a file).
+// PATH.quests a file, nor a link), and a save left unfinished there can be completed (its
+// journal reads and names only the save's files).
 // Empty when they are sound (or not asked for), else the refusal, "--load PATH: REASON" or
 // "--save PATH: REASON". The game's own read of the save still refuses a run whose parts are well formed
 // but hold what this player cannot read.

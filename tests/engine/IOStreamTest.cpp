@@ -334,7 +334,8 @@ TEST(IOStreamTest, PairsAreReplacedTogetherOrNotAtAll)
 
 // A set whose process ended while it was put back is put back by the next finish: what was
 // kept aside returns, a new file where there was none goes, and no temporary file stays. A
-// journal naming a file out of its set is refused and touches nothing.
+// journal naming a file out of its set (by its own temporary names, or by the caller's rule),
+// or holding an unknown state, is refused and touches nothing.
 TEST(IOStreamTest, AnUnfinishedSetIsFinishedWithinItsOwnFiles)
 {
     std::string folder = testing::TempDir() + "iostreamjournalXXXXXX";
@@ -356,12 +357,16 @@ TEST(IOStreamTest, AnUnfinishedSetIsFinishedWithinItsOwnFiles)
         out.EndBlock();
         ASSERT_TRUE(out.Close());
     };
+    // The set's rule: any file, and only the progress removed.
+    const IOStreamWrite::OwnFile own = [](const std::string&, const std::string& name, bool removed) {
+        return !removed || name == ".village";
+    };
     // Putting back (state 2): the character renamed in, its previous kept aside; the tokens
     // not yet renamed; the progress renamed in where there was none.
     put(hero, "new"), put(hero + ".1.old.tmp", "old"), put(hero + ".tokens", "old"), put(hero + ".tokens.2.tmp", "new");
     put(hero + ".village", "new");
     journal(2, {{"", ".0.tmp", ".1.old.tmp"}, {".tokens", ".2.tmp", ".3.old.tmp"}, {".village", ".4.tmp", ""}});
-    EXPECT_EQ("", IOStreamWrite::FinishTogether(hero));
+    EXPECT_EQ("", IOStreamWrite::FinishTogether(hero, own));
     EXPECT_EQ(std::pair(std::string("old"), std::string("old")), std::pair(text(hero), text(hero + ".tokens")));
     EXPECT_EQ(2, std::distance(std::filesystem::directory_iterator(folder), {}));   // hero and its tokens
     // Committed (state 1), naming a file beside the set's folder.
@@ -369,9 +374,23 @@ TEST(IOStreamTest, AnUnfinishedSetIsFinishedWithinItsOwnFiles)
     put(folder + "/../victim.tmp", "new");
     journal(1, {{".quests/../../victim", ".tmp", ""}});
     LogCapture log;
-    EXPECT_NE("", IOStreamWrite::FinishTogether(hero));
+    EXPECT_NE("", IOStreamWrite::FinishTogether(hero, own));
     EXPECT_EQ("new", text(folder + "/../victim.tmp"));
+    // Committed, removing the character, which the rule keeps; a state no journal has.
+    journal(1, {{"", "", ""}});
+    EXPECT_EQ("\"" + IOStreamWrite::JournalPath(hero) + "\" would remove \"" + hero + "\", a file the set never removes",
+              IOStreamWrite::FinishTogether(hero, own));
+    EXPECT_EQ("old", text(hero));
+    journal(3, {});
+    EXPECT_EQ("\"" + IOStreamWrite::JournalPath(hero) + "\" holds the unknown state 3 (a journal's is 0, 1 or 2)",
+              IOStreamWrite::CheckJournal(hero, own));
     EXPECT_TRUE(std::filesystem::exists(IOStreamWrite::JournalPath(hero)));
+    // Nor does a set write a journal its rule refuses: it fails, and the character stays.
+    std::filesystem::remove(IOStreamWrite::JournalPath(hero));
+    IOStreamWrite tokens(hero + ".tokens");
+    const std::string character[] = {hero};
+    EXPECT_FALSE(IOStreamWrite::CloseTogether(std::span<IOStreamWrite* const>({&tokens}), hero, character, own));
+    EXPECT_EQ("old", text(hero));
     std::filesystem::remove(folder + "/../victim.tmp");
     std::filesystem::remove_all(folder);
 }

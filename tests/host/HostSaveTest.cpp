@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Engine/Crc32.h"
 #include "Engine/IOStreamReadWrite.h"
 #include "TempFolder.h"
 #include "host/HostSave.h"
@@ -102,6 +103,74 @@ TEST_F(HostSavePartsTest, ALoadRefusesAPartOfAnotherSave)
     fs::remove(m_path + ".quests/0123.que");
     fs::remove(m_path + ".id");
     EXPECT_EQ(CheckHostSaves(m_path, ""), "");
+}
+
+// A journal left beside a save is completed only when it names the save's own files: one
+// naming another file, removing the character, or reaching the quest state through a link
+// (the names below, each removed by a committed journal) is refused at the start of a load
+// or a save, and every file stays; so is one that does not read.
+TEST_F(HostSavePartsTest, AJournalTouchesOnlyItsOwnSave)
+{
+    ASSERT_TRUE(Save(1));
+    const std::string journal = IOStreamWrite::JournalPath(m_path);
+    const auto write = [&](const std::string& name) {
+        IOStreamWrite out(journal);
+        uint32_t state = 1, count = 1;
+        std::string none;
+        std::string file = name;
+        out.BeginBlock();
+        out.StreamUInt32("state", state), out.StreamUInt32("files", count);
+        out.StreamString("file", file), out.StreamString("temporary", none), out.StreamString("kept", none);
+        out.EndBlock();
+        ASSERT_TRUE(out.Close());
+    };
+    const fs::path elsewhere = m_folder.Path() / "elsewhere";
+    fs::create_directory(elsewhere);
+    fs::create_directory(m_path + "_backups");
+    for (const std::string name : {".bak", "_backups/old.chr", "2", "2.tokens", "2.id", ".quests/0001.que"})
+        std::ofstream(m_path + name) << "kept";
+    std::ofstream(elsewhere / "0001.que") << "kept";
+    const auto before = Files(m_folder.Path());
+    for (const std::string name : {".bak", "", "_backups/old.chr", "2", "2.tokens", "2.id", ".quests/0001.que"}) {
+        write(name);
+        if (name.starts_with(".quests"))
+            fs::rename(m_path + ".quests", m_path + ".mine"), fs::create_directory_symlink(elsewhere, m_path + ".quests");
+        const std::string refusal = CheckHostSaves(m_path, "");
+        EXPECT_TRUE(refusal.starts_with("--load " + m_path + ": a save left unfinished there cannot be completed")) << name;
+        EXPECT_TRUE(refusal.ends_with("; remove " + journal + " if no run is saving there")) << refusal;
+        EXPECT_EQ(CheckHostSaves("", m_path), "--save " + refusal.substr(std::string("--load ").size()));
+        if (name.starts_with(".quests"))
+            fs::remove(m_path + ".quests"), fs::rename(m_path + ".mine", m_path + ".quests");
+        fs::remove(journal);
+        EXPECT_EQ(Files(m_folder.Path()), before) << name;
+    }
+    std::ofstream(journal) << "not a journal";
+    EXPECT_EQ(CheckHostSaves("", m_path), "--save " + m_path + ": a save left unfinished there cannot be completed (\"" +
+                                              journal + "\" does not read (not a property stream (at byte 0))); remove " +
+                                              journal + " if no run is saving there");
+}
+
+// A save removes, of what the earlier save's list names, only what a save has: a list naming
+// another file beside it leaves that file.
+TEST_F(HostSavePartsTest, ASaveRemovesOnlyThePartsTheEarlierListNames)
+{
+    ASSERT_TRUE(Save(1));
+    std::ofstream(m_path + ".bak") << "kept";
+    IOStreamWrite id(SaveIdPath(m_path));
+    std::string name = ".bak", list;
+    uint32_t count = 1, size = 4, crc = Crc32("kept", 4);
+    const unsigned char numbers[8] = {4, 0, 0, 0, static_cast<unsigned char>(crc), static_cast<unsigned char>(crc >> 8),
+                                      static_cast<unsigned char>(crc >> 16), static_cast<unsigned char>(crc >> 24)};
+    char text[16];
+    std::snprintf(text, sizeof text, "%08x", Crc32(numbers, 8, Crc32(name.data(), name.size())));
+    list = text;
+    id.BeginBlock();
+    id.StreamString("save", list), id.StreamUInt32("parts", count);
+    id.StreamString("part", name), id.StreamUInt32("size", size), id.StreamUInt32("crc", crc);
+    id.EndBlock();
+    ASSERT_TRUE(id.Close());
+    ASSERT_TRUE(Save(2));
+    EXPECT_TRUE(fs::exists(m_path + ".bak"));
 }
 
 }  // namespace

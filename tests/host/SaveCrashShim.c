@@ -4,6 +4,10 @@
  *   SAVE_CRASH_AFTER  N: the process is killed (SIGKILL) once its Nth counted rename is
  *                     done; 0: at its first, before it is done
  *   SAVE_CRASH_COUNT  a file each counted rename appends a line to (how many a save does)
+ *   SAVE_CRASH_FAIL_FROM N: the Nth counted rename tried and every one after fail with EIO,
+ *                     undone
+ *   SAVE_CRASH_FAIL_UNLINK set: once a rename failed so, unlink() of a path starting with
+ *                     the save fails with EIO too
  *   SAVE_CRASH_NO_LINK set: link() fails with EPERM, as on a file system
  *                     without hard links */
 #define _GNU_SOURCE
@@ -15,6 +19,8 @@
 #include <string.h>
 
 static int counted = 0;
+static int tried = 0;
+static int failing = 0;
 
 static int OfTheSave(const char* from, const char* to)
 {
@@ -25,12 +31,20 @@ static int OfTheSave(const char* from, const char* to)
     return strncmp(from, save, length) == 0 || strncmp(to, save, length) == 0;
 }
 
-static void Before(const char* from, const char* to, int* mine)
+/* Nonzero when the rename is to fail (SAVE_CRASH_FAIL_FROM). */
+static int Before(const char* from, const char* to, int* mine)
 {
     *mine = OfTheSave(from, to);
     const char* after = getenv("SAVE_CRASH_AFTER");
     if (*mine && after && atoi(after) == 0)
         raise(SIGKILL);
+    const char* from_nth = getenv("SAVE_CRASH_FAIL_FROM");
+    if (*mine && from_nth && ++tried >= atoi(from_nth)) {
+        failing = 1;
+        errno = EIO;
+        return 1;
+    }
+    return 0;
 }
 
 static void After(int mine)
@@ -54,7 +68,8 @@ static void After(int mine)
 int rename(const char* from, const char* to)
 {
     int mine;
-    Before(from, to, &mine);
+    if (Before(from, to, &mine))
+        return -1;
     const int result = ((int (*)(const char*, const char*))dlsym(RTLD_NEXT, "rename"))(from, to);
     After(mine && result == 0);
     return result;
@@ -63,7 +78,8 @@ int rename(const char* from, const char* to)
 int renameat(int fromFolder, const char* from, int toFolder, const char* to)
 {
     int mine;
-    Before(from, to, &mine);
+    if (Before(from, to, &mine))
+        return -1;
     const int result =
         ((int (*)(int, const char*, int, const char*))dlsym(RTLD_NEXT, "renameat"))(fromFolder, from, toFolder, to);
     After(mine && result == 0);
@@ -77,4 +93,13 @@ int link(const char* from, const char* to)
         return -1;
     }
     return ((int (*)(const char*, const char*))dlsym(RTLD_NEXT, "link"))(from, to);
+}
+
+int unlink(const char* path)
+{
+    if (failing && getenv("SAVE_CRASH_FAIL_UNLINK") && OfTheSave(path, "")) {
+        errno = EIO;
+        return -1;
+    }
+    return ((int (*)(const char*))dlsym(RTLD_NEXT, "unlink"))(path);
 }

@@ -3,7 +3,8 @@
 # each, after its last) leaves the save before it or the new one, whole: --load plays one
 # of the two characters with its own quest state, and the next save leaves no temporary
 # file. So over a save with its list of parts, over one of the earlier layout (without it),
-# and where the file system has no hard links. A save removes what the earlier save's own
+# and where the file system has no hard links; so too a save whose renames fail from any
+# one on. A save removes what the earlier save's own
 # list names and it has not, and nothing else; a save's bad files are refused in one line.
 set -u
 gamehost=$1
@@ -47,6 +48,7 @@ for layout in id earlier nolink; do
     [ "$(holds)" = "$now" ] || fail "$layout: the save does not load as the new one"
     [ -z "$(leftovers)" ] || fail "$layout: the save left $(leftovers)"
     renames=$(wc -l <"$dir/count")
+    [ "$layout" = id ] && id_renames=$renames
     [ "$renames" -ge 5 ] || fail "$layout: the save renamed $renames files"
     for n in $(seq 0 "$renames"); do
         restore "$layout"
@@ -66,20 +68,42 @@ for layout in id earlier nolink; do
     done
 done
 
+# Renames failing from the nth on (and every other n removals too) fail the save, which says
+# so truly: "no file of the save changed" only over the save before it as it was, else that
+# it is left unfinished; the next --load plays the old save or the new one, whole.
+for n in $(seq 1 "$id_renames"); do
+    restore id
+    failing=(env LD_PRELOAD="$shim" SAVE_CRASH_PATH="$save" SAVE_CRASH_FAIL_FROM="$n")
+    [ $((n % 2)) = 1 ] && failing+=(SAVE_CRASH_FAIL_UNLINK=1)
+    said=$("${failing[@]}" "$gamehost" "${new[@]}" --save "$save" 2>/dev/null)
+    rc=$?
+    said=$(grep '^gamehost: saving to\|^gamehost: saved' <<<"$said" | sed "s|$save|SAVE|g")
+    [ "$rc" = 1 ] || fail "renames failing from $n: the save ended with status $rc: $said"
+    if grep -q '; no file of the save changed$' <<<"$said"; then
+        diff -r -x '*.tmp' "$dir/old" "$dir/run" >/dev/null ||
+            fail "renames failing from $n: the save says no file changed over files that did: $said"
+    else
+        grep -q '; the save is left unfinished: SAVE.commit stays, and the next --save or --load of SAVE completes it' \
+            <<<"$said" || fail "renames failing from $n: the save does not say what it left: $said"
+        got=$(holds)
+        [ "$got" = "$was" ] || [ "$got" = "$now" ] || fail "renames failing from $n: the save loads as neither run's: $got"
+        [ -z "$(leftovers)" ] || fail "renames failing from $n: the next run left $(leftovers)"
+    fi
+done
+
 # A bundled save over a village's removes the village's progress and quest, which its list
-# names; files no save listed stay, in a fresh save's quest folder (another folder, through
-# a link) as beside a save.
+# names; files no save listed stay, in a save's quest folder as beside it.
 rm -rf "$dir/run" && mkdir "$dir/run" "$dir/elsewhere"
 "$gamehost" --quiet --level village --frames 205 --save "$save" >/dev/null 2>&1
 [ -e "$save.village" ] || fail "the village did not save"
 "$gamehost" "${new[@]}" --save "$save" >/dev/null 2>&1 || fail "the save over the village's failed"
 [ -e "$save.village" ] && fail "the save left the village's progress it does not hold"
 [ "$(holds)" = "$now" ] || fail "the save over the village's does not load as its own"
-rm -rf "$dir/run"/* && ln -s "$dir/elsewhere" "$save.quests" && touch "$dir/elsewhere/keep.que"
+rm -rf "$dir/run"/* && mkdir "$save.quests" && touch "$save.quests/keep.que"
 "$gamehost" "${new[@]}" --save "$save" >/dev/null 2>&1 || fail "the fresh save failed"
-touch "$dir/elsewhere/stray.que" "$save.village"
+touch "$save.quests/stray.que" "$save.village"
 "$gamehost" "${new[@]}" --save "$save" >/dev/null 2>&1 || fail "the second save failed"
-for file in "$dir/elsewhere/keep.que" "$dir/elsewhere/stray.que" "$save.village"; do
+for file in "$save.quests/keep.que" "$save.quests/stray.que" "$save.village"; do
     [ -e "$file" ] || fail "a save removed $file, which no save listed"
 done
 
@@ -108,6 +132,18 @@ printf 'x' | dd of="$save.tokens" bs=1 seek=20 conv=notrunc status=none
 refused --load "$save"
 [ "$said" = "gamehost: --load $save: $save.tokens differs from the part $save.id lists (it changed after the save)" ] ||
     fail "a part changed in place is not told so: $said"
+# A quest folder that is a link to another folder (where a journal could reach) is refused
+# before the run plays, as is a journal that does not read.
+restore id
+mv "$save.quests" "$dir/elsewhere/quests" && ln -s "$dir/elsewhere/quests" "$save.quests"
+refused --save "$save"
+[ "$said" = "gamehost: --save $save: $save.quests is a link (a save keeps its quest state in a folder of its own)" ] ||
+    fail "a quest folder that is a link is not told so: $said"
+restore id
+: >"$save.commit"
+refused --save "$save"
+grep -q "; remove $save.commit if no run is saving there$" <<<"$said" || fail "an empty journal is not told what to do: $said"
+rm "$save.commit"
 before=$(stat -c %y "$dir/run")
 refused --level BossArena --save "$save"
 [ "$(stat -c %y "$dir/run")" = "$before" ] || fail "a refused run touched the folder it would save to"
