@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
@@ -46,23 +47,46 @@ std::string KindRefusal(const struct stat& info, uint64_t limit)
     return {};
 }
 
-// Reads `fd` to its end into `out`, one byte past `limit` at most, which tells a file that
-// is too large whatever its size says (a device has none). With `silenceMs` of 0 or more each
-// read waits for bytes that long at most: a stream whose writer is silent is given up.
-std::string ReadToEnd(int fd, std::string& out, size_t limit, int silenceMs)
+// How long the reads of a stream may wait, from its open (ReadWholeStream).
+struct StreamWaits {
+    int silenceMs;   // for its first byte
+    int readMs;      // for its end
+};
+
+std::string Counted(size_t count, const char* one, const char* many)
 {
+    return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+// Reads `fd` to its end into `out`, one byte past `limit` at most, which tells a file that
+// is too large whatever its size says (a device has none). A stream (`waits` given) is read
+// as its bytes come, and given up when its writer sends nothing or its end does not come in
+// time.
+std::string ReadToEnd(int fd, std::string& out, size_t limit, const StreamWaits* waits)
+{
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point opened = Clock::now();
     char chunk[1 << 16];
     for (;;) {
-        if (silenceMs >= 0) {
+        if (waits) {
+            const int allowed = out.empty() ? std::min(waits->silenceMs, waits->readMs) : waits->readMs;
+            const auto passed = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - opened).count();
             pollfd wanted{fd, POLLIN, 0};
-            const int ready = ::poll(&wanted, 1, silenceMs);
+            const int ready = ::poll(&wanted, 1, static_cast<int>(std::max<decltype(passed)>(allowed - passed, 0)));
             if (ready < 0 && errno == EINTR)
                 continue;
             if (ready < 0)
                 return CannotBeRead(errno);
-            if (ready == 0)
-                return "sent nothing for " + std::to_string(silenceMs) +
+            if (ready == 0 && out.empty() && waits->silenceMs <= waits->readMs)
+                return "sent nothing for " + std::to_string(waits->silenceMs) +
                        " ms (a pipe or a terminal nobody writes to)";
+            if (ready == 0) {
+                const size_t lines = static_cast<size_t>(std::count(out.begin(), out.end(), '\n')) +
+                                     (out.empty() || out.back() == '\n' ? 0 : 1);
+                return "sent " + Counted(out.size(), "byte", "bytes") + " (" + Counted(lines, "line", "lines") +
+                       ") but did not end within " + std::to_string(waits->readMs) +
+                       " ms (a pipe or a terminal its writer keeps open)";
+            }
         }
         const size_t room = std::min(sizeof chunk, limit + 1 - out.size());
         const ssize_t n = ::read(fd, chunk, room);
@@ -72,7 +96,7 @@ std::string ReadToEnd(int fd, std::string& out, size_t limit, int silenceMs)
                 return LargerThan(limit);
         } else if (n == 0) {
             return {};
-        } else if (errno != EINTR && !(errno == EAGAIN && silenceMs >= 0)) {
+        } else if (errno != EINTR && !(errno == EAGAIN && waits)) {
             return CannotBeRead(errno);
         }
     }
@@ -145,7 +169,7 @@ std::string ReadWholeFile(const std::string& path, std::string& out, size_t limi
     std::string why = OpenChecked(path, fd, limit, info);
     if (why.empty()) {
         out.reserve(static_cast<size_t>(info.st_size));
-        why = ReadToEnd(fd, out, limit, -1);
+        why = ReadToEnd(fd, out, limit, nullptr);
         ::close(fd);
     }
     if (!why.empty()) {
@@ -155,7 +179,7 @@ std::string ReadWholeFile(const std::string& path, std::string& out, size_t limi
     return why;
 }
 
-std::string ReadWholeStream(const std::string& path, std::string& out, size_t limit, int silenceMs)
+std::string ReadWholeStream(const std::string& path, std::string& out, size_t limit, int silenceMs, int readMs)
 {
     out.clear();
     struct stat info;
@@ -171,8 +195,9 @@ std::string ReadWholeStream(const std::string& path, std::string& out, size_t li
     if (fd < 0)
         return CannotBeRead(errno);
     std::string why = ::fstat(fd, &info) != 0 ? CannotBeRead(errno) : refusal(info);
+    const StreamWaits waits{std::max(silenceMs, 0), std::max(readMs, 0)};
     if (why.empty())
-        why = ReadToEnd(fd, out, limit, std::max(silenceMs, 0));
+        why = ReadToEnd(fd, out, limit, &waits);
     ::close(fd);
     if (!why.empty()) {
         out.clear();
