@@ -125,8 +125,10 @@ std::string OpenChecked(const std::string& path, int& fd, uint64_t limit, struct
 }
 
 // The files of one folder and its subfolders for FindUnreadableFile; `files` counts the
-// entries looked at, which bounds a folder linked into itself.
-std::string ScanFolder(const std::string& root, const std::string& relative, uint64_t limit, size_t& files)
+// entries looked at up to `most`, which bounds a folder linked into itself, and `cut` is set
+// when an entry is left past it.
+std::string ScanFolder(const std::string& root, const std::string& relative, uint64_t limit, size_t& files,
+                       size_t most, bool& cut)
 {
     const std::string path = relative.empty() ? root : root + "/" + relative;
     struct stat info;
@@ -138,14 +140,16 @@ std::string ScanFolder(const std::string& root, const std::string& relative, uin
         names.push_back(it->path().filename().string());
     std::sort(names.begin(), names.end());
     for (const std::string& name : names) {
-        if (++files > kMaxScannedFiles)
+        if (++files > most) {
+            cut = true;
             return {};
+        }
         const std::string shown = relative.empty() ? name : relative + "/" + name;
         struct stat entry;
         // A link to nothing is no file to read.
         if (::stat((path + "/" + name).c_str(), &entry) != 0)
             continue;
-        std::string why = S_ISDIR(entry.st_mode) ? ScanFolder(root, shown, limit, files)
+        std::string why = S_ISDIR(entry.st_mode) ? ScanFolder(root, shown, limit, files, most, cut)
                                                  : KindRefusal(entry, limit);
         if (!why.empty())
             return S_ISDIR(entry.st_mode) ? why : shown + " " + why;
@@ -206,10 +210,11 @@ std::string ReadWholeStream(const std::string& path, std::string& out, size_t li
     return why;
 }
 
-std::string FindUnreadableFile(const std::string& folder, uint64_t limit)
+std::string FindUnreadableFile(const std::string& folder, uint64_t limit, bool& cut, size_t most)
 {
     size_t files = 0;
-    return ScanFolder(folder, {}, limit, files);
+    cut = false;
+    return ScanFolder(folder, {}, limit, files, most, cut);
 }
 
 FileSystem& FileSystem::Get()

@@ -105,11 +105,21 @@ TEST(FindUnreadableFile, NamesTheFirstFileThatIsNoRegularFileOrPastItsBound)
     // Links back up make a folder without end: the scan ends all the same.
     fs::create_directory_symlink(root, root / "Fighter" / "Up");
     fs::create_directory_symlink(root, root / "Fighter" / "Upper");
-    EXPECT_EQ(FindUnreadableFile(root.string(), 11), "");
-    EXPECT_EQ(FindUnreadableFile(root.string(), 10), "Fighter/Run.anm is larger than 10 bytes");
+    bool cut = false;
+    EXPECT_EQ(FindUnreadableFile(root.string(), 11, cut), "");
+    EXPECT_TRUE(cut);
+    EXPECT_EQ(FindUnreadableFile(root.string(), 10, cut), "Fighter/Run.anm is larger than 10 bytes");
     ASSERT_EQ(::mkfifo((root / "Fighter" / "Idle.anm").c_str(), 0600), 0);
-    EXPECT_EQ(FindUnreadableFile(root.string(), 11), "Fighter/Idle.anm is not a regular file (a FIFO)");
-    EXPECT_EQ(FindUnreadableFile((root / "Nowhere").string(), 11), "");
+    EXPECT_EQ(FindUnreadableFile(root.string(), 11, cut), "Fighter/Idle.anm is not a regular file (a FIFO)");
+    EXPECT_EQ(FindUnreadableFile((root / "Nowhere").string(), 11, cut), "");
+    // Without the links three entries are all there is: Fighter, its Run.anm and Walk.anm.
+    fs::remove(root / "Fighter" / "Up");
+    fs::remove(root / "Fighter" / "Upper");
+    fs::remove(root / "Fighter" / "Idle.anm");
+    EXPECT_EQ(FindUnreadableFile(root.string(), 11, cut, 3), "");
+    EXPECT_FALSE(cut);
+    EXPECT_EQ(FindUnreadableFile(root.string(), 11, cut, 2), "");
+    EXPECT_TRUE(cut);
 }
 
 }  // namespace
