@@ -14,6 +14,7 @@
 #include <system_error>
 
 #include "Engine/Engine.h"
+#include "Engine/TextUtil.h"
 
 namespace GAME {
 
@@ -53,11 +54,6 @@ struct StreamWaits {
     int readMs;      // for its end
 };
 
-std::string Counted(size_t count, const char* one, const char* many)
-{
-    return std::to_string(count) + " " + (count == 1 ? one : many);
-}
-
 // Reads `fd` to its end into `out`, one byte past `limit` at most, which tells a file that
 // is too large whatever its size says (a device has none). A stream (`waits` given) is read
 // as its bytes come, and given up when its writer sends nothing or its end does not come in
@@ -83,7 +79,7 @@ std::string ReadToEnd(int fd, std::string& out, size_t limit, const StreamWaits*
             if (ready == 0) {
                 const size_t lines = static_cast<size_t>(std::count(out.begin(), out.end(), '\n')) +
                                      (out.empty() || out.back() == '\n' ? 0 : 1);
-                return "sent " + Counted(out.size(), "byte", "bytes") + " (" + Counted(lines, "line", "lines") +
+                return "sent " + CountedWord(out.size(), "byte") + " (" + CountedWord(lines, "line") +
                        ") but did not end within " + std::to_string(waits->readMs) +
                        " ms (a pipe or a terminal its writer keeps open)";
             }
