@@ -8,11 +8,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
 
 #include "Engine/Engine.h"
+#include "Engine/TextUtil.h"
 
 namespace GAME {
 
@@ -46,23 +48,41 @@ std::string KindRefusal(const struct stat& info, uint64_t limit)
     return {};
 }
 
+// How long the reads of a stream may wait, from its open (ReadWholeStream).
+struct StreamWaits {
+    int silenceMs;   // for its first byte
+    int readMs;      // for its end
+};
+
 // Reads `fd` to its end into `out`, one byte past `limit` at most, which tells a file that
-// is too large whatever its size says (a device has none). With `silenceMs` of 0 or more each
-// read waits for bytes that long at most: a stream whose writer is silent is given up.
-std::string ReadToEnd(int fd, std::string& out, size_t limit, int silenceMs)
+// is too large whatever its size says (a device has none). A stream (`waits` given) is read
+// as its bytes come, and given up when its writer sends nothing or its end does not come in
+// time.
+std::string ReadToEnd(int fd, std::string& out, size_t limit, const StreamWaits* waits)
 {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point opened = Clock::now();
     char chunk[1 << 16];
     for (;;) {
-        if (silenceMs >= 0) {
+        if (waits) {
+            const int allowed = out.empty() ? std::min(waits->silenceMs, waits->readMs) : waits->readMs;
+            const auto passed = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - opened).count();
             pollfd wanted{fd, POLLIN, 0};
-            const int ready = ::poll(&wanted, 1, silenceMs);
+            const int ready = ::poll(&wanted, 1, static_cast<int>(std::max<decltype(passed)>(allowed - passed, 0)));
             if (ready < 0 && errno == EINTR)
                 continue;
             if (ready < 0)
                 return CannotBeRead(errno);
-            if (ready == 0)
-                return "sent nothing for " + std::to_string(silenceMs) +
+            if (ready == 0 && out.empty() && waits->silenceMs <= waits->readMs)
+                return "sent nothing for " + std::to_string(waits->silenceMs) +
                        " ms (a pipe or a terminal nobody writes to)";
+            if (ready == 0) {
+                const size_t lines = static_cast<size_t>(std::count(out.begin(), out.end(), '\n')) +
+                                     (out.empty() || out.back() == '\n' ? 0 : 1);
+                return "sent " + CountedWord(out.size(), "byte") + " (" + CountedWord(lines, "line") +
+                       ") but did not end within " + std::to_string(waits->readMs) +
+                       " ms (a pipe or a terminal its writer keeps open)";
+            }
         }
         const size_t room = std::min(sizeof chunk, limit + 1 - out.size());
         const ssize_t n = ::read(fd, chunk, room);
@@ -72,7 +92,7 @@ std::string ReadToEnd(int fd, std::string& out, size_t limit, int silenceMs)
                 return LargerThan(limit);
         } else if (n == 0) {
             return {};
-        } else if (errno != EINTR && !(errno == EAGAIN && silenceMs >= 0)) {
+        } else if (errno != EINTR && !(errno == EAGAIN && waits)) {
             return CannotBeRead(errno);
         }
     }
@@ -101,8 +121,10 @@ std::string OpenChecked(const std::string& path, int& fd, uint64_t limit, struct
 }
 
 // The files of one folder and its subfolders for FindUnreadableFile; `files` counts the
-// entries looked at, which bounds a folder linked into itself.
-std::string ScanFolder(const std::string& root, const std::string& relative, uint64_t limit, size_t& files)
+// entries looked at up to `most`, which bounds a folder linked into itself, and `cut` is set
+// when an entry is left past it.
+std::string ScanFolder(const std::string& root, const std::string& relative, uint64_t limit, size_t& files,
+                       size_t most, bool& cut)
 {
     const std::string path = relative.empty() ? root : root + "/" + relative;
     struct stat info;
@@ -114,14 +136,16 @@ std::string ScanFolder(const std::string& root, const std::string& relative, uin
         names.push_back(it->path().filename().string());
     std::sort(names.begin(), names.end());
     for (const std::string& name : names) {
-        if (++files > kMaxScannedFiles)
+        if (++files > most) {
+            cut = true;
             return {};
+        }
         const std::string shown = relative.empty() ? name : relative + "/" + name;
         struct stat entry;
         // A link to nothing is no file to read.
         if (::stat((path + "/" + name).c_str(), &entry) != 0)
             continue;
-        std::string why = S_ISDIR(entry.st_mode) ? ScanFolder(root, shown, limit, files)
+        std::string why = S_ISDIR(entry.st_mode) ? ScanFolder(root, shown, limit, files, most, cut)
                                                  : KindRefusal(entry, limit);
         if (!why.empty())
             return S_ISDIR(entry.st_mode) ? why : shown + " " + why;
@@ -145,7 +169,7 @@ std::string ReadWholeFile(const std::string& path, std::string& out, size_t limi
     std::string why = OpenChecked(path, fd, limit, info);
     if (why.empty()) {
         out.reserve(static_cast<size_t>(info.st_size));
-        why = ReadToEnd(fd, out, limit, -1);
+        why = ReadToEnd(fd, out, limit, nullptr);
         ::close(fd);
     }
     if (!why.empty()) {
@@ -155,7 +179,7 @@ std::string ReadWholeFile(const std::string& path, std::string& out, size_t limi
     return why;
 }
 
-std::string ReadWholeStream(const std::string& path, std::string& out, size_t limit, int silenceMs)
+std::string ReadWholeStream(const std::string& path, std::string& out, size_t limit, int silenceMs, int readMs)
 {
     out.clear();
     struct stat info;
@@ -171,8 +195,9 @@ std::string ReadWholeStream(const std::string& path, std::string& out, size_t li
     if (fd < 0)
         return CannotBeRead(errno);
     std::string why = ::fstat(fd, &info) != 0 ? CannotBeRead(errno) : refusal(info);
+    const StreamWaits waits{std::max(silenceMs, 0), std::max(readMs, 0)};
     if (why.empty())
-        why = ReadToEnd(fd, out, limit, std::max(silenceMs, 0));
+        why = ReadToEnd(fd, out, limit, &waits);
     ::close(fd);
     if (!why.empty()) {
         out.clear();
@@ -181,10 +206,11 @@ std::string ReadWholeStream(const std::string& path, std::string& out, size_t li
     return why;
 }
 
-std::string FindUnreadableFile(const std::string& folder, uint64_t limit)
+std::string FindUnreadableFile(const std::string& folder, uint64_t limit, bool& cut, size_t most)
 {
     size_t files = 0;
-    return ScanFolder(folder, {}, limit, files);
+    cut = false;
+    return ScanFolder(folder, {}, limit, files, most, cut);
 }
 
 FileSystem& FileSystem::Get()

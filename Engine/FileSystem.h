@@ -29,23 +29,27 @@ std::string OpenRegularFile(const std::string& path, int& fd, uint64_t limit = U
 // no read waits on a writer.
 std::string ReadWholeFile(const std::string& path, std::string& out, size_t limit = kMaxReadFileBytes);
 
-// The most a stream's writer may stay silent while it is read (ReadWholeStream).
+// The most a stream's writer may stay silent before its first byte, and the most the whole
+// read of a stream may take (ReadWholeStream).
 inline constexpr int kStreamSilenceMs = 5000;
+inline constexpr int kStreamReadMs = 20000;
 
 // The same for a file a user may pipe in (a pipe, /dev/stdin, a terminal, or a regular file):
-// read once, to its end, at most `limit` bytes. Only a folder is refused for its kind; a
-// stream whose writer sends nothing (and does not close it) for `silenceMs` is refused with
-// "sent nothing for N ms (a pipe or a terminal nobody writes to)".
+// read once, to its end (its writer closing it), at most `limit` bytes. Only a folder is
+// refused for its kind. A stream whose writer sends nothing for `silenceMs` is refused with
+// "sent nothing for N ms (a pipe or a terminal nobody writes to)"; one that has not ended
+// `readMs` after it was opened with "sent B bytes (L lines) but did not end within N ms (...)",
+// whatever came: its writer may have more to send.
 std::string ReadWholeStream(const std::string& path, std::string& out, size_t limit = kMaxReadFileBytes,
-                            int silenceMs = kStreamSilenceMs);
+                            int silenceMs = kStreamSilenceMs, int readMs = kStreamReadMs);
 
 // The first file under `folder` (its subfolders too, links followed) that ReadWholeFile would
 // refuse with `limit`: its path under `folder` and why ("Fighter/Run.anm is not a regular
-// file (a FIFO)"); empty when every file would read, or when `folder` is not there. Entries
-// are looked at in name order, at most kMaxScannedFiles of them (a folder linked into itself
-// ends there).
+// file (a FIFO)"); empty when every file looked at would read, or when `folder` is not there.
+// Entries are looked at in name order, at most `most` of them (a folder linked into itself
+// ends there): `cut` tells whether entries were left that were not looked at.
 inline constexpr size_t kMaxScannedFiles = 50000;
-std::string FindUnreadableFile(const std::string& folder, uint64_t limit);
+std::string FindUnreadableFile(const std::string& folder, uint64_t limit, bool& cut, size_t most = kMaxScannedFiles);
 
 class FileSystem {
 public:

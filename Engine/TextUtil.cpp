@@ -184,4 +184,13 @@ bool IsPrintableText(std::string_view text)
     return true;
 }
 
+std::string CountedWord(size_t count, std::string_view word)
+{
+    std::string text = std::to_string(count) + " ";
+    text += word;
+    if (count != 1)
+        text += 's';
+    return text;
+}
+
 }  // namespace GAME

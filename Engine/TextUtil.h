@@ -44,4 +44,7 @@ std::string EscapedExcerpt(std::string_view text, size_t maxBytes = kExcerptByte
 // well-formed UTF-8 characters that are no control characters, no other byte.
 bool IsPrintableText(std::string_view text);
 
+// "1 byte", "2 bytes": a count with its word, the word taking an "s" unless the count is 1.
+std::string CountedWord(size_t count, std::string_view word);
+
 }  // namespace GAME

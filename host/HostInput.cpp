@@ -1,6 +1,7 @@
 #include "host/HostInput.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -21,12 +22,26 @@ namespace GAME {
 
 namespace {
 
-// A coordinate from the file: a finite number within the world's reach.
+// A coordinate from the file: a finite decimal number (a fraction and an exponent allowed,
+// no hexadecimal) within the world's reach, the whole word and nothing after it.
 bool ParseInputCoordinate(const std::string& word, float& out)
 {
-    char* end = nullptr;
-    const float value = std::strtof(word.c_str(), &end);
-    if (word.empty() || *end != '\0' || !std::isfinite(value) || std::fabs(value) > 100000.0f)
+    float value = 0.0f;
+    const char* end = word.data() + word.size();
+    const auto [stop, error] = std::from_chars(word.data(), end, value, std::chars_format::general);
+    if (error != std::errc() || stop != end || !std::isfinite(value) || std::fabs(value) > 100000.0f)
+        return false;
+    out = value;
+    return true;
+}
+
+// A frame from the file: a decimal whole number of the whole word, from 1 to the last frame.
+bool ParseInputFrame(const std::string& word, int& out)
+{
+    int value = 0;
+    const char* end = word.data() + word.size();
+    const auto [stop, error] = std::from_chars(word.data(), end, value);
+    if (error != std::errc() || stop != end || value < 1 || value > HostInput::kMaxFrame)
         return false;
     out = value;
     return true;
@@ -68,10 +83,7 @@ void HostInput::Parse(const std::string& text, const std::string& source)
             break;
         }
         Command command;
-        char* end = nullptr;
-        const long frame = std::strtol(w[0].c_str(), &end, 10);
-        bool good = *end == '\0' && frame >= 1 && frame <= kMaxFrame && w.size() >= 2;
-        command.frame = static_cast<int>(frame);
+        bool good = ParseInputFrame(w[0], command.frame) && w.size() >= 2;
         if (good && w[1] == "click") {
             command.kind = Kind::Click;
             good = w.size() >= 5 && (w[2] == "primary" || w[2] == "secondary") && ParseInputCoordinate(w[3], command.x) &&

@@ -161,11 +161,7 @@ std::string HostSkillName(const std::string& record)
 
 std::string HostCount(size_t count, std::string_view word)
 {
-    std::string text = std::to_string(count) + " ";
-    text += word;
-    if (count != 1)
-        text += 's';
-    return text;
+    return CountedWord(count, word);
 }
 
 }  // namespace GAME

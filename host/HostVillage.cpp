@@ -174,11 +174,12 @@ std::string HostVillage::ParseLine(const std::string& line)
     const std::vector<std::string> w = VillageWords(line);
     if (w.empty())
         return "a village line";
+    const std::string frames = ", FRAME from 1 to " + std::to_string(HostLevel::kMaxFrame);
     if (w[0] == "quest") {
         HostQuest::Setup setup;
         if (w.size() != 5 || m_hasQuest || !IsVillageDataPath(w[1]) || !IsVillageDataPath(w[2]) ||
             !IsVillageDataPath(w[3]) || !ReadVillageFrame(w[4], setup.shrineFrame))
-            return "quest FILE PACK SHRINE FRAME, once, with paths under the data folder";
+            return "quest FILE PACK SHRINE FRAME, once, with paths under the data folder" + frames;
         setup.questFile = w[1];
         setup.packRecord = w[2];
         setup.shrineRecord = w[3];
@@ -200,7 +201,6 @@ std::string HostVillage::ParseLine(const std::string& line)
                                          (known->argument ? std::string(" ") + known->argument : "") +
                                          (known->once ? ", once" : "")
                                    : "at FRAME sell|chest|save|portal ...";
-    const std::string frames = ", FRAME from 1 to " + std::to_string(HostLevel::kMaxFrame);
     if (w[0] != "at" || !known || !ReadVillageFrame(w[1], step.frame))
         return form + frames;
     const auto has = [this](Step::Kind kind) {

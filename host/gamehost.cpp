@@ -222,9 +222,18 @@ std::string CheckDataFolder(const HostOptions& options)
                                       {"Text", kMaxReadFileBytes},
                                       {"Animations", GraphicsAnim::kMaxFileBytes}}) {
         const std::string folder = RecordDatabase::FindPathIgnoringCase(options.dataRoot, name);
-        if (!folder.empty())
-            if (const std::string why = FindUnreadableFile(folder, limit); !why.empty())
-                return "--data " + options.dataRoot + ": " + fs::path(folder).filename().string() + "/" + why;
+        if (folder.empty())
+            continue;
+        const std::string shown = fs::path(folder).filename().string();
+        bool cut = false;
+        if (const std::string why = FindUnreadableFile(folder, limit, cut); !why.empty())
+            return "--data " + options.dataRoot + ": " + shown + "/" + why;
+        // A folder past the bound (or linked into itself) plays on; what the scan left is
+        // checked as the game reads it.
+        if (cut)
+            std::fprintf(stderr, "gamehost: --data %s: only the first %zu files and folders of %s (links followed) "
+                                 "were checked before the run\n",
+                         options.dataRoot.c_str(), kMaxScannedFiles, shown.c_str());
     }
     return {};
 }

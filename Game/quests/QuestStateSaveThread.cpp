@@ -1,8 +1,9 @@
 #include "Game/quests/QuestStateSaveThread.h"
 
-#include <cstdio>
+#include <string_view>
 
 #include "Engine/Engine.h"
+#include "Engine/IOStreamReadWrite.h"
 
 namespace GAME {
 
@@ -100,20 +101,13 @@ void QuestStateSaveThread::Run()
 
 bool QuestStateSaveThread::WriteFileReplacing(const std::string& path, const std::vector<unsigned char>& bytes)
 {
-    const std::string temporary = path + ".tmp";
-    std::FILE* file = std::fopen(temporary.c_str(), "wb");
-    bool ok = file != nullptr;
-    if (ok) {
-        ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-        ok = (std::fclose(file) == 0) && ok;
-    }
-    if (ok)
-        ok = std::rename(temporary.c_str(), path.c_str()) == 0;
-    if (!ok) {
-        std::remove(temporary.c_str());
-        gEngine->Log(LOG_ERROR, "QuestRepository: cannot write \"%s\"", path.c_str());
-    }
-    return ok;
+    // As every save file is written: a fresh temporary file that nothing stood at (no link
+    // is followed, no FIFO opened), synced, then renamed over `path`.
+    IOStreamWrite file(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    if (file.Close())
+        return true;
+    gEngine->Log(LOG_ERROR, "QuestRepository: cannot write \"%s\"", path.c_str());
+    return false;
 }
 
 }  // namespace GAME

@@ -34,8 +34,8 @@ public:
     // The ids of the quests whose state file could not be written since the last call.
     std::vector<uint32_t> TakeFailed();
 
-    // Writes the bytes to a fresh file beside `path` and renames it over `path`; false
-    // (logged, nothing left behind) when that fails.
+    // Writes the bytes through IOStreamWrite, as every save file is: to a fresh file beside
+    // `path`, renamed over it; false (logged, nothing left behind) when that fails.
     static bool WriteFileReplacing(const std::string& path, const std::vector<unsigned char>& bytes);
 
 private:

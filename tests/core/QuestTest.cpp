@@ -571,11 +571,18 @@ TEST_F(QuestTest, BackgroundSavesAreWaitedForAndSurviveAReset)
     EXPECT_TRUE(std::filesystem::is_empty(save));
     EXPECT_TRUE(quest->IsDirty());
 
+    // A link where a temporary file could go is not written through.
+    std::ofstream(dir + "/kept.txt") << "kept";
+    std::filesystem::create_symlink(dir + "/kept.txt", path + ".tmp");
     quests->SaveQuestState(save, "quests.sav", true);
     EXPECT_FALSE(quest->IsDirty());   // serialised at hand-off
     quests->WaitDone();
-    EXPECT_TRUE(std::filesystem::exists(path));
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(path)));
     EXPECT_TRUE(std::filesystem::exists(save + "/quests.sav"));
+    std::string kept;
+    std::getline(std::ifstream(dir + "/kept.txt"), kept);
+    EXPECT_EQ(kept, "kept");
+    std::filesystem::remove(path + ".tmp");
 
     std::filesystem::remove_all(save);
     std::filesystem::create_directories(save);

@@ -1,12 +1,13 @@
 // A file is read whole, to a bound, and only a regular file is: a pipe or a device is refused
 // unopened, so that no read waits on a writer (a save's stream, an animation file). A script a user pipes in is read to its end,
-// and given up when its writer is silent.
+// and given up when its writer is silent or its end does not come in time.
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -53,7 +54,7 @@ TEST(ReadWholeFile, ReadsARegularFileToItsBoundAndRefusesEveryOtherKind)
     RecordDatabase::Get().SetDataRoot("");
 }
 
-TEST(ReadWholeStream, ReadsAPipeToItsEndAndGivesUpOnASilentOne)
+TEST(ReadWholeStream, ReadsAPipeToItsEndAndGivesUpOnOneSilentOrUnending)
 {
     TempFolder folder{"read_stream_"};
     ASSERT_FALSE(folder.Path().empty());
@@ -72,6 +73,23 @@ TEST(ReadWholeStream, ReadsAPipeToItsEndAndGivesUpOnASilentOne)
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
     EXPECT_EQ(ReadWholeStream(pipe, text, kMaxReadFileBytes, 50),
               "sent nothing for 50 ms (a pipe or a terminal nobody writes to)");
+    // A writer that sent a script and keeps the pipe open: refused once the whole read's time
+    // is up, with what came; one that closes it a while after its last byte is read to its end.
+    ASSERT_EQ(::pipe(ends), 0);
+    ASSERT_EQ(::write(ends[1], clicks.data(), 10), 10);
+    const std::string open = "/proc/self/fd/" + std::to_string(ends[0]);
+    EXPECT_EQ(ReadWholeStream(open, text, kMaxReadFileBytes, 50, 50),
+              "sent 10 bytes (2 lines) but did not end within 50 ms (a pipe or a terminal its writer keeps open)");
+    EXPECT_EQ(text, "");
+    ASSERT_EQ(::write(ends[1], clicks.data() + 10, 8), 8);
+    std::thread closer([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        ::close(ends[1]);
+    });
+    EXPECT_EQ(ReadWholeStream(open, text, kMaxReadFileBytes, 1, 600000), "");
+    closer.join();
+    ::close(ends[0]);
+    EXPECT_EQ(text, clicks.substr(10));
     EXPECT_EQ(ReadWholeStream("/dev/zero", text, 1000), "is larger than 1000 bytes");
     EXPECT_EQ(ReadWholeStream(folder.Path().string(), text), "is a folder, not a file");
 }
@@ -87,11 +105,21 @@ TEST(FindUnreadableFile, NamesTheFirstFileThatIsNoRegularFileOrPastItsBound)
     // Links back up make a folder without end: the scan ends all the same.
     fs::create_directory_symlink(root, root / "Fighter" / "Up");
     fs::create_directory_symlink(root, root / "Fighter" / "Upper");
-    EXPECT_EQ(FindUnreadableFile(root.string(), 11), "");
-    EXPECT_EQ(FindUnreadableFile(root.string(), 10), "Fighter/Run.anm is larger than 10 bytes");
+    bool cut = false;
+    EXPECT_EQ(FindUnreadableFile(root.string(), 11, cut), "");
+    EXPECT_TRUE(cut);
+    EXPECT_EQ(FindUnreadableFile(root.string(), 10, cut), "Fighter/Run.anm is larger than 10 bytes");
     ASSERT_EQ(::mkfifo((root / "Fighter" / "Idle.anm").c_str(), 0600), 0);
-    EXPECT_EQ(FindUnreadableFile(root.string(), 11), "Fighter/Idle.anm is not a regular file (a FIFO)");
-    EXPECT_EQ(FindUnreadableFile((root / "Nowhere").string(), 11), "");
+    EXPECT_EQ(FindUnreadableFile(root.string(), 11, cut), "Fighter/Idle.anm is not a regular file (a FIFO)");
+    EXPECT_EQ(FindUnreadableFile((root / "Nowhere").string(), 11, cut), "");
+    // Without the links three entries are all there is: Fighter, its Run.anm and Walk.anm.
+    fs::remove(root / "Fighter" / "Up");
+    fs::remove(root / "Fighter" / "Upper");
+    fs::remove(root / "Fighter" / "Idle.anm");
+    EXPECT_EQ(FindUnreadableFile(root.string(), 11, cut, 3), "");
+    EXPECT_FALSE(cut);
+    EXPECT_EQ(FindUnreadableFile(root.string(), 11, cut, 2), "");
+    EXPECT_TRUE(cut);
 }
 
 }  // namespace

@@ -3,7 +3,8 @@
 # record, an animation, a level or a text, and an input script nobody writes, each refuses the
 # run within seconds (a run that waits is ended by `timeout` and fails) with exit status 2 and
 # one line; so do a data file past its bound, a library cut short, a text table that is a
-# device and an empty record every run needs. A script given through a pipe plays the clicks
+# device and an empty record every run needs. A data folder linked into itself plays, with one
+# line saying where the check of its files stopped. A script given through a pipe plays the clicks
 # the same file given by name plays.
 set -u
 gamehost=$1
@@ -54,6 +55,13 @@ rm "$copy/Animations/Fighter/Long.anm"
 ln -s /dev/zero "$copy/Text/Zero.txt"
 refused device_text "gamehost: --data $copy: Text/Zero.txt is not a regular file (a character device)" --data "$copy"
 rm "$copy/Text/Zero.txt"
+# A folder linked into itself is looked through to the scan's bound, which one line says; the
+# run plays.
+ln -s . "$copy/Text/Up" && ln -s . "$copy/Text/Upper"
+timeout 120 "$gamehost" --quiet --frames 2 --data "$copy" >/dev/null 2>"$dir/loop.txt" || fail "a looped folder ended the run"
+grep -qx "gamehost: --data $copy: only the first 50000 files and folders of Text (links followed) were checked before the run" \
+    "$dir/loop.txt" || fail "no line says where the scan of a looped folder stopped"
+rm "$copy/Text/Up" "$copy/Text/Upper"
 rm "$copy/Records/Game/HealthManaRegen.dbr" && : >"$copy/Records/Game/HealthManaRegen.dbr"
 refused empty_record "gamehost: --data $copy: the regeneration's record Records/Game/HealthManaRegen.dbr holds no values (it is empty)" \
     --data "$copy"

@@ -125,6 +125,8 @@ TEST(HostVillageLines, EachBadLineIsRefusedWithItsFormAndStepsRunInFrameOrder)
     };
     for (const Case& c : cases)
         EXPECT_NE(village.ParseLine(c.line).find(c.form), std::string::npos) << c.line << ": " << village.ParseLine(c.line);
+    EXPECT_EQ(HostVillage().ParseLine("quest Q.qst P.dbr S.dbr 0"),
+              "quest FILE PACK SHRINE FRAME, once, with paths under the data folder, FRAME from 1 to 10000000");
     EXPECT_FALSE(HostVillage().Parse({"quest Q.qst P.dbr S.dbr 50", "at 260 portal"}));
     EXPECT_FALSE(HostVillage().Parse({"townsfolk", "at 3 chest"}));   // no quest
 

@@ -98,6 +98,17 @@ TEST_F(InventorySackTest, AnItemLargerThanTheSackIsNeverPlaced)
     EXPECT_TRUE(sack.GetInventory().empty());
 }
 
+TEST_F(InventorySackTest, APlaceIsFreeOnlyWhollyInsideTheSack)
+{
+    SizedSack sack;   // 384 x 160, as a bag item loaded from a save is placed
+    Item* item = MakeItem(sack, 32, 64);
+    EXPECT_TRUE(sack.IsPlaceFree(Vec2(352, 96), item));   // in the far corner
+    EXPECT_FALSE(sack.IsPlaceFree(Vec2(352, 97), item));  // its bottom past the sack's
+    EXPECT_FALSE(sack.IsPlaceFree(Vec2(353, 96), item));
+    EXPECT_FALSE(sack.IsPlaceFree(Vec2(0, -1), item));
+    EXPECT_FALSE(sack.IsPlaceFree(Vec2(-1, 0), item));
+}
+
 TEST_F(InventorySackTest, ArrangingDropsWhatFindsNoPlace)
 {
     SizedSack sack;
