@@ -40,6 +40,8 @@ namespace GAME {
 
 namespace {
 
+namespace fs = std::filesystem;
+
 std::string Text(const UniqueId& id)
 {
     char text[48];
@@ -79,15 +81,18 @@ bool ReadHostPlayer(Player& player, const std::string& path)
 {
     IOStreamRead character(path);
     IOStreamRead tokens(TokensPath(path));
-    if (player.StreamProperties(character) && player.StreamPropertiesQuestTokens(tokens))
+    if (player.StreamProperties(character) && player.StreamPropertiesQuestTokens(tokens)) {
+        std::error_code error;
+        if (!fs::exists(fs::symlink_status(SaveIdPath(path), error)))
+            std::printf("gamehost: %s has no %s, the list of its parts: they were not checked against each other\n",
+                        path.c_str(), SaveIdPath(path).c_str());
         return true;
+    }
     const bool characterFailed = character.Failed();
     HostRefuse("--load " + path, (characterFailed ? path : TokensPath(path)) + " does not read (" +
                                      (characterFailed ? character : tokens).GetError() + ")");
     return false;
 }
-
-namespace fs = std::filesystem;
 
 // Why a file's bytes, read whole, are no well-formed property stream: empty when they are.
 std::string NotAStream(const std::string& text)
@@ -220,6 +225,37 @@ std::string ReadSaveId(const std::string& path, std::vector<IdEntry>& entries)
     return {};
 }
 
+// What a part whose bytes are not the ones PATH.id lists is: a part another save beside it
+// lists (by its size and CRC-32 in that save's own list), or else one changed after the
+// save. The folder's first kMaxLooked entries are looked at, and lists of a list's size.
+std::string WhatPartIs(const std::string& path, const std::string& bytes)
+{
+    constexpr size_t kMaxLooked = 4096;
+    constexpr uintmax_t kMaxIdBytes = 1 << 20;
+    const fs::path save(path);
+    const fs::path folder = save.has_parent_path() ? save.parent_path() : fs::path(".");
+    const uint32_t crc = Crc32(bytes.data(), bytes.size());
+    std::error_code error;
+    size_t looked = 0;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end && ++looked <= kMaxLooked;
+         it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        if (!name.ends_with(".id") || name.size() <= 3 || it->path() == fs::path(SaveIdPath(path)) ||
+            !it->is_regular_file(error) || it->file_size(error) > kMaxIdBytes)
+            continue;
+        const std::string stem = name.substr(0, name.size() - 3);
+        const std::string other = save.has_parent_path() ? (folder / stem).string() : stem;
+        std::vector<IdEntry> entries;
+        if (!ReadSaveId(other, entries).empty())
+            continue;
+        for (const IdEntry& entry : entries)
+            if (entry.size == bytes.size() && entry.crc == crc)
+                return "it is a part of another save: " + SaveIdPath(other) + " lists it as " + other +
+                       EscapedExcerpt(entry.suffix);
+    }
+    return "it changed after the save";
+}
+
 // Why the parts beside the save `path` are not the ones its PATH.id lists: empty when each
 // part there is listed and each listed part is there with the size and CRC-32 listed. A
 // save without PATH.id was written before saves listed their parts: it is read as it is,
@@ -244,7 +280,7 @@ std::string CheckSaveId(const std::string& path)
         if (!why.empty())
             return path + entry.suffix + " " + why;
         if (bytes.size() != entry.size || Crc32(bytes.data(), bytes.size()) != entry.crc)
-            return path + entry.suffix + " differs from the part " + idPath + " lists (it changed after the save)";
+            return path + entry.suffix + " differs from the part " + idPath + " lists (" + WhatPartIs(path, bytes) + ")";
     }
     return {};
 }

@@ -91,10 +91,16 @@ TEST_F(HostSavePartsTest, ALoadRefusesAPartOfAnotherSave)
     for (const std::string part : {".quests/quests.sav", ".village", ""}) {
         fs::copy_file(m_path + part, other + ".mine", fs::copy_options::overwrite_existing);
         fs::copy_file(other + part, m_path + part, fs::copy_options::overwrite_existing);
-        EXPECT_EQ(CheckHostSaves(m_path, ""),
-                  refusal + m_path + part + " differs from the part " + m_path + ".id lists (it changed after the save)");
+        EXPECT_EQ(CheckHostSaves(m_path, ""), refusal + m_path + part + " differs from the part " + m_path +
+                                                  ".id lists (it is a part of another save: " + other + ".id lists it as " +
+                                                  other + part + ")");
         fs::rename(other + ".mine", m_path + part);
     }
+    // A part no save lists is one changed after the save.
+    std::ofstream(m_path + ".village", std::ios::app) << "frame 9\n";
+    EXPECT_EQ(CheckHostSaves(m_path, ""),
+              refusal + m_path + ".village differs from the part " + m_path + ".id lists (it changed after the save)");
+    ASSERT_TRUE(Save(1));
     // A quest's state that the save did not write; a save without its list, written before
     // saves had one, is read as it is.
     IOStreamWrite stray(m_path + ".quests/0123.que");
