@@ -1,6 +1,9 @@
 #include "host/HostSave.h"
 #include "host/HostText.h"
 
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -23,6 +26,8 @@
 #include "Game/characters/ExperienceLevelControl.h"
 #include "Game/characters/Player.h"
 #include "Game/core/GameEngine.h"
+#include "Game/quests/Quest.h"
+#include "Game/quests/QuestRepository.h"
 #include "Game/skills/SkillManager.h"
 #include "host/HostFight.h"
 #include "host/HostItems.h"
@@ -34,6 +39,8 @@
 namespace GAME {
 
 namespace {
+
+namespace fs = std::filesystem;
 
 std::string Text(const UniqueId& id)
 {
@@ -74,15 +81,18 @@ bool ReadHostPlayer(Player& player, const std::string& path)
 {
     IOStreamRead character(path);
     IOStreamRead tokens(TokensPath(path));
-    if (player.StreamProperties(character) && player.StreamPropertiesQuestTokens(tokens))
+    if (player.StreamProperties(character) && player.StreamPropertiesQuestTokens(tokens)) {
+        std::error_code error;
+        if (!fs::exists(fs::symlink_status(SaveIdPath(path), error)))
+            std::printf("gamehost: %s has no %s, the list of its parts: they were not checked against each other\n",
+                        path.c_str(), SaveIdPath(path).c_str());
         return true;
+    }
     const bool characterFailed = character.Failed();
     HostRefuse("--load " + path, (characterFailed ? path : TokensPath(path)) + " does not read (" +
                                      (characterFailed ? character : tokens).GetError() + ")");
     return false;
 }
-
-namespace fs = std::filesystem;
 
 // Why a file's bytes, read whole, are no well-formed property stream: empty when they are.
 std::string NotAStream(const std::string& text)
@@ -229,6 +239,37 @@ std::string ReadSaveId(const std::string& path, std::vector<IdEntry>& entries)
     return {};
 }
 
+// What a part whose bytes are not the ones PATH.id lists is: a part another save beside it
+// lists (by its size and CRC-32 in that save's own list), or else one changed after the
+// save. The folder's first kMaxLooked entries are looked at, and lists of a list's size.
+std::string WhatPartIs(const std::string& path, const std::string& bytes)
+{
+    constexpr size_t kMaxLooked = 4096;
+    constexpr uintmax_t kMaxIdBytes = 1 << 20;
+    const fs::path save(path);
+    const fs::path folder = save.has_parent_path() ? save.parent_path() : fs::path(".");
+    const uint32_t crc = Crc32(bytes.data(), bytes.size());
+    std::error_code error;
+    size_t looked = 0;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end && ++looked <= kMaxLooked;
+         it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        if (!name.ends_with(".id") || name.size() <= 3 || it->path() == fs::path(SaveIdPath(path)) ||
+            !it->is_regular_file(error) || it->file_size(error) > kMaxIdBytes)
+            continue;
+        const std::string stem = name.substr(0, name.size() - 3);
+        const std::string other = save.has_parent_path() ? (folder / stem).string() : stem;
+        std::vector<IdEntry> entries;
+        if (!ReadSaveId(other, entries).empty())
+            continue;
+        for (const IdEntry& entry : entries)
+            if (entry.size == bytes.size() && entry.crc == crc)
+                return "it is a part of another save: " + SaveIdPath(other) + " lists it as " + other +
+                       EscapedExcerpt(entry.suffix);
+    }
+    return "it changed after the save";
+}
+
 // Why the parts beside the save `path` are not the ones its PATH.id lists: empty when each
 // part there is listed and each listed part is there with the size and CRC-32 listed. A
 // save without PATH.id was written before saves listed their parts: it is read as it is,
@@ -253,7 +294,7 @@ std::string CheckSaveId(const std::string& path)
         if (!why.empty())
             return path + entry.suffix + " " + why;
         if (bytes.size() != entry.size || Crc32(bytes.data(), bytes.size()) != entry.crc)
-            return path + entry.suffix + " differs from the part " + idPath + " lists (it changed after the save)";
+            return path + entry.suffix + " differs from the part " + idPath + " lists (" + WhatPartIs(path, bytes) + ")";
     }
     return {};
 }
@@ -298,6 +339,69 @@ std::string CheckSaveFiles(const std::string& path)
     return {};
 }
 
+// The locks this process holds on saves' FILE.lock, each until it ends (the system then
+// releases it): by the file locked, so that a save loaded and saved by one run is one lock.
+struct HeldSave {
+    dev_t device;
+    ino_t inode;
+    int fd;
+    int mode;   // LOCK_SH: the run reads the save; LOCK_EX: it writes it
+};
+std::vector<HeldSave> gHeldSaves;
+
+// Locks the save `path` (its FILE.lock) as `mode` for the rest of the process, without
+// waiting: LOCK_EX to write it (or complete one left unfinished), LOCK_SH to read it, which
+// other runs may too. With `orShared`, a lock held shared by other runs alone is taken
+// shared instead of LOCK_EX. FILE.lock is made when it is not there and `create` is set;
+// it is never removed. Empty when the lock is held, or when there is no FILE.lock to lock
+// (not made, or the folder takes no file: no run saves there); else why not ("another run
+// is saving FILE now (...)").
+std::string LockSave(const std::string& path, int mode, bool create, bool orShared = false)
+{
+    const std::string lockPath = SaveLockPath(path);
+    int fd = create ? ::open(lockPath.c_str(), O_RDONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666) : -1;
+    if (fd < 0) {
+        struct stat there;
+        if (::lstat(lockPath.c_str(), &there) != 0 && errno == ENOENT)
+            return {};
+        if (std::string why = OpenRegularFile(lockPath, fd); !why.empty())
+            return lockPath + " " + why + " (a run that saves " + path + " locks it)";
+    }
+    struct stat info;
+    if (::fstat(fd, &info) != 0) {
+        ::close(fd);
+        return {};
+    }
+    auto held = std::find_if(gHeldSaves.begin(), gHeldSaves.end(),
+                             [&](const HeldSave& h) { return h.device == info.st_dev && h.inode == info.st_ino; });
+    if (held != gHeldSaves.end()) {
+        ::close(fd);
+        fd = held->fd;
+        if (held->mode == mode)
+            return {};
+    }
+    int taken = ::flock(fd, mode | LOCK_NB) == 0 ? mode : 0;
+    // A file system that keeps no locks holds none: the save is written as before.
+    if (!taken && errno != EWOULDBLOCK)
+        taken = mode;
+    // Who holds it: runs that read the save hold it shared.
+    const bool reading = !taken && mode == LOCK_EX && ::flock(fd, LOCK_SH | LOCK_NB) == 0;
+    if (reading && orShared)
+        taken = LOCK_SH;
+    if (taken) {
+        if (held != gHeldSaves.end())
+            held->mode = taken;
+        else
+            gHeldSaves.push_back({info.st_dev, info.st_ino, fd, taken});
+        return {};
+    }
+    if (held != gHeldSaves.end())
+        gHeldSaves.erase(held);
+    ::close(fd);
+    return std::string("another run is ") + (reading ? "loading " : "saving ") + path + " now (it holds " +
+           lockPath + " until it ends)";
+}
+
 // Completes a save that a process ended while it put it in place (its journal is there):
 // empty when there was none or it is complete now, else why not.
 std::string FinishSave(const std::string& path)
@@ -313,11 +417,24 @@ std::string FinishSave(const std::string& path)
 std::string CheckLoad(const std::string& path)
 {
     const std::string refusal = "--load " + path + ": ";
+    // A run that saves FILE holds it until it ends: a save left unfinished is completed under
+    // the lock no other run holds, and then the save is read under one other loads may share.
+    std::error_code error;
+    const std::string journal = IOStreamWrite::JournalPath(path);
+    const bool unfinished = fs::exists(fs::symlink_status(journal, error));
+    if (const std::string why =
+            LockSave(path, unfinished ? LOCK_EX : LOCK_SH, unfinished || fs::exists(path, error), true);
+        !why.empty())
+        return refusal + why;
     if (const std::string why = FinishSave(path); !why.empty())
         return refusal + why;
-    std::error_code error;
+    if (const std::string why = LockSave(path, LOCK_SH, false); !why.empty())
+        return refusal + why;
     if (!fs::exists(path, error))
-        return refusal + "no save there (" + path + " does not exist)";
+        return refusal + "no save there (" + path +
+               (error == std::errc::too_many_symbolic_link_levels ? " is a loop of links)"
+                : error                                            ? " cannot be read: " + error.message() + ")"
+                                                                   : " does not exist)");
     for (const std::string& part : {path, TokensPath(path)}) {
         // Read once: its bound is below the stream's, so what reads is a stream's size.
         static_assert(kMaxReadFileBytes <= IOStreamFormat::kMaxSize);
@@ -404,6 +521,8 @@ std::string ProbeHostSave(const std::string& savePath)
     const fs::path save(savePath);
     const fs::path folder = save.has_parent_path() ? save.parent_path() : fs::path(".");
     const std::string quests = HostQuest::StateFolder(savePath);
+    if (const std::string why = LockSave(savePath, LOCK_EX, true); !why.empty())
+        return "--save " + savePath + ": " + why;
     std::error_code error;
     for (const fs::path& place : {folder, fs::path(quests)})
         if (place == folder || fs::is_directory(place, error))
@@ -412,9 +531,51 @@ std::string ProbeHostSave(const std::string& savePath)
     return {};
 }
 
+std::string CheckHostSaveLeftovers(const std::string& savePath, const std::string& questFile, bool village)
+{
+    if (savePath.empty())
+        return {};
+    std::error_code error;
+    // A save left unfinished there is completed first, as the save would, so that what is
+    // looked at is the save in place.
+    if (fs::exists(fs::symlink_status(IOStreamWrite::JournalPath(savePath), error))) {
+        if (const std::string why = LockSave(savePath, LOCK_EX, true); !why.empty())
+            return why;
+        if (const std::string why = FinishSave(savePath); !why.empty())
+            return why;
+    }
+    // The parts this run's save writes: the character, its tokens, the quest's state and the
+    // quest state's main file, and a village's progress.
+    std::vector<std::string> written{"", TokensPath(""), HostQuest::StateFolder("") + "/" + HostQuest::kMainFile};
+    if (village)
+        written.push_back(".village");
+    {
+        const LogCapture quiet;
+        std::string why;
+        if (const std::unique_ptr<Quest> quest = QuestRepository::ReadQuestFile(questFile, 0, why))
+            written.push_back(QuestRepository::GetQuestStatePath(HostQuest::StateFolder(""), *quest));
+    }
+    // The parts the earlier save lists go with it; any other part there would stay beside the
+    // new save, which --load would refuse as no part of it.
+    std::vector<IdEntry> listed;
+    std::string unlisted = SaveIdPath(savePath) + " does not list it";
+    if (!HasSaveId(savePath))
+        unlisted = "there is no " + SaveIdPath(savePath) + ": the save there was written before saves listed their parts";
+    else if (const std::string why = ReadSaveId(savePath, listed); !why.empty())
+        unlisted = why;
+    for (const std::string& part : PartsThere(savePath))
+        if (std::find(written.begin(), written.end(), part) == written.end() &&
+            std::none_of(listed.begin(), listed.end(), [&](const IdEntry& e) { return e.suffix == part; }))
+            return savePath + part + " is there, and this save would neither replace nor remove it (" +
+                   unlisted + "): move it away, or save to another file";
+    return {};
+}
+
 std::string TokensPath(const std::string& path) { return path + ".tokens"; }
 
 std::string SaveIdPath(const std::string& path) { return path + ".id"; }
+
+std::string SaveLockPath(const std::string& path) { return path + ".lock"; }
 
 struct HostSaveParts::Part {
     std::string suffix;

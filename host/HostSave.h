@@ -56,6 +56,11 @@ private:
 
 // The file beside a save that lists its parts.
 std::string SaveIdPath(const std::string& path);
+// The file beside a save that a run saving it locks (flock) until it ends, and one loading
+// it locks shared: a run is refused when another saves the file it saves or loads, or loads
+// the one it saves. Made by the first run that locks it (a run that saves, or loads a save
+// there); no save removes it or lists it as a part.
+std::string SaveLockPath(const std::string& path);
 
 // Saves the player and its tokens, the quest state (`quests`: every quest's, in PATH.quests/)
 // and a village's progress (`progress` not empty: PATH.village) as one save (HostSaveParts),
@@ -78,7 +83,8 @@ std::string TokensPath(const std::string& path);
 // Before the game starts: the save a run reads (--load PATH) is there whole (a save a
 // process ended in the middle of is completed first), each part a file that reads in full
 // (the character, its tokens, and the quest state in PATH.quests/), each the part PATH.id
-// lists, and no file there that it does not list; and every place a run saves to (--save
+// lists, and no file there that it does not list, and no run saves it now (the run then
+// locks it shared: SaveLockPath); and every place a run saves to (--save
 // PATH) takes a file: PATH's folder is there, and no part's place is a folder (nor
 // PATH.quests a file, nor a link), and a save left unfinished there can be completed (its
 // journal reads and names only the save's files).
@@ -86,9 +92,16 @@ std::string TokensPath(const std::string& path);
 // "--save PATH: REASON". The game's own read of the save still refuses a run whose parts are well formed
 // but hold what this player cannot read.
 std::string CheckHostSaves(const std::string& loadPath, const std::string& savePath);
-// The last check before the game starts, the one that writes (HostAccepted makes it):
-// PATH's folder and PATH.quests/ take new files (one is made there and removed). Empty
-// when they do (or no --save is given), else the refusal "--save PATH: REASON".
+// Before the game starts, once the quest the run plays is known (`questFile`; `village`:
+// the run saves a village's progress): the save there (a save left unfinished completed
+// first) has no part that this run's save would neither replace nor remove (one its FILE.id
+// does not list, or any, with no FILE.id), which would make the new save one --load refuses.
+// Empty when it has none (or no --save is given), else why the run is refused.
+std::string CheckHostSaveLeftovers(const std::string& savePath, const std::string& questFile, bool village);
+// The last check before the game starts, the one that writes (HostAccepted makes it): the
+// run locks PATH.lock, which no other run may hold (SaveLockPath), and PATH's folder and
+// PATH.quests/ take new files (one is made there and removed). Empty when they do (or no
+// --save is given), else the refusal "--save PATH: REASON".
 std::string ProbeHostSave(const std::string& savePath);
 
 }  // namespace GAME

@@ -1,4 +1,8 @@
 // A save is put in place whole or not at all (HostSaveParts).
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -88,10 +92,16 @@ TEST_F(HostSavePartsTest, ALoadRefusesAPartOfAnotherSave)
     for (const std::string part : {".quests/quests.sav", ".village", ""}) {
         fs::copy_file(m_path + part, other + ".mine", fs::copy_options::overwrite_existing);
         fs::copy_file(other + part, m_path + part, fs::copy_options::overwrite_existing);
-        EXPECT_EQ(CheckHostSaves(m_path, ""),
-                  refusal + m_path + part + " differs from the part " + m_path + ".id lists (it changed after the save)");
+        EXPECT_EQ(CheckHostSaves(m_path, ""), refusal + m_path + part + " differs from the part " + m_path +
+                                                  ".id lists (it is a part of another save: " + other + ".id lists it as " +
+                                                  other + part + ")");
         fs::rename(other + ".mine", m_path + part);
     }
+    // A part no save lists is one changed after the save.
+    std::ofstream(m_path + ".village", std::ios::app) << "frame 9\n";
+    EXPECT_EQ(CheckHostSaves(m_path, ""),
+              refusal + m_path + ".village differs from the part " + m_path + ".id lists (it changed after the save)");
+    ASSERT_TRUE(Save(1));
     // A quest's state that the save did not write; a save without its list, written before
     // saves had one, is read as it is.
     IOStreamWrite stray(m_path + ".quests/0123.que");
@@ -103,6 +113,55 @@ TEST_F(HostSavePartsTest, ALoadRefusesAPartOfAnotherSave)
     fs::remove(m_path + ".quests/0123.que");
     fs::remove(m_path + ".id");
     EXPECT_EQ(CheckHostSaves(m_path, ""), "");
+    // A link to itself is no save, and said to be a loop.
+    fs::create_symlink("loop.chr", m_folder.Path() / "loop.chr");
+    const std::string loop = (m_folder.Path() / "loop.chr").string();
+    EXPECT_EQ(CheckHostSaves(loop, ""), "--load " + loop + ": no save there (" + loop + " is a loop of links)");
+}
+
+TEST_F(HostSavePartsTest, ASaveIsRefusedWhereItWouldLeaveAPartOfNoSave)
+{
+    ASSERT_TRUE(Save(1));
+    // The earlier save's own parts are replaced or removed.
+    EXPECT_EQ(CheckHostSaveLeftovers(m_path, "", false), "");
+    IOStreamWrite stray(m_path + ".quests/0123.que");
+    uint32_t step = 1;
+    stray.StreamUInt32("step", step);
+    ASSERT_TRUE(stray.Close());
+    const std::string kept = " is there, and this save would neither replace nor remove it (";
+    EXPECT_EQ(CheckHostSaveLeftovers(m_path, "", true),
+              m_path + ".quests/0123.que" + kept + m_path + ".id does not list it): move it away, or save to another file");
+    fs::remove(m_path + ".quests/0123.que");
+    // A save written before saves listed their parts: a village's progress stays but for a
+    // village's save.
+    fs::remove(m_path + ".id");
+    EXPECT_EQ(CheckHostSaveLeftovers(m_path, "", true), "");
+    EXPECT_EQ(CheckHostSaveLeftovers(m_path, "", false),
+              m_path + ".village" + kept + "there is no " + m_path +
+                  ".id: the save there was written before saves listed their parts): move it away, or save to another file");
+}
+
+TEST_F(HostSavePartsTest, ARunSavingAFileHoldsItFromOthers)
+{
+    ASSERT_TRUE(Save(1));
+    // Another run, as far as the lock goes: a lock of its own on the file.
+    const int other = ::open((m_path + ".lock").c_str(), O_RDONLY | O_CREAT, 0666);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(::flock(other, LOCK_EX), 0);
+    EXPECT_EQ(ProbeHostSave(m_path), "--save " + m_path + ": another run is saving " + m_path + " now (it holds " +
+                                         m_path + ".lock until it ends)");
+    // ... nor completes the journal of the save it is putting in place.
+    std::ofstream(IOStreamWrite::JournalPath(m_path)) << "midway";
+    EXPECT_EQ(CheckHostSaves(m_path, ""), "--load " + m_path + ": another run is saving " + m_path + " now (it holds " +
+                                              m_path + ".lock until it ends)");
+    EXPECT_TRUE(fs::exists(IOStreamWrite::JournalPath(m_path)));
+    fs::remove(IOStreamWrite::JournalPath(m_path));
+    ASSERT_EQ(::flock(other, LOCK_SH), 0);
+    EXPECT_EQ(ProbeHostSave(m_path), "--save " + m_path + ": another run is loading " + m_path + " now (it holds " +
+                                         m_path + ".lock until it ends)");
+    EXPECT_EQ(CheckHostSaves(m_path, ""), "");
+    ::close(other);
+    EXPECT_EQ(ProbeHostSave(m_path), "");
 }
 
 // A journal left beside a save is completed only when it names the save's own files: one

@@ -92,7 +92,8 @@ for n in $(seq 1 "$id_renames"); do
 done
 
 # A bundled save over a village's removes the village's progress and quest, which its list
-# names; files no save listed stay, in a save's quest folder as beside it.
+# names; files no save listed stay, in a save's quest folder as beside it: a save that would
+# leave them is refused at its start.
 rm -rf "$dir/run" && mkdir "$dir/run" "$dir/elsewhere"
 "$gamehost" --quiet --level village --frames 205 --save "$save" >/dev/null 2>&1
 [ -e "$save.village" ] || fail "the village did not save"
@@ -100,9 +101,14 @@ rm -rf "$dir/run" && mkdir "$dir/run" "$dir/elsewhere"
 [ -e "$save.village" ] && fail "the save left the village's progress it does not hold"
 [ "$(holds)" = "$now" ] || fail "the save over the village's does not load as its own"
 rm -rf "$dir/run"/* && mkdir "$save.quests" && touch "$save.quests/keep.que"
+"$gamehost" "${new[@]}" --save "$save" >/dev/null 2>&1
+[ $? = 2 ] || fail "a fresh save beside a quest file it would leave is not refused"
+mv "$save.quests/keep.que" "$dir/keep.que"
 "$gamehost" "${new[@]}" --save "$save" >/dev/null 2>&1 || fail "the fresh save failed"
+mv "$dir/keep.que" "$save.quests/keep.que"
 touch "$save.quests/stray.que" "$save.village"
-"$gamehost" "${new[@]}" --save "$save" >/dev/null 2>&1 || fail "the second save failed"
+"$gamehost" "${new[@]}" --save "$save" >/dev/null 2>&1
+[ $? = 2 ] || fail "a save beside files no save listed is not refused"
 for file in "$save.quests/keep.que" "$save.quests/stray.que" "$save.village"; do
     [ -e "$file" ] || fail "a save removed $file, which no save listed"
 done

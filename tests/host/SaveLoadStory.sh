@@ -71,6 +71,43 @@ rm -rf "$again".*
 cp "$again.quests/quests.sav" "$save.quests/quests.sav"
 out=$("$gamehost" --quiet --frames 10 --load "$save" 2>&1)
 rc=$?
-[ "$rc" = 2 ] && [ "$out" = "gamehost: --load $save: $save.quests/quests.sav differs from the part $save.id lists (it changed after the save)" ] ||
-    fail "a save with another save's quest state is not refused (status $rc): $out"
+[ "$rc" = 2 ] && [ "$out" = "gamehost: --load $save: $save.quests/quests.sav differs from the part $save.id lists (it is a part of another save: $again.id lists it as $again.quests/quests.sav)" ] ||
+    fail "a save with another save's quest state is not refused as such (status $rc): $out"
+# Without its list of parts the save is read as it is, and said to be so.
+rm "$save.id"
+out=$("$gamehost" --quiet --frames 10 --load "$save" 2>/dev/null) || fail "a save without its list of parts does not load"
+grep -qx "gamehost: $save has no $save.id, the list of its parts: they were not checked against each other" <<<"$out" ||
+    fail "a save without its list of parts loads unchecked without a word"
+# A save that would leave a part of no save beside it (a village's progress beside a save
+# that lists nothing) is refused at its start: --load would refuse what it saved.
+echo "frame 200" >"$save.village"
+out=$("$gamehost" --quiet --frames 10 --save "$save" 2>&1)
+rc=$?
+[ "$rc" = 2 ] && [ "$out" = "gamehost: --save $save: $save.village is there, and this save would neither replace nor remove it (there is no $save.id: the save there was written before saves listed their parts): move it away, or save to another file" ] ||
+    fail "a save over a part it would leave is not refused at its start (status $rc): $out"
+# A run saving a file holds it until it ends: another run that saves or loads it then is
+# refused at its start, the save untouched; two runs saving it at once leave a save that loads.
+log=$(dirname "$save")
+exec 9<"$again.lock"
+flock -x 9
+before=$(md5sum "$again" "$again".tokens "$again".id "$again".quests/*)
+for option in --save --load; do
+    out=$("$gamehost" --quiet --frames 10 "$option" "$again" 2>&1 9<&-)
+    rc=$?
+    [ "$rc" = 2 ] && [ "$out" = "gamehost: $option $again: another run is saving $again now (it holds $again.lock until it ends)" ] ||
+        fail "$option of a file another run saves is not refused (status $rc): $out"
+done
+[ "$(md5sum "$again" "$again".tokens "$again".id "$again".quests/*)" = "$before" ] || fail "a refused run changed the save another run holds"
+exec 9<&-
+"$gamehost" --quiet --frames 10 --save "$again" >"$log/first.txt" 2>&1 9<&- &
+"$gamehost" --quiet --frames 10 --save "$again" >"$log/second.txt" 2>&1 9<&-
+second=$?
+wait $!
+first=$?
+for run in first second; do
+    [ "${!run}" = 0 ] || { [ "${!run}" = 2 ] && grep -qx "gamehost: --save $again: another run is saving $again now (.*)" "$log/$run.txt"; } ||
+        fail "the $run of two runs saving one file at once ended with status ${!run}: $(tail -1 "$log/$run.txt")"
+done
+[ "$first" = 0 ] || [ "$second" = 0 ] || fail "neither of two runs saving one file at once saved it"
+"$gamehost" --quiet --frames 10 --load "$again" >/dev/null 2>&1 || fail "two runs saving one file at once leave no save that loads"
 echo "PASS: a saving run plays as the plain one; \"$name\" of level $level plays the loaded run"
