@@ -189,6 +189,7 @@ TEST_F(HostSavePartsTest, AJournalTouchesOnlyItsOwnSave)
     for (const std::string name : {".bak", "_backups/old.chr", "2", "2.tokens", "2.id", ".quests/0001.que"})
         std::ofstream(m_path + name) << "kept";
     std::ofstream(elsewhere / "0001.que") << "kept";
+    std::ofstream(m_path + ".lock");   // a run holds it while it reads the save
     const auto before = Files(m_folder.Path());
     for (const std::string name : {".bak", "", "_backups/old.chr", "2", "2.tokens", "2.id", ".quests/0001.que"}) {
         write(name);
