@@ -189,6 +189,19 @@ public:
     void SetClock(Clock clock);
 
 private:
+    // Why a peer was disconnected, carried by the disconnection; ENet reports a time-out as 0.
+    enum DisconnectReason : uint32_t {
+        kTimedOut = 0,
+        kClosed = 1,   // the peer closed the game or left it
+        kServerFull = 2,
+        kDropped = 3,  // the server disconnected this client
+        kNotJoined = 4,  // the client did not join in time
+        kSilent = 5,     // the client's player sent no heartbeat in time
+        kSentTooMuch = 6,  // the client sent more packets than any client sends
+    };
+    // What a client tells of the server's reason.
+    static const char* ServerLostReason(uint32_t data);
+
     EnetTransport(_ENetHost* host, int localHost);
     static _ENetHost* CreateHost(bool server, uint16_t port);
     static int InterceptDatagram(_ENetHost* host, _ENetEvent* event);
@@ -221,6 +234,11 @@ private:
     // as sent): whether ENet may give it a peer. A request whose data is not a cookie of its
     // sender's is answered with a challenge instead.
     bool AdmitConnection(uint32_t connectId, uint32_t cookie);
+    // A client's side of the challenge, for the datagram received: the peer whose request it
+    // answers connects again with the cookie. True when it was a challenge.
+    static bool AnswerChallenge(_ENetHost* host);
+    // A dotted address, for the log.
+    static std::string AddressName(uint32_t address);
     // The cookie of an address and port in a window of kCookieWindowMs.
     uint32_t Cookie(const _ENetAddress& from, int64_t window) const;
     void SendChallenge(const _ENetAddress& to, uint32_t connectId);
@@ -342,6 +360,9 @@ private:
     // Ends the periods and the refusals that are over and forgets the addresses with nothing
     // left to remember; `closing`: logs every count.
     void SweepAddresses(bool closing);
+    // The server's: gives a new connection what its address's connections that left had left
+    // of their budgets, refilled since (a full one when they left none).
+    void StartBudget(int host);
     // The server's: remembers, for its address, what a connection that leaves has left of its
     // budget.
     void RememberBudget(int host);
