@@ -92,8 +92,9 @@ bool EnetTransport::ReadChallenge(const unsigned char* datagram, size_t size, ui
     return true;
 }
 
-void EnetTransport::AnswerChallenges(ENetHost* host)
+void EnetTransport::PrepareClientHost(ENetHost* host)
 {
+    ProveDatagrams(host);
     host->intercept = [](ENetHost* answering, ENetEvent*) { return AnswerChallenge(answering) ? 1 : 0; };
 }
 

@@ -3,14 +3,14 @@
 #include <enet/enet.h>
 #include <enet/time.h>
 
+#include <sys/random.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <exception>
 #include <mutex>
-#include <random>
 
 #include "Engine/Engine.h"
 #include "Engine/NetDropLog.h"
@@ -67,17 +67,11 @@ uint32_t Read32(const unsigned char* at)
     return ENET_NET_TO_HOST_32(value);
 }
 
-// The largest packet that a datagram's fragments announce, 0 when it carries none. The
-// walk stops at the first command it cannot read whole, as ENet's own does.
-uint32_t LargestAnnouncedPacket(const unsigned char* data, size_t size)
+// The largest packet that a datagram's fragments announce, 0 when it carries none; its
+// commands start `at`. The walk stops at the first command it cannot read whole, as ENet's
+// own does.
+uint32_t LargestAnnouncedPacket(const unsigned char* data, size_t size, size_t at)
 {
-    if (size < offsetof(ENetProtocolHeader, sentTime))
-        return 0;
-    const uint16_t flags = Read16(data) & ENET_PROTOCOL_HEADER_FLAG_MASK;
-    if (flags & ENET_PROTOCOL_HEADER_FLAG_COMPRESSED)
-        return 0;   // no compressor is set, so ENet drops it unread
-    size_t at = (flags & ENET_PROTOCOL_HEADER_FLAG_SENT_TIME) ? sizeof(ENetProtocolHeader)
-                                                              : offsetof(ENetProtocolHeader, sentTime);
     uint32_t largest = 0;
     while (at + sizeof(ENetProtocolCommandHeader) <= size) {
         const uint8_t command = data[at] & ENET_PROTOCOL_COMMAND_MASK;
@@ -110,19 +104,10 @@ uint32_t LargestAnnouncedPacket(const unsigned char* data, size_t size)
     return largest;
 }
 
-// The request's connect id (as sent: ENet compares it unconverted) and connect data; false
-// when the datagram asks for no connection.
-bool ReadConnectRequest(const unsigned char* data, size_t size, uint32_t& connectId, uint32_t& connectData)
+// The request's connect id (as sent: ENet compares it unconverted) and connect data, for a
+// datagram of no connection whose commands start `at`; false when it asks for none.
+bool ReadConnectRequest(const unsigned char* data, size_t size, size_t at, uint32_t& connectId, uint32_t& connectData)
 {
-    if (size < offsetof(ENetProtocolHeader, sentTime))
-        return false;
-    const uint16_t field = Read16(data);
-    const uint16_t flags = field & ENET_PROTOCOL_HEADER_FLAG_MASK;
-    if ((field & ENET_PROTOCOL_MAXIMUM_PEER_ID) != ENET_PROTOCOL_MAXIMUM_PEER_ID ||
-        (flags & ENET_PROTOCOL_HEADER_FLAG_COMPRESSED))
-        return false;   // a peer's, or one ENet drops unread
-    const size_t at = (flags & ENET_PROTOCOL_HEADER_FLAG_SENT_TIME) ? sizeof(ENetProtocolHeader)
-                                                                    : offsetof(ENetProtocolHeader, sentTime);
     if (at + sizeof(ENetProtocolConnect) > size ||
         (data[at] & ENET_PROTOCOL_COMMAND_MASK) != ENET_PROTOCOL_COMMAND_CONNECT)
         return false;
@@ -177,8 +162,62 @@ ENetHost* EnetTransport::CreateHost(bool server, uint16_t port)
         return nullptr;
     // ENet refuses a larger packet before it allocates; the hook logs it first.
     host->maximumPacketSize = NetLimits::kMaxPacketSize;
+    ProveDatagrams(host);
     host->intercept = &EnetTransport::InterceptDatagram;
     return host;
+}
+
+bool EnetTransport::DrawRandom(void* into, size_t size)
+{
+    auto* at = static_cast<unsigned char*>(into);
+    while (size > 0) {
+        const ssize_t drawn = getrandom(at, size, 0);
+        if (drawn < 0 && errno == EINTR)
+            continue;
+        if (drawn <= 0)
+            return false;
+        at += drawn;
+        size -= static_cast<size_t>(drawn);
+    }
+    return true;
+}
+
+void EnetTransport::ProveDatagrams(ENetHost* host)
+{
+    // ENet puts the CRC-32 of each datagram in its header, the connection's id in its place
+    // while summed, and drops a datagram whose sum does not hold: one made without that id
+    // is dropped. The ids a host gives its connections count up from its seed.
+    host->checksum = &enet_crc32;
+    if (!DrawRandom(&host->randomSeed, sizeof host->randomSeed))
+        gEngine->Log(LOG_WARNING, "EnetTransport: no random source; connection ids are drawn from the clock");
+}
+
+size_t EnetTransport::ProvenCommands(ENetHost* host, const ENetPeer* peer)
+{
+    // As ENet checks it, with the datagram left as it came.
+    unsigned char* const data = host->receivedData;
+    const size_t size = host->receivedDataLength;
+    if (size < offsetof(ENetProtocolHeader, sentTime) || !host->checksum)
+        return 0;
+    const uint16_t flags = Read16(data) & ENET_PROTOCOL_HEADER_FLAG_MASK;
+    if (flags & ENET_PROTOCOL_HEADER_FLAG_COMPRESSED)
+        return 0;   // no compressor is set, so ENet drops it unread
+    const size_t at = ((flags & ENET_PROTOCOL_HEADER_FLAG_SENT_TIME) ? sizeof(ENetProtocolHeader)
+                                                                     : offsetof(ENetProtocolHeader, sentTime)) +
+                      sizeof(uint32_t);
+    if (size < at)
+        return 0;
+    unsigned char* const field = data + at - sizeof(uint32_t);
+    uint32_t sent = 0;
+    std::memcpy(&sent, field, sizeof sent);
+    const uint32_t seed = peer ? peer->connectID : 0;
+    std::memcpy(field, &seed, sizeof seed);
+    ENetBuffer buffer;
+    buffer.data = data;
+    buffer.dataLength = size;
+    const bool holds = host->checksum(&buffer, 1) == sent;
+    std::memcpy(field, &sent, sizeof sent);
+    return holds ? at : 0;
 }
 
 std::unique_ptr<EnetTransport> EnetTransport::Listen(uint16_t port, std::string& error)
@@ -198,11 +237,7 @@ std::unique_ptr<EnetTransport> EnetTransport::Listen(uint16_t port, std::string&
     }
     std::unique_ptr<EnetTransport> transport(new EnetTransport(host, ConnectionManager::kServerHost));
     transport->m_inbox.SetRoundBudget(kFramePackets, kFrameBytes);
-    try {
-        std::random_device device;
-        for (uint64_t& word : transport->m_cookieKey)
-            word = (uint64_t{device()} << 32) ^ device();
-    } catch (const std::exception&) {
+    if (!DrawRandom(transport->m_cookieKey, sizeof transport->m_cookieKey)) {
         // A secret a stranger could guess lets it forge cookies: said, not hidden.
         gEngine->Log(LOG_WARNING, "EnetTransport: no random source; the handshake's secret is drawn from the clock");
         const auto now = static_cast<uint64_t>(std::chrono::high_resolution_clock::now().time_since_epoch().count());
@@ -557,32 +592,39 @@ void EnetTransport::WelcomeAnswered()
 int EnetTransport::InterceptDatagram(ENetHost* host, ENetEvent*)
 {
     EnetTransport* self = tServicing;
-    if (!self || self->m_host != host)
+    if (!self || self->m_host != host || host->receivedDataLength < sizeof(uint16_t))
         return 0;
-    if (self->m_localHost == ConnectionManager::kServerHost) {
+    // Nothing here counts, answers or acts on a datagram its checksum does not prove (ENet
+    // drops those): a sender that never saw a connection's handshake can do nothing to it.
+    const unsigned char* const data = host->receivedData;
+    const size_t size = host->receivedDataLength;
+    const uint16_t peerId = Read16(data) & ENET_PROTOCOL_MAXIMUM_PEER_ID;
+    if (peerId == ENET_PROTOCOL_MAXIMUM_PEER_ID) {
+        // Of no connection: a request to connect, or a server's answer to one.
+        if (self->m_localHost != ConnectionManager::kServerHost)
+            return AnswerChallenge(host) ? 1 : 0;
+        const size_t at = ProvenCommands(host, nullptr);
         uint32_t connectId = 0, cookie = 0;
-        if (ReadConnectRequest(host->receivedData, host->receivedDataLength, connectId, cookie) &&
-            (self->RefusedAddress(host->receivedAddress.host) || !self->AdmitConnection(connectId, cookie)))
-            return 1;
-    } else if (AnswerChallenge(host)) {
-        return 1;
+        return at != 0 && ReadConnectRequest(data, size, at, connectId, cookie) &&
+                       (self->RefusedAddress(host->receivedAddress.host) || !self->AdmitConnection(connectId, cookie))
+                   ? 1
+                   : 0;
     }
-    const uint32_t announced = LargestAnnouncedPacket(host->receivedData, host->receivedDataLength);
+    ENetPeer* const peer = peerId < host->peerCount ? &host->peers[peerId] : nullptr;
+    if (!peer || peer->address.host != host->receivedAddress.host || peer->address.port != host->receivedAddress.port)
+        return 0;
+    const size_t at = ProvenCommands(host, peer);
+    const uint32_t announced = at != 0 ? LargestAnnouncedPacket(data, size, at) : 0;
     if (announced <= NetLimits::kMaxPacketSize)
         return 0;
     // The whole datagram goes, before ENet reads a fragment of it. A reliable stream
     // cannot go on without the packet, so its sender is disconnected afterwards.
-    for (int number = 0; number <= ConnectionManager::kMaxHost; ++number) {
-        ENetPeer* peer = self->m_peers[number];
-        if (peer && peer->address.host == host->receivedAddress.host && peer->address.port == host->receivedAddress.port) {
-            if (std::find(self->m_oversizeSenders.begin(), self->m_oversizeSenders.end(), peer) ==
-                self->m_oversizeSenders.end()) {
-                gEngine->Log(LOG_WARNING, "EnetTransport: a packet of %u bytes from host %d is above the limit of %zu bytes; dropped",
-                             announced, number, NetLimits::kMaxPacketSize);
-                self->m_oversizeSenders.push_back(peer);
-            }
-            break;
-        }
+    const int number = self->HostOfPeer(peer);
+    if (number >= 0 && std::find(self->m_oversizeSenders.begin(), self->m_oversizeSenders.end(), peer) ==
+                           self->m_oversizeSenders.end()) {
+        gEngine->Log(LOG_WARNING, "EnetTransport: a packet of %u bytes from host %d is above the limit of %zu bytes; dropped",
+                     announced, number, NetLimits::kMaxPacketSize);
+        self->m_oversizeSenders.push_back(peer);
     }
     return 1;
 }

@@ -22,6 +22,14 @@
 // is dropped at the start of the next if the game still heard no heartbeat of it, however
 // long the server's frames take. The game hears that it left if it had heard of it.
 //
+// Every datagram of a connection proves it belongs to that connection: it carries ENet's
+// checksum of it summed with the connection's id, which the connecting host counts up from a
+// seed drawn from the system's random source and which travels only in the handshake. ENet
+// drops a datagram whose checksum does not hold, and the transport's own datagram hook
+// acts on, counts and answers none of a connection before its checksum holds
+// (ProvenCommands). A sender that never saw the handshake thus does nothing to a
+// connection; one that sees its datagrams can make ones ENet takes.
+//
 // Admission holds by four rules. A request to connect holds nothing until its sender has
 // answered from its address: the server answers a request whose connect data is not a cookie
 // of its sender's with a challenge, a datagram no larger than the request, that carries one.
@@ -29,7 +37,7 @@
 // kCookieWindowMs; a cookie is good in its window and the next) and a secret the server drew
 // when it started. Only a request that carries its cookie is given to ENet and takes a peer.
 // A client's transport answers the challenge by itself, within Connect's wait
-// (AnswerChallenges makes a bare ENet host do so). A sender that cannot receive at the
+// (PrepareClientHost makes a bare ENet host do so). A sender that cannot receive at the
 // address it sends from, a forged one, thus holds nothing, and the rules below count only
 // senders that answered. A connection keeps its number while it progresses through
 // its join (it answers its number, and acknowledges the world it was sent, each within the
@@ -152,10 +160,12 @@ public:
     // The server's challenge to a request to connect: reads the request's connect id and the
     // cookie to connect again with; false for any other datagram.
     static bool ReadChallenge(const unsigned char* datagram, size_t size, uint32_t& connectId, uint32_t& cookie);
-    // Makes a bare ENet host (not a transport's) answer a server's challenge by itself, as a
-    // client transport does: the peer that asked connects again, with the cookie as its
-    // connect data, and keeps its time-outs and user data. Takes the host's datagram hook.
-    static void AnswerChallenges(_ENetHost* host);
+    // Makes a bare ENet host (not a transport's) speak to a server as a client transport
+    // does: its datagrams carry the proof of their connection a server asks (ProveDatagrams),
+    // and it answers a server's challenge by itself: the peer that asked connects again, with
+    // the cookie as its connect data, and keeps its time-outs and user data. Takes the host's
+    // datagram hook.
+    static void PrepareClientHost(_ENetHost* host);
 
     // Game packets and their bytes, counted once for every peer they went to or came from.
     struct Stats {
@@ -205,6 +215,16 @@ private:
     EnetTransport(_ENetHost* host, int localHost);
     static _ENetHost* CreateHost(bool server, uint16_t port);
     static int InterceptDatagram(_ENetHost* host, _ENetEvent* event);
+    // Makes every datagram of the host prove the connection it belongs to: ENet's checksum,
+    // summed with the connection's id, which the host draws from a random source (ENet's
+    // own would come from the clock).
+    static void ProveDatagrams(_ENetHost* host);
+    // Fills `into` from the system's random source; false when there is none.
+    static bool DrawRandom(void* into, size_t size);
+    // Where the commands of the datagram just received start, once its checksum proves it of
+    // `peer`'s connection (null: of none, as a request to connect is), as ENet checks it; 0
+    // when it does not.
+    static size_t ProvenCommands(_ENetHost* host, const _ENetPeer* peer);
 
     void HandleEvent(_ENetEvent& event);
     void HandleConnect(_ENetPeer* peer);

@@ -14,6 +14,7 @@
 #include <functional>
 #include <future>
 #include <map>
+#include <random>
 #include <thread>
 
 #include "Engine/ChatPacket.h"
@@ -136,7 +137,7 @@ struct RawPeer {
     explicit RawPeer(uint16_t port, bool joins = true) : joins(joins)
     {
         host = enet_host_create(nullptr, 1, 2, 0, 0);
-        EnetTransport::AnswerChallenges(host);
+        EnetTransport::PrepareClientHost(host);
         ENetAddress address{};
         enet_address_set_host(&address, "127.0.0.1");
         address.port = port;
@@ -401,6 +402,9 @@ public:
                        sizeof m_client);
     }
 
+    // Sends a datagram of its own to the server, from where the client's come from.
+    void Inject(const Bytes& datagram) { send(m_back, datagram.data(), datagram.size(), 0); }
+
     std::vector<int64_t> droppedFromClientMs;
 
 private:
@@ -424,6 +428,98 @@ private:
     int m_back = Bound();    // the server's side
     sockaddr_in m_client{};
 };
+
+// What a sender that never saw a connection's handshake sends as that connection's: a
+// datagram to the server's peer `peerId` of `session`, with the checksum guessed (`guess`) or
+// left out, carrying `commands`.
+Bytes ForgedDatagram(int peerId, int session, const uint32_t* guess, const Bytes& commands)
+{
+    const uint16_t field = htons(static_cast<uint16_t>(peerId | session << ENET_PROTOCOL_HEADER_SESSION_SHIFT));
+    Bytes datagram(sizeof field + (guess ? sizeof *guess : 0));
+    std::memcpy(datagram.data(), &field, sizeof field);
+    if (guess)
+        std::memcpy(datagram.data() + sizeof field, guess, sizeof *guess);
+    datagram.insert(datagram.end(), commands.begin(), commands.end());
+    return datagram;
+}
+
+template <class Command>
+void Append(Bytes& to, const Command& command, size_t payload = 0)
+{
+    const auto* bytes = reinterpret_cast<const unsigned char*>(&command);
+    to.insert(to.end(), bytes, bytes + sizeof command);
+    to.insert(to.end(), payload, 0x5A);
+}
+
+// A sender that never saw a playing client's handshake sends, from the client's address and
+// port, 768 datagrams of 140 unsequenced game packets each, 64 disconnects and 64 fragments
+// of a packet above the limit; every session, with a checksum guessed or none. None of them
+// is taken: the client plays on, and a newcomer from its address joins.
+TEST_F(EnetTransportTest, DatagramsOfASenderThatNeverSawTheHandshakeDoNothing)
+{
+    StallingRelay relay(server->GetPort());
+    std::string error;
+    auto client = ConnectServing(relay.Port(), 10000, kGoodbyeWaitMs, error, [&] {
+        server->Service();
+        relay.Pump(false);
+    });
+    ASSERT_TRUE(client) << error;
+    const auto serviceBoth = [&] {
+        client->Service();
+        relay.Pump(false);
+    };
+    Play({1}, serviceBoth);
+    std::mt19937 draw(102);
+    uint16_t group = 1;
+    const auto forge = [&](int kind, int i) {
+        Bytes commands;
+        if (kind == 0) {
+            for (int send = 0; send < 140; ++send) {
+                ENetProtocolSendUnsequenced command{};
+                command.header.command = int{ENET_PROTOCOL_COMMAND_SEND_UNSEQUENCED} | int{ENET_PROTOCOL_COMMAND_FLAG_UNSEQUENCED};
+                command.unsequencedGroup = htons(group++);
+                command.dataLength = htons(1);
+                Append(commands, command, 1);
+            }
+        } else if (kind == 1) {
+            ENetProtocolDisconnect command{};
+            command.header.command = int{ENET_PROTOCOL_COMMAND_DISCONNECT} | int{ENET_PROTOCOL_COMMAND_FLAG_UNSEQUENCED};
+            command.header.channelID = 0xFF;
+            Append(commands, command);
+        } else {
+            ENetProtocolSendFragment command{};
+            command.header.command = int{ENET_PROTOCOL_COMMAND_SEND_FRAGMENT} | int{ENET_PROTOCOL_COMMAND_FLAG_ACKNOWLEDGE};
+            command.dataLength = htons(1);
+            command.fragmentCount = htonl(2);
+            command.totalLength = htonl(NetLimits::kMaxPacketSize * 2);
+            Append(commands, command, 1);
+        }
+        const uint32_t guess = draw();
+        relay.Inject(ForgedDatagram(0, i % 4, i % 8 < 4 ? &guess : nullptr, commands));
+    };
+    for (int i = 0; i < 2 * 768; ++i) {
+        forge(0, i);
+        if (i % 12 == 0)
+            forge(1 + i / 12 % 2, i / 24);
+        if (i % 16 == 15)
+            server->Service();
+    }
+    const Bytes beat = Numbered(1, 8);
+    client->Send({NetDestination::Server, ConnectionManager::kServerHost}, beat.data(), beat.size());
+    int from = -1;
+    Bytes got;
+    EXPECT_TRUE(ServiceUntil({server.get()}, [&] { return server->Receive(from, got); }, serviceBoth));
+    EXPECT_EQ(got, beat);
+    EXPECT_EQ(server->GetStats().packetsReceived, 1u);
+    EXPECT_EQ(ServerEvents(), std::vector<std::string>{});
+    EXPECT_TRUE(server->IsConnected(1));
+    EXPECT_TRUE(client->IsConnected(ConnectionManager::kServerHost));
+    auto newcomer = ConnectServing(server->GetPort(), 10000, kGoodbyeWaitMs, error, [&] {
+        server->Service();
+        serviceBoth();
+    });
+    EXPECT_TRUE(newcomer) << error;
+}
 
 // A client that answered its number waits for its welcome as long as its caller lets it,
 // however long its server is silent meanwhile: past ENet's own longest time-out (30 s) of
@@ -616,7 +712,7 @@ TEST_F(HostileTransportTest, ABareHostsPeerAnswersAChallengeAsItself)
 {
     ENetHost* host = enet_host_create(nullptr, 2, 2, 0, 0);
     ASSERT_NE(host, nullptr);
-    EnetTransport::AnswerChallenges(host);
+    EnetTransport::PrepareClientHost(host);
     ENetAddress address{};
     enet_address_set_host(&address, "127.0.0.1");
     address.port = server->GetPort();
