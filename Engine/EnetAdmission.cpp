@@ -19,12 +19,52 @@ namespace GAME {
 namespace {
 
 // A request to connect is a datagram of no peer (the peer id ENet keeps for none) whose
-// first command is a whole CONNECT: ENet gives a peer to no other. The server's challenge
-// to it: the same peer id, a command number ENet does not have (an ENet host stops reading
-// the datagram there), the rest of a mark, the request's connect id as it came and the
-// cookie in network order; 14 bytes, where a request takes at least 50.
+// first command is a whole CONNECT: ENet gives a peer to no other. The server answers it
+// with a challenge or, when its address is refused, a refusal: the same peer id, a byte no
+// checksum of ENet's takes for a command (an ENet host drops the datagram), the rest of a
+// mark of the answer's kind, the request's connect id as it came and a value in network
+// order (the cookie, or the seconds the refusal lasts); 14 bytes, where a request takes at
+// least 54.
 constexpr unsigned char kChallengeMark[6] = {0x0F, 0xFF, 0xFF, 'c', 'k', 1};
-constexpr size_t kChallengeSize = sizeof kChallengeMark + 2 * sizeof(uint32_t);
+constexpr unsigned char kRefusalMark[6] = {0x0F, 0xFF, 0xFF, 'r', 'f', 1};
+constexpr size_t kMarkSize = sizeof kChallengeMark;
+constexpr size_t kAnswerSize = kMarkSize + 2 * sizeof(uint32_t);
+
+bool ReadAnswer(const unsigned char* mark, const unsigned char* datagram, size_t size, uint32_t& connectId,
+                uint32_t& value)
+{
+    if (size != kAnswerSize || std::memcmp(datagram, mark, kMarkSize) != 0)
+        return false;
+    std::memcpy(&connectId, datagram + kMarkSize, sizeof connectId);
+    std::memcpy(&value, datagram + kMarkSize + sizeof connectId, sizeof value);
+    value = ENET_NET_TO_HOST_32(value);
+    return true;
+}
+
+void SendAnswer(ENetSocket socket, const ENetAddress& to, const unsigned char* mark, uint32_t connectId, uint32_t value)
+{
+    unsigned char answer[kAnswerSize];
+    std::memcpy(answer, mark, kMarkSize);
+    std::memcpy(answer + kMarkSize, &connectId, sizeof connectId);
+    value = ENET_HOST_TO_NET_32(value);
+    std::memcpy(answer + kMarkSize + sizeof connectId, &value, sizeof value);
+    ENetBuffer buffer;
+    buffer.data = answer;
+    buffer.dataLength = sizeof answer;
+    enet_socket_send(socket, &to, &buffer, 1);
+}
+
+// The peer of `host` whose request to connect the datagram received answers; null when none.
+ENetPeer* AnsweredPeer(ENetHost* host, uint32_t connectId)
+{
+    const ENetAddress from = host->receivedAddress;
+    ENetPeer* const end = host->peers + host->peerCount;
+    ENetPeer* const peer = std::find_if(host->peers, end, [&](const ENetPeer& candidate) {
+        return candidate.state == ENET_PEER_STATE_CONNECTING && candidate.connectID == connectId &&
+               candidate.address.host == from.host && candidate.address.port == from.port;
+    });
+    return peer == end ? nullptr : peer;
+}
 
 uint64_t Rotate(uint64_t value, int bits)
 {
@@ -84,12 +124,7 @@ double Refilled(double level, uint32_t since, uint32_t now)
 
 bool EnetTransport::ReadChallenge(const unsigned char* datagram, size_t size, uint32_t& connectId, uint32_t& cookie)
 {
-    if (size != kChallengeSize || std::memcmp(datagram, kChallengeMark, sizeof kChallengeMark) != 0)
-        return false;
-    std::memcpy(&connectId, datagram + sizeof kChallengeMark, sizeof connectId);
-    std::memcpy(&cookie, datagram + sizeof kChallengeMark + sizeof connectId, sizeof cookie);
-    cookie = ENET_NET_TO_HOST_32(cookie);
-    return true;
+    return ReadAnswer(kChallengeMark, datagram, size, connectId, cookie);
 }
 
 void EnetTransport::PrepareClientHost(ENetHost* host)
@@ -107,20 +142,6 @@ uint32_t EnetTransport::Cookie(const ENetAddress& from, int64_t window) const
     return static_cast<uint32_t>(KeyedHash(m_cookieKey, input, sizeof input));
 }
 
-void EnetTransport::SendChallenge(const ENetAddress& to, uint32_t connectId)
-{
-    const int64_t window = WindowOf(m_clock(), kCookieWindowMs);
-    unsigned char challenge[kChallengeSize];
-    std::memcpy(challenge, kChallengeMark, sizeof kChallengeMark);
-    std::memcpy(challenge + sizeof kChallengeMark, &connectId, sizeof connectId);
-    const uint32_t cookie = ENET_HOST_TO_NET_32(Cookie(to, window));
-    std::memcpy(challenge + sizeof kChallengeMark + sizeof connectId, &cookie, sizeof cookie);
-    ENetBuffer buffer;
-    buffer.data = challenge;
-    buffer.dataLength = sizeof challenge;
-    enet_socket_send(m_host->socket, &to, &buffer, 1);
-}
-
 bool EnetTransport::AdmitConnection(uint32_t connectId, uint32_t cookie)
 {
     // The one place a request to connect is judged.
@@ -130,7 +151,12 @@ bool EnetTransport::AdmitConnection(uint32_t connectId, uint32_t cookie)
         // A first request carries none; one that carries another is out of date or made up.
         if (cookie != 0)
             LogNetDrop("EnetTransport: a request to connect", -1, "its cookie is not its sender's or is out of date");
-        SendChallenge(from, connectId);
+        SendAnswer(m_host->socket, from, kChallengeMark, connectId, Cookie(from, window));
+        return false;
+    }
+    // Its sender receives at the address: it hears that the address is refused.
+    if (const int64_t leftMs = RefusalLeft(from.host); leftMs > 0) {
+        SendAnswer(m_host->socket, from, kRefusalMark, connectId, static_cast<uint32_t>((leftMs + 999) / 1000));
         return false;
     }
     if (PendingAt(from.host) >= kPendingPerAddress) {
@@ -151,12 +177,8 @@ bool EnetTransport::AnswerChallenge(ENetHost* host)
     if (!EnetTransport::ReadChallenge(host->receivedData, host->receivedDataLength, connectId, cookie))
         return false;
     const ENetAddress from = host->receivedAddress;
-    ENetPeer* const end = host->peers + host->peerCount;
-    ENetPeer* const peer = std::find_if(host->peers, end, [&](const ENetPeer& candidate) {
-        return candidate.state == ENET_PEER_STATE_CONNECTING && candidate.connectID == connectId &&
-               candidate.address.host == from.host && candidate.address.port == from.port;
-    });
-    if (peer == end)
+    ENetPeer* const peer = AnsweredPeer(host, connectId);
+    if (!peer)
         return true;
     const size_t channels = peer->channelCount;
     void* const data = peer->data;
@@ -181,6 +203,22 @@ bool EnetTransport::AnswerChallenge(ENetHost* host)
     peer->timeoutMinimum = minimum;
     peer->timeoutMaximum = maximum;
     peer->pingInterval = ping;
+    return true;
+}
+
+bool EnetTransport::HearRefusal()
+{
+    uint32_t connectId = 0, seconds = 0;
+    if (!ReadAnswer(kRefusalMark, m_host->receivedData, m_host->receivedDataLength, connectId, seconds))
+        return false;
+    ENetPeer* const peer = AnsweredPeer(m_host, connectId);
+    if (!peer || peer != m_peers[0])
+        return true;
+    enet_peer_reset(peer);
+    m_peers[0] = nullptr;
+    m_inbox.PushEvent({NetConnectionEvent::ServerLost, ConnectionManager::kServerHost,
+                       "the server refuses this address for " + std::to_string(seconds) +
+                           " s more: a connection from it sent too much"});
     return true;
 }
 
@@ -223,16 +261,33 @@ bool EnetTransport::WithinBudget(int host)
 void EnetTransport::DropFlooder(int host)
 {
     const uint32_t address = m_peers[host]->address.host;
-    AddressMemory* memory = FindAddress(address, true);
-    memory->refused = true;
-    memory->refusedUntil = m_clock() + kFloodRefusalMs;
+    // A connection that played refuses no one: its address is a player's, whom a sender
+    // that sees its datagrams could make send too much. Its budget stays with the address.
+    const bool refuses = m_step[host] != JoinStep::Playing;
+    if (refuses)
+        Refuse(address);
     char why[96];
     std::snprintf(why, sizeof why, "it sent more than %u packets a second (beyond a burst of %u)", kFloodPacketsPerSecond,
                   kFloodBurstPackets);
-    NoteAddress(address, AddressEvent::Flooded,
-                "EnetTransport: a connection from host %d dropped: %s (from %s); its address is refused for %d s", host, why,
-                PeerName(m_peers[host]).c_str(), kFloodRefusalMs / 1000);
+    char refusal[64] = "";
+    if (refuses)
+        std::snprintf(refusal, sizeof refusal, "; its address is refused for %d s", kFloodRefusalMs / 1000);
+    NoteAddress(address, AddressEvent::Flooded, "EnetTransport: a connection from host %d dropped: %s (from %s)%s", host,
+                why, PeerName(m_peers[host]).c_str(), refusal);
     DropConnection(host, kSentTooMuch, why, false);
+}
+
+void EnetTransport::Refuse(uint32_t address)
+{
+    const int64_t until = m_clock() + kFloodRefusalMs;
+    auto refusal = std::find_if(m_refusals.begin(), m_refusals.end(),
+                                [address](const Refusal& held) { return held.address == address; });
+    if (refusal == m_refusals.end() && m_refusals.size() < kRefusalMemory)
+        refusal = m_refusals.insert(m_refusals.end(), {address, until});
+    else if (refusal == m_refusals.end())   // full: the refusal that ends first is forgotten for it
+        refusal = std::min_element(m_refusals.begin(), m_refusals.end(),
+                                   [](const Refusal& a, const Refusal& b) { return a.until < b.until; });
+    *refusal = {address, until};
 }
 
 void EnetTransport::RememberBudget(int host)
@@ -262,10 +317,10 @@ EnetTransport::AddressMemory* EnetTransport::FindAddress(uint32_t address, bool 
         m_addresses.back().address = address;
         return &m_addresses.back();
     }
-    // Full: an address not refused goes first, then the one whose refusal ends first. What
-    // its log counted is logged now.
+    // Full: an address whose log has no period open goes first, then the one whose period
+    // opened first. What its log counted is logged now.
     auto forgotten = std::min_element(m_addresses.begin(), m_addresses.end(), [](const AddressMemory& a, const AddressMemory& b) {
-        return std::make_pair(a.refused, a.refusedUntil) < std::make_pair(b.refused, b.refusedUntil);
+        return std::make_pair(a.logging, a.logFrom) < std::make_pair(b.logging, b.logFrom);
     });
     if (forgotten->logging)
         EndLogPeriod(*forgotten, m_clock());
@@ -274,21 +329,18 @@ EnetTransport::AddressMemory* EnetTransport::FindAddress(uint32_t address, bool 
     return &*forgotten;
 }
 
-bool EnetTransport::RefusedAddress(uint32_t address)
+int64_t EnetTransport::RefusalLeft(uint32_t address)
 {
-    AddressMemory* memory = FindAddress(address, false);
-    if (!memory || !memory->refused)
-        return false;
-    const int64_t leftMs = memory->refusedUntil - m_clock();
-    if (leftMs <= 0) {
-        memory->refused = false;
-        return false;
-    }
-    NoteAddress(memory->address, AddressEvent::Refused,
+    const auto refusal = std::find_if(m_refusals.begin(), m_refusals.end(),
+                                      [address](const Refusal& held) { return held.address == address; });
+    const int64_t leftMs = refusal == m_refusals.end() ? 0 : refusal->until - m_clock();
+    if (leftMs <= 0)
+        return 0;
+    NoteAddress(address, AddressEvent::Refused,
                 "EnetTransport: a connection request from %s refused: the address was disconnected for sending too much; "
                 "refused for %lld s more",
-                AddressName(memory->address).c_str(), static_cast<long long>((leftMs + 999) / 1000));
-    return true;
+                AddressName(address).c_str(), static_cast<long long>((leftMs + 999) / 1000));
+    return leftMs;
 }
 
 void EnetTransport::NoteAddress(uint32_t address, AddressEvent event, const char* format, ...)
@@ -349,16 +401,13 @@ void EnetTransport::SweepAddresses(bool closing)
         return;
     }
     const int64_t now = m_clock();
-    for (AddressMemory& memory : m_addresses) {
+    for (AddressMemory& memory : m_addresses)
         if (memory.logging && now - memory.logFrom >= kAddressLogPeriodMs)
             EndLogPeriod(memory, now);
-        if (memory.refused && now >= memory.refusedUntil)
-            memory.refused = false;
-    }
+    std::erase_if(m_refusals, [now](const Refusal& refusal) { return now >= refusal.until; });
     const uint32_t enetNow = m_host->serviceTime;
     std::erase_if(m_addresses, [enetNow](const AddressMemory& memory) {
-        return !memory.logging && !memory.refused &&
-               Refilled(memory.budget, memory.budgetAt, enetNow) >= kFloodBurstPackets;
+        return !memory.logging && Refilled(memory.budget, memory.budgetAt, enetNow) >= kFloodBurstPackets;
     });
 }
 

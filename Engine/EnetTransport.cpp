@@ -257,9 +257,12 @@ std::unique_ptr<EnetTransport> EnetTransport::Connect(const std::string& address
     }
     ENetAddress server{};
     server.port = port;
-    if (enet_address_set_host(&server, address.c_str()) != 0) {
+    if (address.find(':') != std::string::npos || enet_address_set_host(&server, address.c_str()) != 0) {
         ReleaseEnet();
-        error = "unknown address " + address;
+        // ENet resolves a name to its IPv4 address alone.
+        error = address.find(':') != std::string::npos
+                    ? address + " is an IPv6 address, and connections are IPv4 only"
+                    : "unknown address " + address + " (connections are IPv4 only)";
         return nullptr;
     }
     ENetHost* host = CreateHost(false, 0);
@@ -389,7 +392,7 @@ void EnetTransport::ServiceFor(uint32_t waitMs)
     DropOversizeSenders();
     if (m_localHost == ConnectionManager::kServerHost)
         ExpireJoins();
-    if (!m_addresses.empty())
+    if (!m_addresses.empty() || !m_refusals.empty())
         SweepAddresses(false);
 }
 
@@ -602,11 +605,10 @@ int EnetTransport::InterceptDatagram(ENetHost* host, ENetEvent*)
     if (peerId == ENET_PROTOCOL_MAXIMUM_PEER_ID) {
         // Of no connection: a request to connect, or a server's answer to one.
         if (self->m_localHost != ConnectionManager::kServerHost)
-            return AnswerChallenge(host) ? 1 : 0;
+            return AnswerChallenge(host) || self->HearRefusal() ? 1 : 0;
         const size_t at = ProvenCommands(host, nullptr);
         uint32_t connectId = 0, cookie = 0;
-        return at != 0 && ReadConnectRequest(data, size, at, connectId, cookie) &&
-                       (self->RefusedAddress(host->receivedAddress.host) || !self->AdmitConnection(connectId, cookie))
+        return at != 0 && ReadConnectRequest(data, size, at, connectId, cookie) && !self->AdmitConnection(connectId, cookie)
                    ? 1
                    : 0;
     }

@@ -15,6 +15,7 @@
 #include <future>
 #include <map>
 #include <random>
+#include <set>
 #include <thread>
 
 #include "Engine/ChatPacket.h"
@@ -132,11 +133,14 @@ protected:
 
 // A raw ENet client, for what our own transport never sends. It joins as our client does,
 // answering the server's challenge and the host number it is offered, unless told not to
-// answer that number.
+// answer that number; from `local` when given.
 struct RawPeer {
-    explicit RawPeer(uint16_t port, bool joins = true) : joins(joins)
+    explicit RawPeer(uint16_t port, bool joins = true, const char* local = nullptr) : joins(joins)
     {
-        host = enet_host_create(nullptr, 1, 2, 0, 0);
+        ENetAddress from{};
+        if (local)
+            enet_address_set_host(&from, local);
+        host = enet_host_create(local ? &from : nullptr, 1, 2, 0, 0);
         EnetTransport::PrepareClientHost(host);
         ENetAddress address{};
         enet_address_set_host(&address, "127.0.0.1");
@@ -1121,6 +1125,75 @@ TEST_F(HostileTransportTest, AFlooderIsDisconnectedOnceAndKeptOutWhileAPlayerAtI
         return line.rfind("EnetTransport: from 127.0.0.1 since its last line: ", 0) == 0 &&
                line.find("more connection requests refused") != std::string::npos;
     })) << ::testing::PrintToString(added);
+}
+
+// A connection that comes back at once takes over what its address's last one left of its
+// budget: sending three bursts, it is dropped after what that left, refilled since on ENet's
+// time, not after a burst. It played, so its address is not refused: a newcomer from it joins.
+TEST_F(HostileTransportTest, AConnectionTakesOverItsAddresssBudgetAndOneThatPlayedRefusesNoOne)
+{
+    const Bytes bytes = Numbered(1, 8);
+    const NetDestination toServer{NetDestination::Server, ConnectionManager::kServerHost};
+    constexpr uint32_t kSpent = EnetTransport::kFloodBurstPackets - 1;
+    auto first = Join();
+    ASSERT_TRUE(first);
+    Play({1}, [&] { first->Service(); });
+    const uint32_t spentFrom = enet_time_get();
+    for (uint32_t i = 0; i < kSpent; ++i)
+        first->Send(toServer, bytes.data(), bytes.size());
+    ASSERT_TRUE(ServiceUntil({server.get(), first.get()}, [&] { return server->GetStats().packetsReceived == kSpent; }));
+    first.reset();
+    ASSERT_TRUE(ServiceUntil({server.get()}, [&] { return !server->IsConnected(1); }));
+    auto back = Join();
+    ASSERT_TRUE(back);
+    Play({back->GetLocalHost()}, [&] { back->Service(); });
+    for (uint32_t i = 0; i < 3 * EnetTransport::kFloodBurstPackets; ++i)
+        back->Send(toServer, bytes.data(), bytes.size());
+    ASSERT_TRUE(ServiceUntil({server.get(), back.get()}, [&] { return !back->IsConnected(ConnectionManager::kServerHost); }));
+    // What the first left (at most one packet) refilled over all the time since it started.
+    const double left = 1 + EnetTransport::kFloodPacketsPerSecond * ((enet_time_get() - spentFrom) / 1000.0);
+    EXPECT_LE(server->GetStats().packetsReceived - kSpent, left + 50);
+    std::string error;
+    EXPECT_TRUE(Join(error)) << error;
+}
+
+// A joiner at the address of a connection that sent too much before it played hears that
+// the address is refused, and for how long, however many addresses were refused since: past
+// the memory of addresses, the first refusal holds.
+TEST_F(HostileTransportTest, AJoinerAtAFloodersAddressHearsItIsRefusedPastTheMemoryOfAddresses)
+{
+    std::vector<std::string> addresses{"127.0.0.1"};
+    for (size_t i = 0; i < EnetTransport::kAddressMemory; ++i)
+        addresses.push_back("127.0." + std::to_string(1 + i / 200) + "." + std::to_string(1 + i % 200));
+    std::vector<std::unique_ptr<RawPeer>> flooding;
+    std::set<const RawPeer*> flooded;
+    size_t next = 0, dropped = 0;
+    const Bytes bytes = Numbered(5, 8);
+    ASSERT_TRUE(ServiceUntil({server.get()}, [&] { return dropped == addresses.size(); }, [&] {
+        while (flooding.size() < 8 && next < addresses.size())
+            flooding.push_back(std::make_unique<RawPeer>(server->GetPort(), false, addresses[next++].c_str()));
+        for (auto& raw : flooding) {
+            raw->Service();
+            if (raw->connected && flooded.insert(raw.get()).second)   // floods once, never joining
+                for (uint32_t i = 0; i <= EnetTransport::kFloodBurstPackets + 100; ++i)
+                    enet_peer_send(raw->peer, 0, enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_UNSEQUENCED));
+        }
+        dropped += std::erase_if(flooding, [&](const auto& raw) {
+            return raw->disconnected && flooded.erase(raw.get()) == 1;
+        });
+    }));
+    std::string error;
+    EXPECT_FALSE(Join(error));
+    EXPECT_EQ(error, "the server refuses this address for 60 s more: a connection from it sent too much");
+    // The refusal answers a request that brought its cookie, and is no larger than it.
+    RequestSocket asker("127.0.0.1");
+    const size_t asked = asker.Request(server->GetPort(), 7);
+    server->Service();
+    asker.Request(server->GetPort(), 8, ChallengeCookie(asker, 7));
+    server->Service();
+    const Bytes refusal = asker.Received();
+    EXPECT_TRUE(!refusal.empty() && refusal.size() <= asked) << refusal.size();
+    EXPECT_EQ(server->PeersHeld(), 0u);
 }
 
 }  // namespace
