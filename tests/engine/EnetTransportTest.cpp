@@ -1,6 +1,7 @@
 // The ENet transport on loopback, every host in this process: host numbers, reliable
 // ordered delivery and relaying, the host limit, oversize packets, peers that vanish or
-// leave, and the same packets as the recording transport for the same session.
+// leave, the same packets as the recording transport for the same session, datagrams forged
+// by a sender that never saw the handshake, and admission (budgets, refusals).
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
