@@ -3,15 +3,14 @@
 #include <enet/enet.h>
 #include <enet/time.h>
 
+#include <sys/random.h>
+
 #include <algorithm>
 #include <cerrno>
-#include <cstdarg>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <exception>
 #include <mutex>
-#include <random>
 
 #include "Engine/Engine.h"
 #include "Engine/NetDropLog.h"
@@ -29,31 +28,6 @@ constexpr size_t kChannelCount = 2;
 constexpr uint8_t kYourHostNumber = 1;   // server to client: the number
 constexpr uint8_t kJoining = 2;          // client to server: the number it was offered
 constexpr uint8_t kWelcome = 3;          // server to client: joined (no value)
-
-// Why a peer was disconnected, carried by the disconnection; ENet reports a time-out as 0.
-enum DisconnectReason : uint32_t {
-    kTimedOut = 0,
-    kClosed = 1,   // the peer closed the game or left it
-    kServerFull = 2,
-    kDropped = 3,  // the server disconnected this client
-    kNotJoined = 4,  // the client did not join in time
-    kSilent = 5,     // the client's player sent no heartbeat in time
-    kSentTooMuch = 6,  // the client sent more packets than any client sends
-};
-
-const char* ServerLostReason(uint32_t data)
-{
-    switch (data) {
-    case kTimedOut: return "the server does not answer";
-    case kServerFull: return "server full";
-    case kDropped: return "disconnected by the server";
-    case kNotJoined: return "did not join in time";
-    case kSilent: return "sent no heartbeat in time";
-    case kSentTooMuch: return "disconnected by the server for sending too much";
-    case kClosed: return NetConnectionEvent::kServerClosed;
-    default: return "the server closed the connection for a reason this client does not know";
-    }
-}
 
 // ENet is initialised while any transport exists.
 std::mutex gEnetUsersLock;
@@ -93,17 +67,11 @@ uint32_t Read32(const unsigned char* at)
     return ENET_NET_TO_HOST_32(value);
 }
 
-// The largest packet that a datagram's fragments announce, 0 when it carries none. The
-// walk stops at the first command it cannot read whole, as ENet's own does.
-uint32_t LargestAnnouncedPacket(const unsigned char* data, size_t size)
+// The largest packet that a datagram's fragments announce, 0 when it carries none; its
+// commands start `at`. The walk stops at the first command it cannot read whole, as ENet's
+// own does.
+uint32_t LargestAnnouncedPacket(const unsigned char* data, size_t size, size_t at)
 {
-    if (size < offsetof(ENetProtocolHeader, sentTime))
-        return 0;
-    const uint16_t flags = Read16(data) & ENET_PROTOCOL_HEADER_FLAG_MASK;
-    if (flags & ENET_PROTOCOL_HEADER_FLAG_COMPRESSED)
-        return 0;   // no compressor is set, so ENet drops it unread
-    size_t at = (flags & ENET_PROTOCOL_HEADER_FLAG_SENT_TIME) ? sizeof(ENetProtocolHeader)
-                                                              : offsetof(ENetProtocolHeader, sentTime);
     uint32_t largest = 0;
     while (at + sizeof(ENetProtocolCommandHeader) <= size) {
         const uint8_t command = data[at] & ENET_PROTOCOL_COMMAND_MASK;
@@ -136,29 +104,10 @@ uint32_t LargestAnnouncedPacket(const unsigned char* data, size_t size)
     return largest;
 }
 
-// ---- The handshake's challenge
-//
-// A request to connect is a datagram of no peer (the peer id ENet keeps for none) whose
-// first command is a whole CONNECT: ENet gives a peer to no other. The server's challenge
-// to it: the same peer id, a command number ENet does not have (an ENet host stops reading
-// the datagram there), the rest of a mark, the request's connect id as it came and the
-// cookie in network order; 14 bytes, where a request takes at least 50.
-constexpr unsigned char kChallengeMark[6] = {0x0F, 0xFF, 0xFF, 'c', 'k', 1};
-constexpr size_t kChallengeSize = sizeof kChallengeMark + 2 * sizeof(uint32_t);
-
-// The request's connect id (as sent: ENet compares it unconverted) and connect data; false
-// when the datagram asks for no connection.
-bool ReadConnectRequest(const unsigned char* data, size_t size, uint32_t& connectId, uint32_t& connectData)
+// The request's connect id (as sent: ENet compares it unconverted) and connect data, for a
+// datagram of no connection whose commands start `at`; false when it asks for none.
+bool ReadConnectRequest(const unsigned char* data, size_t size, size_t at, uint32_t& connectId, uint32_t& connectData)
 {
-    if (size < offsetof(ENetProtocolHeader, sentTime))
-        return false;
-    const uint16_t field = Read16(data);
-    const uint16_t flags = field & ENET_PROTOCOL_HEADER_FLAG_MASK;
-    if ((field & ENET_PROTOCOL_MAXIMUM_PEER_ID) != ENET_PROTOCOL_MAXIMUM_PEER_ID ||
-        (flags & ENET_PROTOCOL_HEADER_FLAG_COMPRESSED))
-        return false;   // a peer's, or one ENet drops unread
-    const size_t at = (flags & ENET_PROTOCOL_HEADER_FLAG_SENT_TIME) ? sizeof(ENetProtocolHeader)
-                                                                    : offsetof(ENetProtocolHeader, sentTime);
     if (at + sizeof(ENetProtocolConnect) > size ||
         (data[at] & ENET_PROTOCOL_COMMAND_MASK) != ENET_PROTOCOL_COMMAND_CONNECT)
         return false;
@@ -167,173 +116,21 @@ bool ReadConnectRequest(const unsigned char* data, size_t size, uint32_t& connec
     return true;
 }
 
-uint64_t Rotate(uint64_t value, int bits)
-{
-    return (value << bits) | (value >> (64 - bits));
-}
-
-// SipHash-2-4 of `data` under a 128-bit key.
-uint64_t KeyedHash(const uint64_t key[2], const unsigned char* data, size_t size)
-{
-    uint64_t v0 = 0x736f6d6570736575ULL ^ key[0], v1 = 0x646f72616e646f6dULL ^ key[1];
-    uint64_t v2 = 0x6c7967656e657261ULL ^ key[0], v3 = 0x7465646279746573ULL ^ key[1];
-    const auto round = [&] {
-        v0 += v1; v1 = Rotate(v1, 13); v1 ^= v0; v0 = Rotate(v0, 32);
-        v2 += v3; v3 = Rotate(v3, 16); v3 ^= v2;
-        v0 += v3; v3 = Rotate(v3, 21); v3 ^= v0;
-        v2 += v1; v1 = Rotate(v1, 17); v1 ^= v2; v2 = Rotate(v2, 32);
-    };
-    const auto absorb = [&](uint64_t word) {
-        v3 ^= word;
-        round();
-        round();
-        v0 ^= word;
-    };
-    // Little-endian words; the last holds the length in its top byte.
-    uint64_t word = 0;
-    for (size_t i = 0; i < size; ++i) {
-        word |= uint64_t{data[i]} << (8 * (i % 8));
-        if (i % 8 == 7) {
-            absorb(word);
-            word = 0;
-        }
-    }
-    absorb(word | (uint64_t{size} << 56));
-    v2 ^= 0xff;
-    for (int i = 0; i < 4; ++i)
-        round();
-    return v0 ^ v1 ^ v2 ^ v3;
-}
-
-// A client's side of the challenge: the peer whose request it answers (connecting to its
-// sender, with its connect id) connects again with the cookie. True when the datagram was
-// a challenge, answered or not (one to a request given up since is only consumed).
-bool AnswerChallenge(ENetHost* host)
-{
-    uint32_t connectId = 0, cookie = 0;
-    if (!EnetTransport::ReadChallenge(host->receivedData, host->receivedDataLength, connectId, cookie))
-        return false;
-    const ENetAddress from = host->receivedAddress;
-    ENetPeer* const end = host->peers + host->peerCount;
-    ENetPeer* const peer = std::find_if(host->peers, end, [&](const ENetPeer& candidate) {
-        return candidate.state == ENET_PEER_STATE_CONNECTING && candidate.connectID == connectId &&
-               candidate.address.host == from.host && candidate.address.port == from.port;
-    });
-    if (peer == end)
-        return true;
-    const size_t channels = peer->channelCount;
-    void* const data = peer->data;
-    const uint32_t limit = peer->timeoutLimit, minimum = peer->timeoutMinimum, maximum = peer->timeoutMaximum;
-    const uint32_t ping = peer->pingInterval;
-    enet_peer_reset(peer);   // the server holds nothing of it to be told
-    // ENet connects the first free peer: the free ones before it are held aside meanwhile,
-    // so that whoever holds the peer keeps it.
-    std::vector<ENetPeer*> aside;
-    for (ENetPeer* other = host->peers; other != peer; ++other)
-        if (other->state == ENET_PEER_STATE_DISCONNECTED) {
-            other->state = ENET_PEER_STATE_ZOMBIE;
-            aside.push_back(other);
-        }
-    const bool again = enet_host_connect(host, &from, channels, cookie) == peer;
-    for (ENetPeer* other : aside)
-        other->state = ENET_PEER_STATE_DISCONNECTED;
-    if (!again)
-        return true;   // no memory for its channels: the request is given up
-    peer->data = data;
-    peer->timeoutLimit = limit;
-    peer->timeoutMinimum = minimum;
-    peer->timeoutMaximum = maximum;
-    peer->pingInterval = ping;
-    return true;
-}
-
-// The window of `windowMs` that the time `ms` falls in.
-int64_t WindowOf(int64_t ms, int64_t windowMs)
-{
-    return ms / windowMs - (ms % windowMs < 0);
-}
-
-int AnswerChallengeOnly(ENetHost* host, ENetEvent*)
-{
-    return AnswerChallenge(host) ? 1 : 0;
-}
-
-// A dotted address, for the log.
-std::string AddressName(uint32_t address)
-{
-    ENetAddress named{};
-    named.host = address;
-    char name[64] = "?";
-    enet_address_get_host_ip(&named, name, sizeof name);
-    return name;
-}
-
-// A packet budget at `level` on ENet's time `since`, refilled at the budget's rate until
-// `now`, up to the burst.
-double Refilled(double level, uint32_t since, uint32_t now)
-{
-    const double filled = ENET_TIME_DIFFERENCE(now, since) * (EnetTransport::kFloodPacketsPerSecond / 1000.0);
-    return std::min<double>(EnetTransport::kFloodBurstPackets, level + filled);
-}
-
 }  // namespace
 
-bool EnetTransport::ReadChallenge(const unsigned char* datagram, size_t size, uint32_t& connectId, uint32_t& cookie)
-{
-    if (size != kChallengeSize || std::memcmp(datagram, kChallengeMark, sizeof kChallengeMark) != 0)
-        return false;
-    std::memcpy(&connectId, datagram + sizeof kChallengeMark, sizeof connectId);
-    cookie = Read32(datagram + sizeof kChallengeMark + sizeof connectId);
-    return true;
-}
 
-void EnetTransport::AnswerChallenges(ENetHost* host)
+const char* EnetTransport::ServerLostReason(uint32_t data)
 {
-    host->intercept = &AnswerChallengeOnly;
-}
-
-uint32_t EnetTransport::Cookie(const ENetAddress& from, int64_t window) const
-{
-    unsigned char input[sizeof from.host + sizeof from.port + sizeof window];
-    std::memcpy(input, &from.host, sizeof from.host);
-    std::memcpy(input + sizeof from.host, &from.port, sizeof from.port);
-    std::memcpy(input + sizeof from.host + sizeof from.port, &window, sizeof window);
-    return static_cast<uint32_t>(KeyedHash(m_cookieKey, input, sizeof input));
-}
-
-void EnetTransport::SendChallenge(const ENetAddress& to, uint32_t connectId)
-{
-    const int64_t window = WindowOf(m_clock(), kCookieWindowMs);
-    unsigned char challenge[kChallengeSize];
-    std::memcpy(challenge, kChallengeMark, sizeof kChallengeMark);
-    std::memcpy(challenge + sizeof kChallengeMark, &connectId, sizeof connectId);
-    const uint32_t cookie = ENET_HOST_TO_NET_32(Cookie(to, window));
-    std::memcpy(challenge + sizeof kChallengeMark + sizeof connectId, &cookie, sizeof cookie);
-    ENetBuffer buffer;
-    buffer.data = challenge;
-    buffer.dataLength = sizeof challenge;
-    enet_socket_send(m_host->socket, &to, &buffer, 1);
-}
-
-bool EnetTransport::AdmitConnection(uint32_t connectId, uint32_t cookie)
-{
-    // The one place a request to connect is judged.
-    const ENetAddress from = m_host->receivedAddress;
-    const int64_t window = WindowOf(m_clock(), kCookieWindowMs);
-    if (cookie != Cookie(from, window) && cookie != Cookie(from, window - 1)) {
-        // A first request carries none; one that carries another is out of date or made up.
-        if (cookie != 0)
-            LogNetDrop("EnetTransport: a request to connect", -1, "its cookie is not its sender's or is out of date");
-        SendChallenge(from, connectId);
-        return false;
+    switch (data) {
+    case kTimedOut: return "the server does not answer";
+    case kServerFull: return "server full";
+    case kDropped: return "disconnected by the server";
+    case kNotJoined: return "did not join in time";
+    case kSilent: return "sent no heartbeat in time";
+    case kSentTooMuch: return "disconnected by the server for sending too much";
+    case kClosed: return NetConnectionEvent::kServerClosed;
+    default: return "the server closed the connection for a reason this client does not know";
     }
-    if (PendingAt(from.host) >= kPendingPerAddress) {
-        NoteAddress(from.host, AddressEvent::OverLimit,
-                    "EnetTransport: a connection request from %s ignored: it holds %d peers that do not play, its most",
-                    AddressName(from.host).c_str(), kPendingPerAddress);
-        return false;
-    }
-    return true;
 }
 
 // ---- Making and ending --------------------------------------------------------------------
@@ -365,8 +162,62 @@ ENetHost* EnetTransport::CreateHost(bool server, uint16_t port)
         return nullptr;
     // ENet refuses a larger packet before it allocates; the hook logs it first.
     host->maximumPacketSize = NetLimits::kMaxPacketSize;
+    ProveDatagrams(host);
     host->intercept = &EnetTransport::InterceptDatagram;
     return host;
+}
+
+bool EnetTransport::DrawRandom(void* into, size_t size)
+{
+    auto* at = static_cast<unsigned char*>(into);
+    while (size > 0) {
+        const ssize_t drawn = getrandom(at, size, 0);
+        if (drawn < 0 && errno == EINTR)
+            continue;
+        if (drawn <= 0)
+            return false;
+        at += drawn;
+        size -= static_cast<size_t>(drawn);
+    }
+    return true;
+}
+
+void EnetTransport::ProveDatagrams(ENetHost* host)
+{
+    // ENet puts the CRC-32 of each datagram in its header, the connection's id in its place
+    // while summed, and drops a datagram whose sum does not hold: one made without that id
+    // is dropped. The ids a host gives its connections count up from its seed.
+    host->checksum = &enet_crc32;
+    if (!DrawRandom(&host->randomSeed, sizeof host->randomSeed))
+        gEngine->Log(LOG_WARNING, "EnetTransport: no random source; connection ids are drawn from the clock");
+}
+
+size_t EnetTransport::ProvenCommands(ENetHost* host, const ENetPeer* peer)
+{
+    // As ENet checks it, with the datagram left as it came.
+    unsigned char* const data = host->receivedData;
+    const size_t size = host->receivedDataLength;
+    if (size < offsetof(ENetProtocolHeader, sentTime) || !host->checksum)
+        return 0;
+    const uint16_t flags = Read16(data) & ENET_PROTOCOL_HEADER_FLAG_MASK;
+    if (flags & ENET_PROTOCOL_HEADER_FLAG_COMPRESSED)
+        return 0;   // no compressor is set, so ENet drops it unread
+    const size_t at = ((flags & ENET_PROTOCOL_HEADER_FLAG_SENT_TIME) ? sizeof(ENetProtocolHeader)
+                                                                     : offsetof(ENetProtocolHeader, sentTime)) +
+                      sizeof(uint32_t);
+    if (size < at)
+        return 0;
+    unsigned char* const field = data + at - sizeof(uint32_t);
+    uint32_t sent = 0;
+    std::memcpy(&sent, field, sizeof sent);
+    const uint32_t seed = peer ? peer->connectID : 0;
+    std::memcpy(field, &seed, sizeof seed);
+    ENetBuffer buffer;
+    buffer.data = data;
+    buffer.dataLength = size;
+    const bool holds = host->checksum(&buffer, 1) == sent;
+    std::memcpy(field, &sent, sizeof sent);
+    return holds ? at : 0;
 }
 
 std::unique_ptr<EnetTransport> EnetTransport::Listen(uint16_t port, std::string& error)
@@ -386,11 +237,7 @@ std::unique_ptr<EnetTransport> EnetTransport::Listen(uint16_t port, std::string&
     }
     std::unique_ptr<EnetTransport> transport(new EnetTransport(host, ConnectionManager::kServerHost));
     transport->m_inbox.SetRoundBudget(kFramePackets, kFrameBytes);
-    try {
-        std::random_device device;
-        for (uint64_t& word : transport->m_cookieKey)
-            word = (uint64_t{device()} << 32) ^ device();
-    } catch (const std::exception&) {
+    if (!DrawRandom(transport->m_cookieKey, sizeof transport->m_cookieKey)) {
         // A secret a stranger could guess lets it forge cookies: said, not hidden.
         gEngine->Log(LOG_WARNING, "EnetTransport: no random source; the handshake's secret is drawn from the clock");
         const auto now = static_cast<uint64_t>(std::chrono::high_resolution_clock::now().time_since_epoch().count());
@@ -410,9 +257,12 @@ std::unique_ptr<EnetTransport> EnetTransport::Connect(const std::string& address
     }
     ENetAddress server{};
     server.port = port;
-    if (enet_address_set_host(&server, address.c_str()) != 0) {
+    if (address.find(':') != std::string::npos || enet_address_set_host(&server, address.c_str()) != 0) {
         ReleaseEnet();
-        error = "unknown address " + address;
+        // ENet resolves a name to its IPv4 address alone.
+        error = address.find(':') != std::string::npos
+                    ? address + " is an IPv6 address, and connections are IPv4 only"
+                    : "unknown address " + address + " (connections are IPv4 only)";
         return nullptr;
     }
     ENetHost* host = CreateHost(false, 0);
@@ -542,7 +392,7 @@ void EnetTransport::ServiceFor(uint32_t waitMs)
     DropOversizeSenders();
     if (m_localHost == ConnectionManager::kServerHost)
         ExpireJoins();
-    if (!m_addresses.empty())
+    if (!m_addresses.empty() || !m_refusals.empty())
         SweepAddresses(false);
 }
 
@@ -675,172 +525,6 @@ int EnetTransport::FreeHost() const
     return -1;
 }
 
-int EnetTransport::PendingAt(uint32_t address) const
-{
-    // Every peer of the address in ENet's table, but those that play.
-    int pending = 0;
-    for (size_t i = 0; i < m_host->peerCount; ++i)
-        pending += m_host->peers[i].state != ENET_PEER_STATE_DISCONNECTED && m_host->peers[i].address.host == address;
-    for (int host = 1; host <= kMaxClients; ++host)
-        pending -= m_peers[host] && m_step[host] == JoinStep::Playing && m_peers[host]->address.host == address;
-    return pending;
-}
-
-bool EnetTransport::WithinBudget(int host)
-{
-    // Filled at the budget's rate since the last packet, up to the burst; on ENet's time of
-    // this service, which costs no clock read a packet.
-    const uint32_t now = m_host->serviceTime;
-    m_budget[host] = Refilled(m_budget[host], m_budgetAt[host], now);
-    m_budgetAt[host] = now;
-    if (m_budget[host] < 1.0)
-        return false;
-    m_budget[host] -= 1.0;
-    return true;
-}
-
-void EnetTransport::DropFlooder(int host)
-{
-    const uint32_t address = m_peers[host]->address.host;
-    AddressMemory* memory = FindAddress(address, true);
-    memory->refused = true;
-    memory->refusedUntil = m_clock() + kFloodRefusalMs;
-    char why[96];
-    std::snprintf(why, sizeof why, "it sent more than %u packets a second (beyond a burst of %u)", kFloodPacketsPerSecond,
-                  kFloodBurstPackets);
-    NoteAddress(address, AddressEvent::Flooded,
-                "EnetTransport: a connection from host %d dropped: %s (from %s); its address is refused for %d s", host, why,
-                PeerName(m_peers[host]).c_str(), kFloodRefusalMs / 1000);
-    DropConnection(host, kSentTooMuch, why, false);
-}
-
-void EnetTransport::RememberBudget(int host)
-{
-    if (m_localHost != ConnectionManager::kServerHost || host <= ConnectionManager::kServerHost || !m_peers[host])
-        return;
-    // The least that any connection of the address left, as it stands now; a full budget is
-    // nothing to remember.
-    const uint32_t now = m_host->serviceTime;
-    const double left = Refilled(m_budget[host], m_budgetAt[host], now);
-    AddressMemory* memory = FindAddress(m_peers[host]->address.host, left < kFloodBurstPackets);
-    if (!memory)
-        return;
-    memory->budget = std::min(Refilled(memory->budget, memory->budgetAt, now), left);
-    memory->budgetAt = now;
-}
-
-EnetTransport::AddressMemory* EnetTransport::FindAddress(uint32_t address, bool make)
-{
-    for (AddressMemory& memory : m_addresses)
-        if (memory.address == address)
-            return &memory;
-    if (!make)
-        return nullptr;
-    if (m_addresses.size() < kAddressMemory) {
-        m_addresses.emplace_back();
-        m_addresses.back().address = address;
-        return &m_addresses.back();
-    }
-    // Full: an address not refused goes first, then the one whose refusal ends first. What
-    // its log counted is logged now.
-    auto forgotten = std::min_element(m_addresses.begin(), m_addresses.end(), [](const AddressMemory& a, const AddressMemory& b) {
-        return std::make_pair(a.refused, a.refusedUntil) < std::make_pair(b.refused, b.refusedUntil);
-    });
-    if (forgotten->logging)
-        EndLogPeriod(*forgotten, m_clock());
-    *forgotten = AddressMemory{};
-    forgotten->address = address;
-    return &*forgotten;
-}
-
-bool EnetTransport::RefusedAddress(uint32_t address)
-{
-    AddressMemory* memory = FindAddress(address, false);
-    if (!memory || !memory->refused)
-        return false;
-    const int64_t leftMs = memory->refusedUntil - m_clock();
-    if (leftMs <= 0) {
-        memory->refused = false;
-        return false;
-    }
-    NoteAddress(memory->address, AddressEvent::Refused,
-                "EnetTransport: a connection request from %s refused: the address was disconnected for sending too much; "
-                "refused for %lld s more",
-                AddressName(memory->address).c_str(), static_cast<long long>((leftMs + 999) / 1000));
-    return true;
-}
-
-void EnetTransport::NoteAddress(uint32_t address, AddressEvent event, const char* format, ...)
-{
-    AddressMemory& memory = *FindAddress(address, true);
-    const int64_t now = m_clock();
-    if (memory.logging && now - memory.logFrom >= kAddressLogPeriodMs)
-        EndLogPeriod(memory, now);
-    if (!memory.logging) {
-        memory.logging = true;
-        memory.logFrom = now;
-        std::fill(std::begin(memory.logged), std::end(memory.logged), false);
-    }
-    const size_t kind = static_cast<size_t>(event);
-    if (memory.logged[kind]) {
-        ++memory.counted[kind];
-        return;
-    }
-    memory.logged[kind] = true;
-    char line[512];
-    va_list arguments;
-    va_start(arguments, format);
-    std::vsnprintf(line, sizeof line, format, arguments);
-    va_end(arguments);
-    gEngine->Log(LOG_WARNING, "%s", line);
-}
-
-void EnetTransport::EndLogPeriod(AddressMemory& memory, int64_t now)
-{
-    static constexpr const char* kCounted[kAddressEvents] = {
-        "connections disconnected for sending too much",
-        "connection requests refused",
-        "connection requests ignored over its limit of peers that do not play",
-    };
-    std::string counts;
-    for (size_t kind = 0; kind < kAddressEvents; ++kind) {
-        if (memory.counted[kind] == 0)
-            continue;
-        counts += (counts.empty() ? "" : ", ") + std::to_string(memory.counted[kind]) + " more " + kCounted[kind];
-        memory.counted[kind] = 0;
-    }
-    if (counts.empty()) {
-        memory.logging = false;
-        return;
-    }
-    gEngine->Log(LOG_WARNING, "EnetTransport: from %s since its last line: %s", AddressName(memory.address).c_str(),
-                 counts.c_str());
-    memory.logFrom = now;
-}
-
-void EnetTransport::SweepAddresses(bool closing)
-{
-    if (closing) {
-        // The clock may be gone with its owner.
-        for (AddressMemory& memory : m_addresses)
-            if (memory.logging)
-                EndLogPeriod(memory, 0);
-        return;
-    }
-    const int64_t now = m_clock();
-    for (AddressMemory& memory : m_addresses) {
-        if (memory.logging && now - memory.logFrom >= kAddressLogPeriodMs)
-            EndLogPeriod(memory, now);
-        if (memory.refused && now >= memory.refusedUntil)
-            memory.refused = false;
-    }
-    const uint32_t enetNow = m_host->serviceTime;
-    std::erase_if(m_addresses, [enetNow](const AddressMemory& memory) {
-        return !memory.logging && !memory.refused &&
-               Refilled(memory.budget, memory.budgetAt, enetNow) >= kFloodBurstPackets;
-    });
-}
-
 void EnetTransport::Advance(int host, JoinStep step)
 {
     m_step[host] = step;
@@ -911,32 +595,38 @@ void EnetTransport::WelcomeAnswered()
 int EnetTransport::InterceptDatagram(ENetHost* host, ENetEvent*)
 {
     EnetTransport* self = tServicing;
-    if (!self || self->m_host != host)
+    if (!self || self->m_host != host || host->receivedDataLength < sizeof(uint16_t))
         return 0;
-    if (self->m_localHost == ConnectionManager::kServerHost) {
+    // Nothing here counts, answers or acts on a datagram its checksum does not prove (ENet
+    // drops those): a sender that never saw a connection's handshake can do nothing to it.
+    const unsigned char* const data = host->receivedData;
+    const size_t size = host->receivedDataLength;
+    const uint16_t peerId = Read16(data) & ENET_PROTOCOL_MAXIMUM_PEER_ID;
+    if (peerId == ENET_PROTOCOL_MAXIMUM_PEER_ID) {
+        // Of no connection: a request to connect, or a server's answer to one.
+        if (self->m_localHost != ConnectionManager::kServerHost)
+            return AnswerChallenge(host) || self->HearRefusal() ? 1 : 0;
+        const size_t at = ProvenCommands(host, nullptr);
         uint32_t connectId = 0, cookie = 0;
-        if (ReadConnectRequest(host->receivedData, host->receivedDataLength, connectId, cookie) &&
-            (self->RefusedAddress(host->receivedAddress.host) || !self->AdmitConnection(connectId, cookie)))
-            return 1;
-    } else if (AnswerChallenge(host)) {
-        return 1;
+        return at != 0 && ReadConnectRequest(data, size, at, connectId, cookie) && !self->AdmitConnection(connectId, cookie)
+                   ? 1
+                   : 0;
     }
-    const uint32_t announced = LargestAnnouncedPacket(host->receivedData, host->receivedDataLength);
+    ENetPeer* const peer = peerId < host->peerCount ? &host->peers[peerId] : nullptr;
+    if (!peer || peer->address.host != host->receivedAddress.host || peer->address.port != host->receivedAddress.port)
+        return 0;
+    const size_t at = ProvenCommands(host, peer);
+    const uint32_t announced = at != 0 ? LargestAnnouncedPacket(data, size, at) : 0;
     if (announced <= NetLimits::kMaxPacketSize)
         return 0;
     // The whole datagram goes, before ENet reads a fragment of it. A reliable stream
     // cannot go on without the packet, so its sender is disconnected afterwards.
-    for (int number = 0; number <= ConnectionManager::kMaxHost; ++number) {
-        ENetPeer* peer = self->m_peers[number];
-        if (peer && peer->address.host == host->receivedAddress.host && peer->address.port == host->receivedAddress.port) {
-            if (std::find(self->m_oversizeSenders.begin(), self->m_oversizeSenders.end(), peer) ==
-                self->m_oversizeSenders.end()) {
-                gEngine->Log(LOG_WARNING, "EnetTransport: a packet of %u bytes from host %d is above the limit of %zu bytes; dropped",
-                             announced, number, NetLimits::kMaxPacketSize);
-                self->m_oversizeSenders.push_back(peer);
-            }
-            break;
-        }
+    const int number = self->HostOfPeer(peer);
+    if (number >= 0 && std::find(self->m_oversizeSenders.begin(), self->m_oversizeSenders.end(), peer) ==
+                           self->m_oversizeSenders.end()) {
+        gEngine->Log(LOG_WARNING, "EnetTransport: a packet of %u bytes from host %d is above the limit of %zu bytes; dropped",
+                     announced, number, NetLimits::kMaxPacketSize);
+        self->m_oversizeSenders.push_back(peer);
     }
     return 1;
 }
@@ -1008,10 +698,7 @@ void EnetTransport::HandleConnect(ENetPeer* peer)
     m_silent[host] = false;
     m_world[host] = std::make_shared<WorldPackets>();
     m_connectedAt[host] = m_clock();
-    // What the address's connections that left had left, refilled since.
-    const AddressMemory* memory = FindAddress(peer->address.host, false);
-    m_budgetAt[host] = m_host->serviceTime;
-    m_budget[host] = memory ? Refilled(memory->budget, memory->budgetAt, m_budgetAt[host]) : kFloodBurstPackets;
+    StartBudget(host);
     m_inbox.DiscardHost(host);
     ApplyTimeout(peer, host);
     // The game hears of the client once it has joined.

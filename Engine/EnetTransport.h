@@ -22,6 +22,14 @@
 // is dropped at the start of the next if the game still heard no heartbeat of it, however
 // long the server's frames take. The game hears that it left if it had heard of it.
 //
+// Every datagram of a connection proves it belongs to that connection: it carries ENet's
+// checksum of it summed with the connection's id, which the connecting host counts up from a
+// seed drawn from the system's random source and which travels only in the handshake. ENet
+// drops a datagram whose checksum does not hold, and the transport's own datagram hook
+// acts on, counts and answers none of a connection before its checksum holds
+// (ProvenCommands). A sender that never saw the handshake thus does nothing to a
+// connection; one that sees its datagrams can make ones ENet takes.
+//
 // Admission holds by four rules. A request to connect holds nothing until its sender has
 // answered from its address: the server answers a request whose connect data is not a cookie
 // of its sender's with a challenge, a datagram no larger than the request, that carries one.
@@ -29,7 +37,7 @@
 // kCookieWindowMs; a cookie is good in its window and the next) and a secret the server drew
 // when it started. Only a request that carries its cookie is given to ENet and takes a peer.
 // A client's transport answers the challenge by itself, within Connect's wait
-// (AnswerChallenges makes a bare ENet host do so). A sender that cannot receive at the
+// (PrepareClientHost makes a bare ENet host do so). A sender that cannot receive at the
 // address it sends from, a forged one, thus holds nothing, and the rules below count only
 // senders that answered. A connection keeps its number while it progresses through
 // its join (it answers its number, and acknowledges the world it was sent, each within the
@@ -51,11 +59,18 @@
 // past it is disconnected, and hears that it sent too much. A connection does not start
 // afresh by coming back: one from an address takes over what the connections of that
 // address that left had left of their budgets (refilled since at the same rate). Players
-// behind one address keep a budget each. An address disconnected for sending too much is
-// refused for kFloodRefusalMs: its connection requests are ignored before ENet gives them a
-// peer, and the game hears of none. The server remembers at most kAddressMemory addresses
-// at once; one more makes it forget an address not refused, or else the one whose refusal
-// ends first. The budgets run on ENet's time, the refusal on the transport's clock.
+// behind one address keep a budget each. An address whose connection sent too much before it
+// played is refused for kFloodRefusalMs: a request from it that brings its cookie (its
+// sender receives at the address) takes no peer and is answered with a refusal, a datagram
+// no larger than the request that tells the seconds left, which ends the client's Connect
+// with that reason; the game hears of none. A connection that played refuses no one when it
+// sends too much: only it is dropped, and its address's next connections start from the
+// budget it left (a sender that sees a player's datagrams could make them; see above). The
+// server holds at most kRefusalMemory refusals (an address and a time each) and remembers
+// budgets and log counts of at most kAddressMemory addresses at once; one more makes it
+// forget the refusal that ends first, and the memory of an address whose log is quiet, or
+// else of the one whose log period opened first. The budgets run on ENet's time, the
+// refusal on the transport's clock.
 //
 // The log lines of one address (a flooder disconnected, its requests refused, requests
 // over its limit of peers that do not play) are counted rather than printed one by one:
@@ -111,21 +126,25 @@ public:
     // A client's packets a second the server takes on average, and the burst above it.
     static constexpr uint32_t kFloodPacketsPerSecond = 300;
     static constexpr uint32_t kFloodBurstPackets = 1200;
-    // How long an address disconnected for sending too much is refused.
+    // How long an address whose connection sent too much before it played is refused.
     static constexpr int kFloodRefusalMs = 60000;
     // The addresses a server remembers at once, and the period over which one address's
     // repeated log lines are counted into one.
     static constexpr size_t kAddressMemory = 256;
+    // The refused addresses a server holds at once; one more makes it forget the refusal that
+    // ends first.
+    static constexpr size_t kRefusalMemory = 4096;
     static constexpr int kAddressLogPeriodMs = 60000;
     // Milliseconds from any fixed point; the transport's deadlines are measured on it.
     using Clock = std::function<int64_t()>;
 
-    // A server on `port` (0: any free port) of every local address; host 0. Null, with the
+    // A server on `port` (0: any free port) of every local IPv4 address; host 0. Null, with the
     // reason in `error`, when the port cannot be bound.
     static std::unique_ptr<EnetTransport> Listen(uint16_t port, std::string& error);
-    // Connects to a server and waits, at most `timeoutMs`, until it is connected and has
-    // been told its host number. Null, with the reason in `error` ("server full" when the
-    // server turned it away), otherwise.
+    // Connects to a server (an IPv4 address or a name of one) and waits, at most
+    // `timeoutMs`, until it is connected and has been told its host number. Null, with the
+    // reason in `error` ("server full" when the server turned it away, the seconds left when
+    // it refuses the client's address), otherwise.
     static std::unique_ptr<EnetTransport> Connect(const std::string& address, uint16_t port, int timeoutMs,
                                                   std::string& error);
 
@@ -152,10 +171,12 @@ public:
     // The server's challenge to a request to connect: reads the request's connect id and the
     // cookie to connect again with; false for any other datagram.
     static bool ReadChallenge(const unsigned char* datagram, size_t size, uint32_t& connectId, uint32_t& cookie);
-    // Makes a bare ENet host (not a transport's) answer a server's challenge by itself, as a
-    // client transport does: the peer that asked connects again, with the cookie as its
-    // connect data, and keeps its time-outs and user data. Takes the host's datagram hook.
-    static void AnswerChallenges(_ENetHost* host);
+    // Makes a bare ENet host (not a transport's) speak to a server as a client transport
+    // does: its datagrams carry the proof of their connection a server asks (ProveDatagrams),
+    // and it answers a server's challenge by itself: the peer that asked connects again, with
+    // the cookie as its connect data, and keeps its time-outs and user data. Takes the host's
+    // datagram hook.
+    static void PrepareClientHost(_ENetHost* host);
 
     // Game packets and their bytes, counted once for every peer they went to or came from.
     struct Stats {
@@ -189,9 +210,32 @@ public:
     void SetClock(Clock clock);
 
 private:
+    // Why a peer was disconnected, carried by the disconnection; ENet reports a time-out as 0.
+    enum DisconnectReason : uint32_t {
+        kTimedOut = 0,
+        kClosed = 1,   // the peer closed the game or left it
+        kServerFull = 2,
+        kDropped = 3,  // the server disconnected this client
+        kNotJoined = 4,  // the client did not join in time
+        kSilent = 5,     // the client's player sent no heartbeat in time
+        kSentTooMuch = 6,  // the client sent more packets than any client sends
+    };
+    // What a client tells of the server's reason.
+    static const char* ServerLostReason(uint32_t data);
+
     EnetTransport(_ENetHost* host, int localHost);
     static _ENetHost* CreateHost(bool server, uint16_t port);
     static int InterceptDatagram(_ENetHost* host, _ENetEvent* event);
+    // Makes every datagram of the host prove the connection it belongs to: ENet's checksum,
+    // summed with the connection's id, which the host draws from a random source (ENet's
+    // own would come from the clock).
+    static void ProveDatagrams(_ENetHost* host);
+    // Fills `into` from the system's random source; false when there is none.
+    static bool DrawRandom(void* into, size_t size);
+    // Where the commands of the datagram just received start, once its checksum proves it of
+    // `peer`'s connection (null: of none, as a request to connect is), as ENet checks it; 0
+    // when it does not.
+    static size_t ProvenCommands(_ENetHost* host, const _ENetPeer* peer);
 
     void HandleEvent(_ENetEvent& event);
     void HandleConnect(_ENetPeer* peer);
@@ -219,11 +263,16 @@ private:
     int PendingAt(uint32_t address) const;
     // The server's, for the received datagram that asks to connect (its connect id and data,
     // as sent): whether ENet may give it a peer. A request whose data is not a cookie of its
-    // sender's is answered with a challenge instead.
+    // sender's is answered with a challenge instead, one from a refused address with a
+    // refusal.
     bool AdmitConnection(uint32_t connectId, uint32_t cookie);
+    // A client's side of the challenge, for the datagram received: the peer whose request it
+    // answers connects again with the cookie. True when it was a challenge.
+    static bool AnswerChallenge(_ENetHost* host);
+    // A dotted address, for the log.
+    static std::string AddressName(uint32_t address);
     // The cookie of an address and port in a window of kCookieWindowMs.
     uint32_t Cookie(const _ENetAddress& from, int64_t window) const;
-    void SendChallenge(const _ENetAddress& to, uint32_t connectId);
     // The server's secret, drawn when it starts listening.
     uint64_t m_cookieKey[2] = {};
     // The server's: takes a packet of a numbered connection from its budget; false once the
@@ -307,7 +356,7 @@ private:
     uint32_t m_budgetAt[ConnectionManager::kMaxHost + 1] = {};
 
     // What a server remembers of an address beyond its connections: what those that left had
-    // left of their budgets, its refusal, and its log's counts.
+    // left of their budgets, and its log's counts.
     enum class AddressEvent : uint8_t { Flooded, Refused, OverLimit, Count };
     static constexpr size_t kAddressEvents = static_cast<size_t>(AddressEvent::Count);
     struct AddressMemory {
@@ -316,9 +365,6 @@ private:
         // budgetAt.
         double budget = kFloodBurstPackets;
         uint32_t budgetAt = 0;
-        // Refused until then, on the transport's clock.
-        bool refused = false;
-        int64_t refusedUntil = 0;
         // The period of its log lines, while one is open: since when, the lines of each kind
         // only counted, and whether one of the kind was logged whole.
         bool logging = false;
@@ -326,12 +372,23 @@ private:
         uint32_t counted[kAddressEvents] = {};
         bool logged[kAddressEvents] = {};
     };
-    // The address's memory, made when `make` (when the table is full, the one whose refusal
-    // ends first, or is over, is forgotten for it); null when there is none.
+    // The address's memory, made when `make` (when the table is full, one with no log period
+    // open, or else the one whose period opened first, is forgotten for it); null when there
+    // is none.
     AddressMemory* FindAddress(uint32_t address, bool make);
-    // The server's: whether a request to connect comes from an address still refused,
-    // counting the refusal in the log.
-    bool RefusedAddress(uint32_t address);
+    // An address refused until then, on the transport's clock.
+    struct Refusal {
+        uint32_t address;
+        int64_t until;
+    };
+    // Refuses an address for kFloodRefusalMs from now.
+    void Refuse(uint32_t address);
+    // The server's: how long the address is still refused, in ms (0: it is not), counting
+    // the refusal in the log.
+    int64_t RefusalLeft(uint32_t address);
+    // A client's, for the datagram received: true when it is a server's refusal, and then
+    // it ends the connecting when it answers the client's request (the reason is its event).
+    bool HearRefusal();
     // Logs a line of the address's, or counts it when one of its kind was logged whole in the
     // address's period.
     void NoteAddress(uint32_t address, AddressEvent event, const char* format, ...)
@@ -342,12 +399,17 @@ private:
     // Ends the periods and the refusals that are over and forgets the addresses with nothing
     // left to remember; `closing`: logs every count.
     void SweepAddresses(bool closing);
+    // The server's: gives a new connection what its address's connections that left had left
+    // of their budgets, refilled since (a full one when they left none).
+    void StartBudget(int host);
     // The server's: remembers, for its address, what a connection that leaves has left of its
     // budget.
     void RememberBudget(int host);
-    // The server's: disconnects a connection that sent past its budget, and refuses its address.
+    // The server's: disconnects a connection that sent past its budget, and refuses its
+    // address unless the connection played.
     void DropFlooder(int host);
     std::vector<AddressMemory> m_addresses;
+    std::vector<Refusal> m_refusals;
     // On a client: the number the server offered, until it welcomes the client.
     int m_offeredHost = -1;
     std::vector<_ENetPeer*> m_oversizeSenders;

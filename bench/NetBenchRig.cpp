@@ -202,7 +202,7 @@ ENetHost* MakeRawHost(const char* localAddress, size_t peers)
     // A raw peer answers the server's connect challenge, as an attacker able to receive at
     // its address would: without it no request of its takes a place on the server.
     if (host)
-        EnetTransport::AnswerChallenges(host);
+        EnetTransport::PrepareClientHost(host);
     return host;
 }
 

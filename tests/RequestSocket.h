@@ -1,5 +1,5 @@
 // A UDP socket of an address of the test's choosing that asks a server on the loopback to
-// connect, as an ENet client's first datagram does, and answers nothing: what a sender of
+// connect, as an ENet client's first datagram does (its checksum too), and answers nothing: what a sender of
 // made-up addresses, or one that never finishes its handshake, sends.
 #pragma once
 
@@ -49,6 +49,7 @@ public:
     {
         struct {
             ENetProtocolHeader header;
+            uint32_t checksum;   // of a request, summed with 0 in its place
             ENetProtocolConnect connect;
         } __attribute__((packed)) request{};
         request.header.peerID = htons(int{ENET_PROTOCOL_MAXIMUM_PEER_ID} | int{ENET_PROTOCOL_HEADER_FLAG_SENT_TIME});
@@ -65,6 +66,10 @@ public:
         request.connect.packetThrottleDeceleration = htonl(ENET_PEER_PACKET_THROTTLE_DECELERATION);
         request.connect.connectID = connectId;
         request.connect.data = htonl(connectData);
+        ENetBuffer whole;
+        whole.data = &request;
+        whole.dataLength = sizeof request;
+        request.checksum = enet_crc32(&whole, 1);
         sockaddr_in to{};
         to.sin_family = AF_INET;
         to.sin_port = htons(port);

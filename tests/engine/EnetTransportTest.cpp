@@ -1,6 +1,7 @@
 // The ENet transport on loopback, every host in this process: host numbers, reliable
 // ordered delivery and relaying, the host limit, oversize packets, peers that vanish or
-// leave, and the same packets as the recording transport for the same session.
+// leave, the same packets as the recording transport for the same session, datagrams forged
+// by a sender that never saw the handshake, and admission (budgets, refusals).
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -14,6 +15,8 @@
 #include <functional>
 #include <future>
 #include <map>
+#include <random>
+#include <set>
 #include <thread>
 
 #include "Engine/ChatPacket.h"
@@ -131,12 +134,15 @@ protected:
 
 // A raw ENet client, for what our own transport never sends. It joins as our client does,
 // answering the server's challenge and the host number it is offered, unless told not to
-// answer that number.
+// answer that number; from `local` when given.
 struct RawPeer {
-    explicit RawPeer(uint16_t port, bool joins = true) : joins(joins)
+    explicit RawPeer(uint16_t port, bool joins = true, const char* local = nullptr) : joins(joins)
     {
-        host = enet_host_create(nullptr, 1, 2, 0, 0);
-        EnetTransport::AnswerChallenges(host);
+        ENetAddress from{};
+        if (local)
+            enet_address_set_host(&from, local);
+        host = enet_host_create(local ? &from : nullptr, 1, 2, 0, 0);
+        EnetTransport::PrepareClientHost(host);
         ENetAddress address{};
         enet_address_set_host(&address, "127.0.0.1");
         address.port = port;
@@ -401,6 +407,9 @@ public:
                        sizeof m_client);
     }
 
+    // Sends a datagram of its own to the server, from where the client's come from.
+    void Inject(const Bytes& datagram) { send(m_back, datagram.data(), datagram.size(), 0); }
+
     std::vector<int64_t> droppedFromClientMs;
 
 private:
@@ -424,6 +433,98 @@ private:
     int m_back = Bound();    // the server's side
     sockaddr_in m_client{};
 };
+
+// What a sender that never saw a connection's handshake sends as that connection's: a
+// datagram to the server's peer `peerId` of `session`, with the checksum guessed (`guess`) or
+// left out, carrying `commands`.
+Bytes ForgedDatagram(int peerId, int session, const uint32_t* guess, const Bytes& commands)
+{
+    const uint16_t field = htons(static_cast<uint16_t>(peerId | session << ENET_PROTOCOL_HEADER_SESSION_SHIFT));
+    Bytes datagram(sizeof field + (guess ? sizeof *guess : 0));
+    std::memcpy(datagram.data(), &field, sizeof field);
+    if (guess)
+        std::memcpy(datagram.data() + sizeof field, guess, sizeof *guess);
+    datagram.insert(datagram.end(), commands.begin(), commands.end());
+    return datagram;
+}
+
+template <class Command>
+void Append(Bytes& to, const Command& command, size_t payload = 0)
+{
+    const auto* bytes = reinterpret_cast<const unsigned char*>(&command);
+    to.insert(to.end(), bytes, bytes + sizeof command);
+    to.insert(to.end(), payload, 0x5A);
+}
+
+// A sender that never saw a playing client's handshake sends, from the client's address and
+// port, 768 datagrams of 140 unsequenced game packets each, 64 disconnects and 64 fragments
+// of a packet above the limit; every session, with a checksum guessed or none. None of them
+// is taken: the client plays on, and a newcomer from its address joins.
+TEST_F(EnetTransportTest, DatagramsOfASenderThatNeverSawTheHandshakeDoNothing)
+{
+    StallingRelay relay(server->GetPort());
+    std::string error;
+    auto client = ConnectServing(relay.Port(), 10000, kGoodbyeWaitMs, error, [&] {
+        server->Service();
+        relay.Pump(false);
+    });
+    ASSERT_TRUE(client) << error;
+    const auto serviceBoth = [&] {
+        client->Service();
+        relay.Pump(false);
+    };
+    Play({1}, serviceBoth);
+    std::mt19937 draw(102);
+    uint16_t group = 1;
+    const auto forge = [&](int kind, int i) {
+        Bytes commands;
+        if (kind == 0) {
+            for (int send = 0; send < 140; ++send) {
+                ENetProtocolSendUnsequenced command{};
+                command.header.command = int{ENET_PROTOCOL_COMMAND_SEND_UNSEQUENCED} | int{ENET_PROTOCOL_COMMAND_FLAG_UNSEQUENCED};
+                command.unsequencedGroup = htons(group++);
+                command.dataLength = htons(1);
+                Append(commands, command, 1);
+            }
+        } else if (kind == 1) {
+            ENetProtocolDisconnect command{};
+            command.header.command = int{ENET_PROTOCOL_COMMAND_DISCONNECT} | int{ENET_PROTOCOL_COMMAND_FLAG_UNSEQUENCED};
+            command.header.channelID = 0xFF;
+            Append(commands, command);
+        } else {
+            ENetProtocolSendFragment command{};
+            command.header.command = int{ENET_PROTOCOL_COMMAND_SEND_FRAGMENT} | int{ENET_PROTOCOL_COMMAND_FLAG_ACKNOWLEDGE};
+            command.dataLength = htons(1);
+            command.fragmentCount = htonl(2);
+            command.totalLength = htonl(NetLimits::kMaxPacketSize * 2);
+            Append(commands, command, 1);
+        }
+        const uint32_t guess = draw();
+        relay.Inject(ForgedDatagram(0, i % 4, i % 8 < 4 ? &guess : nullptr, commands));
+    };
+    for (int i = 0; i < 2 * 768; ++i) {
+        forge(0, i);
+        if (i % 12 == 0)
+            forge(1 + i / 12 % 2, i / 24);
+        if (i % 16 == 15)
+            server->Service();
+    }
+    const Bytes beat = Numbered(1, 8);
+    client->Send({NetDestination::Server, ConnectionManager::kServerHost}, beat.data(), beat.size());
+    int from = -1;
+    Bytes got;
+    EXPECT_TRUE(ServiceUntil({server.get()}, [&] { return server->Receive(from, got); }, serviceBoth));
+    EXPECT_EQ(got, beat);
+    EXPECT_EQ(server->GetStats().packetsReceived, 1u);
+    EXPECT_EQ(ServerEvents(), std::vector<std::string>{});
+    EXPECT_TRUE(server->IsConnected(1));
+    EXPECT_TRUE(client->IsConnected(ConnectionManager::kServerHost));
+    auto newcomer = ConnectServing(server->GetPort(), 10000, kGoodbyeWaitMs, error, [&] {
+        server->Service();
+        serviceBoth();
+    });
+    EXPECT_TRUE(newcomer) << error;
+}
 
 // A client that answered its number waits for its welcome as long as its caller lets it,
 // however long its server is silent meanwhile: past ENet's own longest time-out (30 s) of
@@ -616,7 +717,7 @@ TEST_F(HostileTransportTest, ABareHostsPeerAnswersAChallengeAsItself)
 {
     ENetHost* host = enet_host_create(nullptr, 2, 2, 0, 0);
     ASSERT_NE(host, nullptr);
-    EnetTransport::AnswerChallenges(host);
+    EnetTransport::PrepareClientHost(host);
     ENetAddress address{};
     enet_address_set_host(&address, "127.0.0.1");
     address.port = server->GetPort();
@@ -1025,6 +1126,75 @@ TEST_F(HostileTransportTest, AFlooderIsDisconnectedOnceAndKeptOutWhileAPlayerAtI
         return line.rfind("EnetTransport: from 127.0.0.1 since its last line: ", 0) == 0 &&
                line.find("more connection requests refused") != std::string::npos;
     })) << ::testing::PrintToString(added);
+}
+
+// A connection that comes back at once takes over what its address's last one left of its
+// budget: sending three bursts, it is dropped after what that left, refilled since on ENet's
+// time, not after a burst. It played, so its address is not refused: a newcomer from it joins.
+TEST_F(HostileTransportTest, AConnectionTakesOverItsAddresssBudgetAndOneThatPlayedRefusesNoOne)
+{
+    const Bytes bytes = Numbered(1, 8);
+    const NetDestination toServer{NetDestination::Server, ConnectionManager::kServerHost};
+    constexpr uint32_t kSpent = EnetTransport::kFloodBurstPackets - 1;
+    auto first = Join();
+    ASSERT_TRUE(first);
+    Play({1}, [&] { first->Service(); });
+    const uint32_t spentFrom = enet_time_get();
+    for (uint32_t i = 0; i < kSpent; ++i)
+        first->Send(toServer, bytes.data(), bytes.size());
+    ASSERT_TRUE(ServiceUntil({server.get(), first.get()}, [&] { return server->GetStats().packetsReceived == kSpent; }));
+    first.reset();
+    ASSERT_TRUE(ServiceUntil({server.get()}, [&] { return !server->IsConnected(1); }));
+    auto back = Join();
+    ASSERT_TRUE(back);
+    Play({back->GetLocalHost()}, [&] { back->Service(); });
+    for (uint32_t i = 0; i < 3 * EnetTransport::kFloodBurstPackets; ++i)
+        back->Send(toServer, bytes.data(), bytes.size());
+    ASSERT_TRUE(ServiceUntil({server.get(), back.get()}, [&] { return !back->IsConnected(ConnectionManager::kServerHost); }));
+    // What the first left (at most one packet) refilled over all the time since it started.
+    const double left = 1 + EnetTransport::kFloodPacketsPerSecond * ((enet_time_get() - spentFrom) / 1000.0);
+    EXPECT_LE(server->GetStats().packetsReceived - kSpent, left + 50);
+    std::string error;
+    EXPECT_TRUE(Join(error)) << error;
+}
+
+// A joiner at the address of a connection that sent too much before it played hears that
+// the address is refused, and for how long, however many addresses were refused since: past
+// the memory of addresses, the first refusal holds.
+TEST_F(HostileTransportTest, AJoinerAtAFloodersAddressHearsItIsRefusedPastTheMemoryOfAddresses)
+{
+    std::vector<std::string> addresses{"127.0.0.1"};
+    for (size_t i = 0; i < EnetTransport::kAddressMemory; ++i)
+        addresses.push_back("127.0." + std::to_string(1 + i / 200) + "." + std::to_string(1 + i % 200));
+    std::vector<std::unique_ptr<RawPeer>> flooding;
+    std::set<const RawPeer*> flooded;
+    size_t next = 0, dropped = 0;
+    const Bytes bytes = Numbered(5, 8);
+    ASSERT_TRUE(ServiceUntil({server.get()}, [&] { return dropped == addresses.size(); }, [&] {
+        while (flooding.size() < 8 && next < addresses.size())
+            flooding.push_back(std::make_unique<RawPeer>(server->GetPort(), false, addresses[next++].c_str()));
+        for (auto& raw : flooding) {
+            raw->Service();
+            if (raw->connected && flooded.insert(raw.get()).second)   // floods once, never joining
+                for (uint32_t i = 0; i <= EnetTransport::kFloodBurstPackets + 100; ++i)
+                    enet_peer_send(raw->peer, 0, enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_UNSEQUENCED));
+        }
+        dropped += std::erase_if(flooding, [&](const auto& raw) {
+            return raw->disconnected && flooded.erase(raw.get()) == 1;
+        });
+    }));
+    std::string error;
+    EXPECT_FALSE(Join(error));
+    EXPECT_EQ(error, "the server refuses this address for 60 s more: a connection from it sent too much");
+    // The refusal answers a request that brought its cookie, and is no larger than it.
+    RequestSocket asker("127.0.0.1");
+    const size_t asked = asker.Request(server->GetPort(), 7);
+    server->Service();
+    asker.Request(server->GetPort(), 8, ChallengeCookie(asker, 7));
+    server->Service();
+    const Bytes refusal = asker.Received();
+    EXPECT_TRUE(!refusal.empty() && refusal.size() <= asked) << refusal.size();
+    EXPECT_EQ(server->PeersHeld(), 0u);
 }
 
 }  // namespace

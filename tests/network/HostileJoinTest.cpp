@@ -200,7 +200,7 @@ public:
         enet_address_set_host(&local, m_address);
         ENetHost* host = enet_host_create(&local, 1, 2, 0, 0);
         if (host)
-            EnetTransport::AnswerChallenges(host);
+            EnetTransport::PrepareClientHost(host);
         if (host && Connect(host))
             m_hosts.push_back(host);
         else if (host)
