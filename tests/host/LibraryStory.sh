@@ -2,7 +2,8 @@
 # gamehost runs the game library it is given and the libraries those it loads need, never a
 # library of the folder it is started in: a libenet.so.7 planted there leaves no mark, and
 # the loader resolves no library the build made (the game library, the platform layer, the
-# session) to one of that folder.
+# session) to one of that folder. A library cut short by a byte, or whose headers place a
+# segment's bytes past its end, is refused before it loads, with one line and exit status 2.
 set -u
 gamehost=$1
 planted=$2
@@ -28,4 +29,26 @@ done
 (cd "$plant" && LD_LIBRARY_PATH=. "$gamehost" --quiet --frames 2) >"$dir/told.txt" 2>&1
 [ -e "$mark" ] || fail "the planted library leaves no mark where the loader takes it"
 
+# refused NAME LINE ARGS...: exit status 2, nothing on standard output, LINE (a pattern
+# matched whole) alone on standard error.
+refused() {
+    local name=$1 line=$2 status=0
+    shift 2
+    (cd "$dir" && "$gamehost" --quiet --frames 2 "$@") >"$dir/$name.out" 2>"$dir/$name.txt" || status=$?
+    [ "$status" -eq 2 ] || fail "$name: exit status $status, not 2"
+    [ -s "$dir/$name.out" ] && fail "$name: standard output is not empty"
+    [ "$(wc -l <"$dir/$name.txt")" -eq 1 ] && grep -qx -- "$line" "$dir/$name.txt" ||
+        fail "$name: the line on standard error is not: $line"
+}
+size=$(stat -c %s "$library")
+head -c $((size - 1)) "$library" >"$dir/libGame.so"
+refused cut_by_one "gamehost: --library $dir/libGame.so: no game library (cut short: the file holds $((size - 1)) bytes, its headers say $size)" \
+    --library "$dir/libGame.so"
+# A segment whose bytes would run past the end of the file (its size in the file read as 2 GiB).
+cp "$library" "$dir/libGame.so"
+segments=$(od -An -t u8 -j 32 -N 8 "$library")
+offset=$(od -An -t u8 -j $((segments + 8)) -N 8 "$library")
+printf '\377\377\377\177' | dd of="$dir/libGame.so" bs=1 seek=$((segments + 32)) conv=notrunc status=none
+refused long_segment "gamehost: --library $dir/libGame.so: no game library (cut short: the file holds $size bytes, its headers say $((offset + 2147483647)))" \
+    --library "$dir/libGame.so"
 exit 0
