@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -242,6 +243,7 @@ std::string CheckDataFolder(const HostOptions& options)
 // What a 64-bit ELF shared library's file says of itself, read without loading it.
 struct LibraryFile {
     std::string name;                  // the name it gives itself (DT_SONAME); empty when none
+    std::vector<std::string> needed;   // the libraries it needs (DT_NEEDED)
     std::string cutShort;              // how the file is shorter than its headers say; empty when whole
 };
 
@@ -309,11 +311,33 @@ LibraryFile ReadLibraryFile(const std::string& path, std::string& why)
                 break;
             if (entry.d_tag == DT_SONAME)
                 file.name = text(strings, entry.d_un.d_val);
+            else if (entry.d_tag == DT_NEEDED)
+                file.needed.push_back(text(strings, entry.d_un.d_val));
         }
         break;
     }
     ::close(fd);
     return file;
+}
+
+// The sanitizer runtimes among the libraries a library needs that this process has not
+// loaded: a library built with sanitizers runs only in a program built with them (their
+// runtime must be loaded first, and ends a process that loads it later).
+std::string MissingSanitizers(const std::vector<std::string>& needed)
+{
+    static constexpr const char* kRuntimes[] = {"libasan.", "libubsan.", "libtsan.", "liblsan.", "libhwasan.",
+                                                "libclang_rt."};
+    std::string missing;
+    for (const std::string& name : needed) {
+        if (std::none_of(std::begin(kRuntimes), std::end(kRuntimes),
+                         [&name](const char* prefix) { return name.starts_with(prefix); }))
+            continue;
+        if (void* loaded = dlopen(name.c_str(), RTLD_LAZY | RTLD_NOLOAD))
+            dlclose(loaded);
+        else
+            missing += (missing.empty() ? "" : ", ") + name;
+    }
+    return missing;
 }
 
 // Why the library loaded for --library is not the game library the session plays: empty
@@ -403,14 +427,17 @@ int main(int argc, char** argv)
     // one's objects again over its own, and take them down twice at exit.
     const std::string gameName = std::filesystem::path(GAME_LIBRARY_PATH).filename().string();
     // The library is read before it is loaded: a pipe is refused unopened, and a file that
-    // does not say its own name (no library) or is shorter than its headers say (cut short) is
-    // not handed to the loader.
+    // does not say its own name (no library), is shorter than its headers say (cut short) or
+    // needs sanitizers this process lacks is not handed to the loader.
     std::string unreadable;
     const LibraryFile file = ReadLibraryFile(options.library, unreadable);
     if (!unreadable.empty())
         return Refuse("--library " + options.library + ": " + unreadable);
     if (!file.cutShort.empty())
         return Refuse("--library " + options.library + ": no game library (" + file.cutShort + ")");
+    if (const std::string missing = MissingSanitizers(file.needed); !missing.empty())
+        return Refuse("--library " + options.library + ": built with sanitizers this gamehost was not built with (it needs " +
+                      EscapedExcerpt(missing) + ")");
     if (file.name.empty())
         return Refuse("--library " + options.library +
                       ": no game library (it does not name itself: no whole 64-bit ELF shared library)");

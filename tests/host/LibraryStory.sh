@@ -2,11 +2,13 @@
 # gamehost runs the game library it is given and the libraries those it loads need, never a
 # library of the folder it is started in: a libenet.so.7 planted there leaves no mark, and
 # the loader resolves no library the build made (the game library, the platform layer, the
-# session) to one of that folder. A library cut short by a byte, or whose headers place a
-# segment's bytes past its end, is refused before it loads, with one line and exit status 2.
+# session) to one of that folder. A library cut short by a byte, whose headers place a
+# segment's bytes past its end, or built with sanitizers the host was not built with, is
+# refused before it loads, with one line and exit status 2.
 set -u
 gamehost=$1
 planted=$2
+sanitized=$3
 source "$(dirname "$0")/lib.sh"
 dir=$(realpath "$dir")
 build=$(realpath "$(dirname "$gamehost")/..")
@@ -51,4 +53,6 @@ offset=$(od -An -t u8 -j $((segments + 8)) -N 8 "$library")
 printf '\377\377\377\177' | dd of="$dir/libGame.so" bs=1 seek=$((segments + 32)) conv=notrunc status=none
 refused long_segment "gamehost: --library $dir/libGame.so: no game library (cut short: the file holds $size bytes, its headers say $((offset + 2147483647)))" \
     --library "$dir/libGame.so"
+refused sanitized "gamehost: --library $sanitized: built with sanitizers this gamehost was not built with (it needs libtsan.so.[0-9]*)" \
+    --library "$sanitized"
 exit 0

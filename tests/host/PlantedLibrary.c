@@ -1,6 +1,7 @@
 /* A library that leaves a mark as it loads: an empty file named planted-library-ran in the
  * working folder. LibraryStory.sh plants it as libenet.so.7 in the folder gamehost is started
- * from. */
+ * from, and gives it, linked to the thread sanitizer's runtime, as a library built with
+ * sanitizers the host was not built with. */
 #include <fcntl.h>
 #include <unistd.h>
 
