@@ -431,8 +431,13 @@ int main(int argc, char** argv)
     // needs sanitizers this process lacks is not handed to the loader.
     std::string unreadable;
     const LibraryFile file = ReadLibraryFile(options.library, unreadable);
-    if (!unreadable.empty())
-        return Refuse("--library " + options.library + ": " + unreadable);
+    if (!unreadable.empty()) {
+        // A path that does not start at the root is taken from the working folder: say where.
+        std::error_code error;
+        const std::filesystem::path tried = std::filesystem::absolute(options.library, error);
+        return Refuse("--library " + options.library + ": " +
+                      (options.library.starts_with('/') || error ? "" : tried.string() + " ") + unreadable);
+    }
     if (!file.cutShort.empty())
         return Refuse("--library " + options.library + ": no game library (" + file.cutShort + ")");
     if (const std::string missing = MissingSanitizers(file.needed); !missing.empty())

@@ -4,7 +4,8 @@
 # the loader resolves no library the build made (the game library, the platform layer, the
 # session) to one of that folder. A library cut short by a byte, whose headers place a
 # segment's bytes past its end, or built with sanitizers the host was not built with, is
-# refused before it loads, with one line and exit status 2.
+# refused before it loads, with one line and exit status 2; a library named without a folder
+# that is not there is told with the path looked at.
 set -u
 gamehost=$1
 planted=$2
@@ -55,4 +56,6 @@ refused long_segment "gamehost: --library $dir/libGame.so: no game library (cut 
     --library "$dir/libGame.so"
 refused sanitized "gamehost: --library $sanitized: built with sanitizers this gamehost was not built with (it needs libtsan.so.[0-9]*)" \
     --library "$sanitized"
+refused not_there "gamehost: --library libNone.so: $dir/libNone.so cannot be read (No such file or directory)" \
+    --library libNone.so
 exit 0
