@@ -43,17 +43,19 @@ refused() {
     [ "$(wc -l <"$dir/$name.txt")" -eq 1 ] && grep -qx -- "$line" "$dir/$name.txt" ||
         fail "$name: the line on standard error is not: $line"
 }
-size=$(stat -c %s "$library")
-head -c $((size - 1)) "$library" >"$dir/libGame.so"
-refused cut_by_one "gamehost: --library $dir/libGame.so: no game library (cut short: the file holds $((size - 1)) bytes, its headers say $size)" \
-    --library "$dir/libGame.so"
-# A segment whose bytes would run past the end of the file (its size in the file read as 2 GiB).
-cp "$library" "$dir/libGame.so"
-segments=$(od -An -t u8 -j 32 -N 8 "$library")
-offset=$(od -An -t u8 -j $((segments + 8)) -N 8 "$library")
-printf '\377\377\377\177' | dd of="$dir/libGame.so" bs=1 seek=$((segments + 32)) conv=notrunc status=none
-refused long_segment "gamehost: --library $dir/libGame.so: no game library (cut short: the file holds $size bytes, its headers say $((offset + 2147483647)))" \
-    --library "$dir/libGame.so"
+# Cut short, and with a segment whose bytes would run past the end of the file (its size in
+# the file read as 2 GiB): the platform layer, the smaller library, serves.
+engine="$build/Engine/libEngine.so"
+size=$(stat -c %s "$engine")
+head -c $((size - 1)) "$engine" >"$dir/libEngine.so"
+refused cut_by_one "gamehost: --library $dir/libEngine.so: no game library (cut short: the file holds $((size - 1)) bytes, its headers say $size)" \
+    --library "$dir/libEngine.so"
+cp "$engine" "$dir/libEngine.so"
+segments=$(od -An -t u8 -j 32 -N 8 "$engine")
+offset=$(od -An -t u8 -j $((segments + 8)) -N 8 "$engine")
+printf '\377\377\377\177' | dd of="$dir/libEngine.so" bs=1 seek=$((segments + 32)) conv=notrunc status=none
+refused long_segment "gamehost: --library $dir/libEngine.so: no game library (cut short: the file holds $size bytes, its headers say $((offset + 2147483647)))" \
+    --library "$dir/libEngine.so"
 refused sanitized "gamehost: --library $sanitized: built with sanitizers this gamehost was not built with (it needs libtsan.so.[0-9]*)" \
     --library "$sanitized"
 refused not_there "gamehost: --library libNone.so: $dir/libNone.so cannot be read (No such file or directory)" \
