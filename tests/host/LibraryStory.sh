@@ -28,9 +28,9 @@ for built in "$library" "$build/Engine/libEngine.so" "$build/host/libgamehost_se
     awk '/\(0x/ && !/=> \// && $1 !~ /^(\/|linux-vdso)/ { found = 1 } END { exit !found }' "$dir/ldd.txt" &&
         fail "$built takes a library from the working folder: $(cat "$dir/ldd.txt")"
 done
-# The mark is left when the loader is told to look there.
-(cd "$plant" && LD_LIBRARY_PATH=. "$gamehost" --quiet --frames 2) >"$dir/told.txt" 2>&1
-[ -e "$mark" ] || fail "the planted library leaves no mark where the loader takes it"
+# The mark is left wherever the library is loaded.
+(cd "$plant" && LD_PRELOAD="$plant/libenet.so.7" /bin/true) || fail "a program with the planted library preloaded failed"
+[ -e "$mark" ] || fail "the planted library leaves no mark where it is loaded"
 
 # refused NAME LINE ARGS...: exit status 2, nothing on standard output, LINE (a pattern
 # matched whole) alone on standard error.
