@@ -6,6 +6,7 @@
 #include <dlfcn.h>
 #include <elf.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -238,46 +240,104 @@ std::string CheckDataFolder(const HostOptions& options)
     return {};
 }
 
-// The name a shared library gives itself (its DT_SONAME), read from its file without
-// loading it; empty when the file is no 64-bit ELF library that names itself (a library
-// cut short has lost its section headers, which lie at its end). `why` tells a file that is
-// no regular file or cannot be opened (a pipe is not opened).
-std::string SharedObjectName(const std::string& path, std::string& why)
+// What a 64-bit ELF shared library's file says of itself, read without loading it.
+struct LibraryFile {
+    std::string name;                  // the name it gives itself (DT_SONAME); empty when none
+    std::vector<std::string> needed;   // the libraries it needs (DT_NEEDED)
+    std::string cutShort;              // how the file is shorter than its headers say; empty when whole
+};
+
+// Reads the file at `path` as a shared library. `why` tells a file that is no regular file or
+// cannot be opened (a pipe is not opened). A file that is no 64-bit ELF file, or whose
+// headers place its header tables or a segment's bytes past its end (a library cut short),
+// is read no further: the loader maps what the headers say, and would fault on bytes the
+// file does not hold.
+LibraryFile ReadLibraryFile(const std::string& path, std::string& why)
 {
+    LibraryFile file;
     int fd = -1;
     if (why = OpenRegularFile(path, fd); !why.empty())
-        return {};
+        return file;
     const auto readAt = [fd](void* to, size_t size, uint64_t at) {
-        return ::pread(fd, to, size, static_cast<off_t>(at)) == static_cast<ssize_t>(size);
+        return at <= uint64_t{INT64_MAX} &&
+               ::pread(fd, to, size, static_cast<off_t>(at)) == static_cast<ssize_t>(size);
     };
-    std::string name;
+    struct stat info;
     Elf64_Ehdr header;
-    if (readAt(&header, sizeof header, 0) && std::memcmp(header.e_ident, ELFMAG, SELFMAG) == 0 &&
-        header.e_ident[EI_CLASS] == ELFCLASS64 && header.e_shentsize == sizeof(Elf64_Shdr)) {
-        // The dynamic section, and the string table its entries' names are in.
-        for (unsigned i = 0; i < header.e_shnum && name.empty(); ++i) {
-            Elf64_Shdr dynamic;
-            Elf64_Shdr strings;
-            if (!readAt(&dynamic, sizeof dynamic, header.e_shoff + uint64_t{i} * sizeof dynamic) ||
-                dynamic.sh_type != SHT_DYNAMIC || dynamic.sh_link >= header.e_shnum ||
-                !readAt(&strings, sizeof strings, header.e_shoff + uint64_t{dynamic.sh_link} * sizeof strings))
-                continue;
-            for (uint64_t at = 0; at + sizeof(Elf64_Dyn) <= dynamic.sh_size && at < (uint64_t{1} << 20);
-                 at += sizeof(Elf64_Dyn)) {
-                Elf64_Dyn entry;
-                if (!readAt(&entry, sizeof entry, dynamic.sh_offset + at) || entry.d_tag == DT_NULL)
-                    break;
-                if (entry.d_tag != DT_SONAME || entry.d_un.d_val >= strings.sh_size)
-                    continue;
-                char text[256] = {};
-                if (::pread(fd, text, sizeof text - 1, static_cast<off_t>(strings.sh_offset + entry.d_un.d_val)) > 0)
-                    name = text;
+    if (::fstat(fd, &info) != 0 || !readAt(&header, sizeof header, 0) ||
+        std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0 || header.e_ident[EI_CLASS] != ELFCLASS64 ||
+        header.e_shentsize != sizeof(Elf64_Shdr) || header.e_phentsize != sizeof(Elf64_Phdr)) {
+        ::close(fd);
+        return file;
+    }
+    // The furthest byte the headers place in the file: the program and section header
+    // tables, and each segment's bytes.
+    const uint64_t size = static_cast<uint64_t>(info.st_size);
+    uint64_t end = 0;
+    const auto reaches = [&end](uint64_t offset, uint64_t length) {
+        end = std::max(end, offset > UINT64_MAX - length ? UINT64_MAX : offset + length);
+    };
+    reaches(header.e_phoff, uint64_t{header.e_phnum} * sizeof(Elf64_Phdr));
+    reaches(header.e_shoff, uint64_t{header.e_shnum} * sizeof(Elf64_Shdr));
+    for (unsigned i = 0; i < header.e_phnum && end <= size; ++i) {
+        Elf64_Phdr segment;
+        if (readAt(&segment, sizeof segment, header.e_phoff + uint64_t{i} * sizeof segment))
+            reaches(segment.p_offset, segment.p_filesz);
+    }
+    if (end > size) {
+        file.cutShort = "cut short: the file holds " + std::to_string(size) + " bytes, its headers say " +
+                        (end == UINT64_MAX ? "more" : std::to_string(end));
+        ::close(fd);
+        return file;
+    }
+    // The dynamic section, and the string table its entries' names are in.
+    const auto text = [&](const Elf64_Shdr& strings, uint64_t at) {
+        char chars[256] = {};
+        if (at < strings.sh_size)
+            (void)::pread(fd, chars, sizeof chars - 1, static_cast<off_t>(strings.sh_offset + at));
+        return std::string(chars);
+    };
+    for (unsigned i = 0; i < header.e_shnum; ++i) {
+        Elf64_Shdr dynamic;
+        Elf64_Shdr strings;
+        if (!readAt(&dynamic, sizeof dynamic, header.e_shoff + uint64_t{i} * sizeof dynamic) ||
+            dynamic.sh_type != SHT_DYNAMIC || dynamic.sh_link >= header.e_shnum ||
+            !readAt(&strings, sizeof strings, header.e_shoff + uint64_t{dynamic.sh_link} * sizeof strings))
+            continue;
+        for (uint64_t at = 0; at + sizeof(Elf64_Dyn) <= dynamic.sh_size && at < (uint64_t{1} << 20);
+             at += sizeof(Elf64_Dyn)) {
+            Elf64_Dyn entry;
+            if (!readAt(&entry, sizeof entry, dynamic.sh_offset + at) || entry.d_tag == DT_NULL)
                 break;
-            }
+            if (entry.d_tag == DT_SONAME)
+                file.name = text(strings, entry.d_un.d_val);
+            else if (entry.d_tag == DT_NEEDED)
+                file.needed.push_back(text(strings, entry.d_un.d_val));
         }
+        break;
     }
     ::close(fd);
-    return name;
+    return file;
+}
+
+// The sanitizer runtimes among the libraries a library needs that this process has not
+// loaded: a library built with sanitizers runs only in a program built with them (their
+// runtime must be loaded first, and ends a process that loads it later).
+std::string MissingSanitizers(const std::vector<std::string>& needed)
+{
+    static constexpr const char* kRuntimes[] = {"libasan.", "libubsan.", "libtsan.", "liblsan.", "libhwasan.",
+                                                "libclang_rt."};
+    std::string missing;
+    for (const std::string& name : needed) {
+        if (std::none_of(std::begin(kRuntimes), std::end(kRuntimes),
+                         [&name](const char* prefix) { return name.starts_with(prefix); }))
+            continue;
+        if (void* loaded = dlopen(name.c_str(), RTLD_LAZY | RTLD_NOLOAD))
+            dlclose(loaded);
+        else
+            missing += (missing.empty() ? "" : ", ") + name;
+    }
+    return missing;
 }
 
 // Why the library loaded for --library is not the game library the session plays: empty
@@ -367,16 +427,27 @@ int main(int argc, char** argv)
     // one's objects again over its own, and take them down twice at exit.
     const std::string gameName = std::filesystem::path(GAME_LIBRARY_PATH).filename().string();
     // The library is read before it is loaded: a pipe is refused unopened, and a file that
-    // does not say its own name (cut short, or no library) is not handed to the loader.
+    // does not say its own name (no library), is shorter than its headers say (cut short) or
+    // needs sanitizers this process lacks is not handed to the loader.
     std::string unreadable;
-    const std::string name = SharedObjectName(options.library, unreadable);
-    if (!unreadable.empty())
-        return Refuse("--library " + options.library + ": " + unreadable);
-    if (name.empty())
+    const LibraryFile file = ReadLibraryFile(options.library, unreadable);
+    if (!unreadable.empty()) {
+        // A path that does not start at the root is taken from the working folder: say where.
+        std::error_code error;
+        const std::filesystem::path tried = std::filesystem::absolute(options.library, error);
+        return Refuse("--library " + options.library + ": " +
+                      (options.library.starts_with('/') || error ? "" : tried.string() + " ") + unreadable);
+    }
+    if (!file.cutShort.empty())
+        return Refuse("--library " + options.library + ": no game library (" + file.cutShort + ")");
+    if (const std::string missing = MissingSanitizers(file.needed); !missing.empty())
+        return Refuse("--library " + options.library + ": built with sanitizers this gamehost was not built with (it needs " +
+                      EscapedExcerpt(missing) + ")");
+    if (file.name.empty())
         return Refuse("--library " + options.library +
                       ": no game library (it does not name itself: no whole 64-bit ELF shared library)");
-    if (name != gameName)
-        return Refuse("--library " + options.library + ": no game library (it names itself " + EscapedExcerpt(name) +
+    if (file.name != gameName)
+        return Refuse("--library " + options.library + ": no game library (it names itself " + EscapedExcerpt(file.name) +
                       ", and the session plays the library named " + gameName + ")");
     // The file looked at is the one loaded: a name without a folder would be searched for.
     const std::string loaded = options.library.find('/') == std::string::npos ? "./" + options.library : options.library;
