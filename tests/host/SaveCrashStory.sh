@@ -6,9 +6,11 @@
 # and where the file system has no hard links; so too a save whose renames fail from any
 # one on. A save removes what the earlier save's own
 # list names and it has not, and nothing else; a save's bad files are refused in one line.
+# PART: "kills" (the saves killed at each rename) or "failures" (the rest); both when not given.
 set -u
 gamehost=$1
 shim=$2
+part=${3:-all}
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
@@ -38,7 +40,9 @@ grep -q 'quest complete$' <<<"$was" || fail "the old save does not load complete
 now=$(holds)
 grep -q 'quest active$' <<<"$now" && [ "$now" != "$was" ] || fail "the new save does not load as its own: $now"
 
-for layout in id earlier nolink; do
+layouts="id earlier nolink"
+[ "$part" = failures ] && layouts=id
+for layout in $layouts; do
     restore "$layout"
     shimmed=(env LD_PRELOAD="$shim" SAVE_CRASH_PATH="$save")
     [ "$layout" = nolink ] && shimmed+=(SAVE_CRASH_NO_LINK=1)
@@ -50,6 +54,7 @@ for layout in id earlier nolink; do
     renames=$(wc -l <"$dir/count")
     [ "$layout" = id ] && id_renames=$renames
     [ "$renames" -ge 5 ] || fail "$layout: the save renamed $renames files"
+    [ "$part" = failures ] && continue
     for n in $(seq 0 "$renames"); do
         restore "$layout"
         "${shimmed[@]}" SAVE_CRASH_AFTER="$n" "$gamehost" "${new[@]}" --save "$save" >/dev/null 2>&1
@@ -67,6 +72,8 @@ for layout in id earlier nolink; do
         [ -z "$(leftovers)" ] || fail "$layout: killed after rename $n, the next run left $(leftovers)"
     done
 done
+
+[ "$part" = kills ] && { echo "PASS: a save killed at any of its renames leaves the old save or the new one, whole"; exit 0; }
 
 # Renames failing from the nth on (and every other n removals too) fail the save, which says
 # so truly: "no file of the save changed" only over the save before it as it was, else that
@@ -153,4 +160,4 @@ rm "$save.commit"
 before=$(stat -c %y "$dir/run")
 refused --level BossArena --save "$save"
 [ "$(stat -c %y "$dir/run")" = "$before" ] || fail "a refused run touched the folder it would save to"
-echo "PASS: a save killed at any of its renames leaves the old save or the new one, whole"
+echo "PASS: a save whose renames fail says what it left, removes only its own files and refuses bad ones"
