@@ -1,6 +1,7 @@
 #include "Engine/TextUtil.h"
 
 #include <cctype>
+#include <charconv>
 
 namespace GAME {
 
@@ -181,6 +182,19 @@ bool IsPrintableText(std::string_view text)
         else if (byte < 0x80 || !DecodesPrintable(text, i))
             return false;
     }
+    return true;
+}
+
+bool ParseWholeNumber(std::string_view text, int least, int most, int& out)
+{
+    int value = 0;
+    const char* const end = text.data() + text.size();
+    if (text.empty() || text.front() < '0' || text.front() > '9')
+        return false;
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    if (error != std::errc() || stop != end || value < least || value > most)
+        return false;
+    out = value;
     return true;
 }
 

@@ -47,4 +47,8 @@ bool IsPrintableText(std::string_view text);
 // "1 byte", "2 bytes": a count with its word, the word taking an "s" unless the count is 1.
 std::string CountedWord(size_t count, std::string_view word);
 
+// A whole number from `least` to `most` written as decimal digits alone, the whole text (no
+// sign, no blank, nothing after it); false, `out` untouched, otherwise.
+bool ParseWholeNumber(std::string_view text, int least, int most, int& out);
+
 }  // namespace GAME

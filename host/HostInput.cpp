@@ -38,13 +38,7 @@ bool ParseInputCoordinate(const std::string& word, float& out)
 // A frame from the file: a decimal whole number of the whole word, from 1 to the last frame.
 bool ParseInputFrame(const std::string& word, int& out)
 {
-    int value = 0;
-    const char* end = word.data() + word.size();
-    const auto [stop, error] = std::from_chars(word.data(), end, value);
-    if (error != std::errc() || stop != end || value < 1 || value > HostInput::kMaxFrame)
-        return false;
-    out = value;
-    return true;
+    return ParseWholeNumber(word, 1, HostInput::kMaxFrame, out);
 }
 
 // The object under the cursor: the first entity of the point's region, in the world's

@@ -65,13 +65,7 @@ using HostVillageUI = HostNpcDialogs<HostLevelUI>;
 
 bool ReadVillageFrame(const std::string& word, int& out)
 {
-    char* end = nullptr;
-    errno = 0;
-    const long value = std::strtol(word.c_str(), &end, 10);
-    if (word.empty() || *end != '\0' || errno != 0 || value < 1 || value > HostLevel::kMaxFrame)
-        return false;
-    out = static_cast<int>(value);
-    return true;
+    return ParseWholeNumber(word, 1, HostLevel::kMaxFrame, out);
 }
 
 // A file or record under the data folder: relative and without "..", as the record

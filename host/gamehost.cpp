@@ -101,13 +101,7 @@ const ValueOption* FindValueOption(const std::string& arg)
 // A whole number from 0 to `most`, written as digits alone (no sign, no blank).
 bool ParseInt(const std::string& text, int& out, int most = 1000000)
 {
-    if (text.empty() || text.size() > 9 || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
-        return false;
-    const long value = std::strtol(text.c_str(), nullptr, 10);
-    if (value > most)
-        return false;
-    out = static_cast<int>(value);
-    return true;
+    return ParseWholeNumber(text, 0, most, out);
 }
 
 // Why --connect's value is no server to join: empty when it is HOST:PORT, a host and a
