@@ -514,6 +514,20 @@ std::string CheckHostSaves(const std::string& loadPath, const std::string& saveP
     return {};
 }
 
+namespace {
+// What this run's save writes, as the level said before the start checks (ExpectHostSaveParts).
+struct ExpectedParts {
+    bool given = false;
+    std::string questFile;
+    bool village = false;
+} gExpectedParts;
+}  // namespace
+
+void ExpectHostSaveParts(const std::string& questFile, bool village)
+{
+    gExpectedParts = {true, questFile, village};
+}
+
 std::string ProbeHostSave(const std::string& savePath)
 {
     if (savePath.empty())
@@ -523,6 +537,11 @@ std::string ProbeHostSave(const std::string& savePath)
     const std::string quests = HostQuest::StateFolder(savePath);
     if (const std::string why = LockSave(savePath, LOCK_EX, true); !why.empty())
         return "--save " + savePath + ": " + why;
+    // Under the lock, and last but for the probe: completing a save left unfinished writes.
+    if (gExpectedParts.given)
+        if (const std::string why = CheckHostSaveLeftovers(savePath, gExpectedParts.questFile, gExpectedParts.village);
+            !why.empty())
+            return "--save " + savePath + ": " + why;
     std::error_code error;
     for (const fs::path& place : {folder, fs::path(quests)})
         if (place == folder || fs::is_directory(place, error))

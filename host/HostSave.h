@@ -98,8 +98,13 @@ std::string CheckHostSaves(const std::string& loadPath, const std::string& saveP
 // does not list, or any, with no FILE.id), which would make the new save one --load refuses.
 // Empty when it has none (or no --save is given), else why the run is refused.
 std::string CheckHostSaveLeftovers(const std::string& savePath, const std::string& questFile, bool village);
+// What this run's save writes (`questFile`'s state, and a village's progress when `village`):
+// the last start check (ProbeHostSave) then makes CheckHostSaveLeftovers, which may complete
+// a save left unfinished, so that a run refused before it leaves the folder as it was.
+void ExpectHostSaveParts(const std::string& questFile, bool village);
 // The last check before the game starts, the one that writes (HostAccepted makes it): the
-// run locks PATH.lock, which no other run may hold (SaveLockPath), and PATH's folder and
+// run locks PATH.lock, which no other run may hold (SaveLockPath), leaves no part beside the
+// save that it would neither replace nor remove (when ExpectHostSaveParts was given), and PATH's folder and
 // PATH.quests/ take new files (one is made there and removed). Empty when they do (or no
 // --save is given), else the refusal "--save PATH: REASON".
 std::string ProbeHostSave(const std::string& savePath);

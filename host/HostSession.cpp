@@ -329,8 +329,7 @@ extern "C" int GameHostRun(const HostOptions* options)
     if (!options->loadPath.empty())
         if (const std::string why = HostQuest::CheckSavedState(HostQuest::kQuestFile, options->loadPath); !why.empty())
             return HostRefuse("--load " + options->loadPath, why);
-    if (const std::string why = CheckHostSaveLeftovers(options->savePath, HostQuest::kQuestFile, false); !why.empty())
-        return HostRefuse("--save " + options->savePath, why);
+    ExpectHostSaveParts(HostQuest::kQuestFile, false);
 
     // Scripted clicks steer the player in place of the host's own strikes; read before
     // anything starts, a file that cannot be read refuses the run.

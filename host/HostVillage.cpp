@@ -541,8 +541,7 @@ int HostVillage::Run(const HostOptions& options, const HostLevel& level)
     // The progress goes beside the character, as a file.
     if (std::error_code error; !options.savePath.empty() && std::filesystem::is_directory(ProgressPath(options.savePath), error))
         return HostRefuse("--save " + options.savePath, ProgressPath(options.savePath) + " is a folder, not a file");
-    if (const std::string why = CheckHostSaveLeftovers(options.savePath, village.GetQuest().questFile, true); !why.empty())
-        return HostRefuse("--save " + options.savePath, why);
+    ExpectHostSaveParts(village.GetQuest().questFile, true);
     // A resumed run plays on from the frame its save was made on.
     Progress progress;
     if (!options.loadPath.empty()) {
