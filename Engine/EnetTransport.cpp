@@ -135,7 +135,12 @@ const char* EnetTransport::ServerLostReason(uint32_t data)
 
 // ---- Making and ending --------------------------------------------------------------------
 
-EnetTransport::EnetTransport(ENetHost* host, int localHost) : m_host(host), m_localHost(localHost)
+namespace {
+constexpr uint64_t kNoSecret[2] = {};
+}  // namespace
+
+EnetTransport::EnetTransport(ENetHost* host, int localHost)
+    : m_host(host), m_localHost(localHost), m_admission({}, kNoSecret)
 {
     SetClock({});
 }
@@ -149,6 +154,7 @@ void EnetTransport::SetClock(Clock clock)
                 .count();
         };
     m_clock = std::move(clock);
+    m_admission.SetClock(m_clock);
 }
 
 ENetHost* EnetTransport::CreateHost(bool server, uint16_t port)
@@ -184,9 +190,9 @@ bool EnetTransport::DrawRandom(void* into, size_t size)
 
 void EnetTransport::ProveDatagrams(ENetHost* host)
 {
-    // ENet puts the CRC-32 of each datagram in its header, the connection's id in its place
-    // while summed, and drops a datagram whose sum does not hold: one made without that id
-    // is dropped. The ids a host gives its connections count up from its seed.
+    // ENet puts the CRC-32 of each datagram in its header, computed with the connection's
+    // id in the field, and drops a datagram whose CRC does not hold: one made without that
+    // id is dropped. The ids a host gives its connections count up from its seed.
     host->checksum = &enet_crc32;
     if (!DrawRandom(&host->randomSeed, sizeof host->randomSeed))
         gEngine->Log(LOG_WARNING, "EnetTransport: no random source; connection ids are drawn from the clock");
@@ -237,13 +243,15 @@ std::unique_ptr<EnetTransport> EnetTransport::Listen(uint16_t port, std::string&
     }
     std::unique_ptr<EnetTransport> transport(new EnetTransport(host, ConnectionManager::kServerHost));
     transport->m_inbox.SetRoundBudget(kFramePackets, kFrameBytes);
-    if (!DrawRandom(transport->m_cookieKey, sizeof transport->m_cookieKey)) {
+    uint64_t secret[2] = {};
+    if (!DrawRandom(secret, sizeof secret)) {
         // A secret a stranger could guess lets it forge cookies: said, not hidden.
         gEngine->Log(LOG_WARNING, "EnetTransport: no random source; the handshake's secret is drawn from the clock");
         const auto now = static_cast<uint64_t>(std::chrono::high_resolution_clock::now().time_since_epoch().count());
-        transport->m_cookieKey[0] = now;
-        transport->m_cookieKey[1] = now * 0x9E3779B97F4A7C15ULL ^ reinterpret_cast<uintptr_t>(transport.get());
+        secret[0] = now;
+        secret[1] = now * 0x9E3779B97F4A7C15ULL ^ reinterpret_cast<uintptr_t>(transport.get());
     }
+    transport->m_admission = Admission(transport->m_clock, secret);
     return transport;
 }
 
@@ -273,39 +281,39 @@ std::unique_ptr<EnetTransport> EnetTransport::Connect(const std::string& address
     }
     // From here the transport owns the host and frees it on every way out.
     std::unique_ptr<EnetTransport> transport(new EnetTransport(host, -1));
-    transport->m_peers[0] = enet_host_connect(host, &server, kChannelCount, 0);
-    if (!transport->m_peers[0]) {
+    transport->m_connections[0].peer = enet_host_connect(host, &server, kChannelCount, 0);
+    if (!transport->m_connections[0].peer) {
         error = "cannot connect to " + where;
         return nullptr;
     }
     // The handshake is given up at the caller's deadline, not at ENet's own (30 s), which
     // would end the wait first when the deadline is longer.
     const uint32_t handshakeMs = static_cast<uint32_t>(std::max(timeoutMs, 1));
-    enet_peer_timeout(transport->m_peers[0], 0, handshakeMs, handshakeMs);
+    enet_peer_timeout(transport->m_connections[0].peer, 0, handshakeMs, handshakeMs);
 
     // Connected, told the host number, joined and welcomed; a refusal or a lost connection
     // ends the wait.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(timeoutMs, 0));
-    while (transport->m_localHost < 0 && transport->m_peers[0]) {
+    while (transport->m_localHost < 0 && transport->m_connections[0].peer) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0)
             break;
         transport->ServiceFor(static_cast<uint32_t>(std::min<int64_t>(left.count(), 10)));
     }
     if (transport->m_localHost > 0) {
-        if (transport->m_peers[0])
-            transport->ApplyTimeout(transport->m_peers[0], ConnectionManager::kServerHost);
+        if (transport->m_connections[0].peer)
+            transport->ApplyTimeout(transport->m_connections[0].peer, ConnectionManager::kServerHost);
         return transport;
     }
 
     NetConnectionEvent lost;
-    if (!transport->m_peers[0] && transport->PollConnectionEvent(lost))
+    if (!transport->m_connections[0].peer && transport->PollConnectionEvent(lost))
         error = lost.reason;
     else
         error = "no answer from " + where + " within " + std::to_string(timeoutMs) + " ms";
-    if (transport->m_peers[0]) {
-        enet_peer_reset(transport->m_peers[0]);
-        transport->m_peers[0] = nullptr;
+    if (transport->m_connections[0].peer) {
+        enet_peer_reset(transport->m_connections[0].peer);
+        transport->m_connections[0].peer = nullptr;
     }
     return nullptr;
 }
@@ -317,12 +325,12 @@ EnetTransport::~EnetTransport()
     // a time-out. A peer that never answers is dropped by ENet at its time-out; the cap
     // only keeps a stuck host from waiting for ever.
     if (m_localHost == ConnectionManager::kServerHost)
-        SweepAddresses(true);
+        m_admission.Sweep(0, true);
     int open = 0;
-    for (ENetPeer*& peer : m_peers) {
-        if (peer) {
-            enet_peer_disconnect_later(peer, kClosed);
-            peer = nullptr;
+    for (Connection& connection : m_connections) {
+        if (connection.peer) {
+            enet_peer_disconnect_later(connection.peer, kClosed);
+            connection.peer = nullptr;
             ++open;
         }
     }
@@ -392,8 +400,8 @@ void EnetTransport::ServiceFor(uint32_t waitMs)
     DropOversizeSenders();
     if (m_localHost == ConnectionManager::kServerHost)
         ExpireJoins();
-    if (!m_addresses.empty() || !m_refusals.empty())
-        SweepAddresses(false);
+    if (m_admission.Remembers())
+        m_admission.Sweep(m_host->serviceTime, false);
 }
 
 namespace {
@@ -414,7 +422,8 @@ std::vector<EnetTransport::PausedPeer>::iterator EnetTransport::FindPaused(const
 
 void EnetTransport::LiftTimeouts(uint32_t pausedMs, uint32_t now)
 {
-    for (ENetPeer* peer : m_peers) {
+    for (const Connection& connection : m_connections) {
+        ENetPeer* const peer = connection.peer;
         if (!peer || peer->state != ENET_PEER_STATE_CONNECTED)
             continue;
         auto paused = FindPaused(peer);
@@ -456,7 +465,8 @@ void EnetTransport::TimeOutUnanswering()
     // ENet judges a peer's time-out only when one of its packets is due to be sent again,
     // which after many resends is seconds apart: a peer is held to its time-out here.
     const uint32_t now = enet_time_get();
-    for (ENetPeer* peer : m_peers) {
+    for (const Connection& connection : m_connections) {
+        ENetPeer* const peer = connection.peer;
         if (!peer || peer->state != ENET_PEER_STATE_CONNECTED || peer->earliestTimeout == 0 ||
             ENET_TIME_DIFFERENCE(now, peer->earliestTimeout) < peer->timeoutMaximum)
             continue;
@@ -469,17 +479,28 @@ void EnetTransport::ExpireJoins()
 {
     const int64_t now = m_clock();
     for (int host = 1; host <= kMaxClients; ++host) {
-        if (!m_peers[host] || m_step[host] == JoinStep::Playing)
+        const Connection& connection = m_connections[host];
+        if (!connection.peer || connection.step == JoinStep::Playing)
             continue;
         JoinProgress(host);   // notes a world acknowledged since
-        // The steps the client's transport takes by itself; the others wait on a game.
-        const bool stepByItself = m_step[host] == JoinStep::Offered || m_step[host] == JoinStep::Welcomed;
-        if (now - m_connectedAt[host] >= m_joinDeadlineMs)
-            DropConnection(host, kNotJoined, "it did not join in time");
-        else if (stepByItself && now - m_stepAt[host] >= std::min(m_joinStepMs, m_joinDeadlineMs))
-            DropConnection(host, kNotJoined, m_step[host] == JoinStep::Offered ? "it did not answer its number in time"
-                                                                                : "it did not acknowledge its world in time");
+        if (now < JoinEndsAt(host))
+            continue;
+        DropConnection(host, kNotJoined,
+                       now - connection.connectedAt >= m_joinDeadlineMs ? "it did not join in time"
+                       : connection.step == JoinStep::Offered           ? "it did not answer its number in time"
+                                                                        : "it did not acknowledge its world in time");
     }
+}
+
+int64_t EnetTransport::JoinEndsAt(int host) const
+{
+    // The steps the client's transport takes by itself have their step time; the others
+    // wait on a game.
+    const Connection& connection = m_connections[host];
+    const int64_t deadline = connection.connectedAt + m_joinDeadlineMs;
+    if (connection.step != JoinStep::Offered && connection.step != JoinStep::Welcomed)
+        return deadline;
+    return std::min(deadline, connection.stepAt + std::min(m_joinStepMs, m_joinDeadlineMs));
 }
 
 void EnetTransport::ExpireSilentPlayers()
@@ -488,55 +509,63 @@ void EnetTransport::ExpireSilentPlayers()
     // them all that had arrived of it: at the latest twice the deadline, whatever waits.
     const int64_t now = m_clock();
     for (int host = 1; host <= kMaxClients; ++host) {
-        if (!m_peers[host] || m_step[host] != JoinStep::Playing)
+        if (!m_connections[host].peer || m_connections[host].step != JoinStep::Playing)
             continue;
-        const int64_t silentMs = now - m_beatAt[host];
+        const int64_t silentMs = now - m_connections[host].beatAt;
         if (silentMs < m_joinDeadlineMs) {
-            m_silent[host] = false;
+            m_connections[host].silent = false;
             continue;
         }
-        if ((m_silent[host] && !m_inbox.Holds(host)) || silentMs >= int64_t{2} * m_joinDeadlineMs)
+        if ((m_connections[host].silent && !m_inbox.Holds(host)) || silentMs >= int64_t{2} * m_joinDeadlineMs)
             DropConnection(host, kSilent, "its player sent no heartbeat in time");
         else
-            m_silent[host] = true;
+            m_connections[host].silent = true;
     }
 }
 
 void EnetTransport::DropConnection(int host, uint32_t reason, const char* why, bool log)
 {
-    ENetPeer* peer = m_peers[host];
+    ENetPeer* peer = m_connections[host].peer;
     if (log)
         LogNetDrop("EnetTransport: a connection", host, "%s (from %s)", why, PeerName(peer).c_str());
-    RememberBudget(host);
-    m_peers[host] = nullptr;
+    const bool joined = Release(host);
     // At once: its slot in ENet is free for the next connection, whether it answers or not.
     enet_peer_disconnect_now(peer, reason);
     // The game heard of a connection that shook hands: it hears that it went.
-    if (Joined(host))
+    if (joined)
         m_inbox.PushEvent({NetConnectionEvent::Left, host, why});
-    m_step[host] = JoinStep::Offered;
+}
+
+bool EnetTransport::Release(int host)
+{
+    Connection& connection = m_connections[host];
+    if (m_localHost == ConnectionManager::kServerHost && host > ConnectionManager::kServerHost && connection.peer)
+        m_admission.RememberBudget(connection.peer->address.host, connection.budget, m_host->serviceTime);
+    const bool joined = Joined(host);
+    connection = Connection{};
+    return joined;
 }
 
 int EnetTransport::FreeHost() const
 {
     for (int host = 1; host <= kMaxClients; ++host)
-        if (!m_peers[host])
+        if (!m_connections[host].peer)
             return host;
     return -1;
 }
 
 void EnetTransport::Advance(int host, JoinStep step)
 {
-    m_step[host] = step;
-    m_stepAt[host] = m_clock();
+    m_connections[host].step = step;
+    m_connections[host].stepAt = m_clock();
 }
 
 int EnetTransport::JoinProgress(int host)
 {
-    if (m_step[host] == JoinStep::Welcomed && AcknowledgedWorld(host))
+    if (m_connections[host].step == JoinStep::Welcomed && AcknowledgedWorld(host))
         Advance(host, JoinStep::WorldReceived);
-    switch (m_step[host]) {
-    case JoinStep::WorldReceived: return m_playerBrought[host] ? 2 : 1;
+    switch (m_connections[host].step) {
+    case JoinStep::WorldReceived: return m_connections[host].playerBrought ? 2 : 1;
     case JoinStep::Playing: return 2;
     default: return 0;
     }
@@ -544,7 +573,7 @@ int EnetTransport::JoinProgress(int host)
 
 bool EnetTransport::AcknowledgedWorld(int host) const
 {
-    const WorldPackets* world = m_world[host].get();
+    const WorldPackets* world = m_connections[host].world.get();
     return world && world->unreleased == 0 && !world->lost;
 }
 
@@ -555,9 +584,9 @@ bool EnetTransport::SendCounted(ENetPeer* peer, int host, uint8_t channel, const
         return false;
     // ENet releases a reliable packet once every peer it went to acknowledged it, and marks
     // it sent; one released unsent went to a peer that was reset.
-    packet->userData = new std::shared_ptr<WorldPackets>(m_world[host]);
+    packet->userData = new std::shared_ptr<WorldPackets>(m_connections[host].world);
     packet->freeCallback = &EnetTransport::ReleaseWorldPacket;
-    ++m_world[host]->unreleased;
+    ++m_connections[host].world->unreleased;
     if (enet_peer_send(peer, channel, packet) == 0)
         return true;
     enet_packet_destroy(packet);
@@ -580,11 +609,11 @@ void EnetTransport::WelcomeAnswered()
 {
     bool welcomed = false;
     for (int host = 1; host <= kMaxClients; ++host) {
-        if (!m_peers[host] || m_step[host] != JoinStep::Answered)
+        if (!m_connections[host].peer || m_connections[host].step != JoinStep::Answered)
             continue;
         Advance(host, JoinStep::Welcomed);
         const unsigned char welcome[1] = {kWelcome};
-        SendCounted(m_peers[host], host, kTransportChannel, welcome, sizeof welcome);
+        SendCounted(m_connections[host].peer, host, kTransportChannel, welcome, sizeof welcome);
         welcomed = true;
     }
     // The world and the welcome leave now, not at the next frame's service.
@@ -604,8 +633,17 @@ int EnetTransport::InterceptDatagram(ENetHost* host, ENetEvent*)
     const uint16_t peerId = Read16(data) & ENET_PROTOCOL_MAXIMUM_PEER_ID;
     if (peerId == ENET_PROTOCOL_MAXIMUM_PEER_ID) {
         // Of no connection: a request to connect, or a server's answer to one.
-        if (self->m_localHost != ConnectionManager::kServerHost)
-            return AnswerChallenge(host) || self->HearRefusal() ? 1 : 0;
+        if (self->m_localHost != ConnectionManager::kServerHost) {
+            // A client's one peer is the server: an answer that ends a request ends its wait.
+            std::string refusal;
+            if (!HearConnectReply(host, refusal))
+                return 0;
+            if (!refusal.empty() && self->m_connections[0].peer) {
+                self->m_connections[0].peer = nullptr;
+                self->m_inbox.PushEvent({NetConnectionEvent::ServerLost, ConnectionManager::kServerHost, refusal});
+            }
+            return 1;
+        }
         const size_t at = ProvenCommands(host, nullptr);
         uint32_t connectId = 0, cookie = 0;
         return at != 0 && ReadConnectRequest(data, size, at, connectId, cookie) && !self->AdmitConnection(connectId, cookie)
@@ -637,10 +675,9 @@ void EnetTransport::DropOversizeSenders()
         const int host = HostOfPeer(peer);
         if (host < 0)
             continue;
-        RememberBudget(host);
-        m_peers[host] = nullptr;
+        const bool joined = Release(host);
         enet_peer_disconnect(peer, kDropped);
-        if (m_localHost == ConnectionManager::kServerHost && !Joined(host))
+        if (m_localHost == ConnectionManager::kServerHost && !joined)
             continue;   // the game never heard of it
         if (m_localHost == ConnectionManager::kServerHost)
             m_inbox.PushEvent({NetConnectionEvent::Left, host, "sent a packet above the limit"});
@@ -675,7 +712,7 @@ void EnetTransport::HandleConnect(ENetPeer* peer)
         // A client accepts no connections of its own. Its server's keeps the time-out of the
         // caller's wait until it has joined (Connect): the server welcomes it only once its
         // game has heard of it, which a busy server may take long for.
-        if (peer != m_peers[0])
+        if (peer != m_connections[0].peer)
             enet_peer_reset(peer);
         return;
     }
@@ -692,13 +729,13 @@ void EnetTransport::HandleConnect(ENetPeer* peer)
         m_inbox.PushEvent({NetConnectionEvent::Refused, -1, "server full"});
         return;
     }
-    m_peers[host] = peer;
-    Advance(host, JoinStep::Offered);
-    m_playerBrought[host] = false;
-    m_silent[host] = false;
-    m_world[host] = std::make_shared<WorldPackets>();
-    m_connectedAt[host] = m_clock();
-    StartBudget(host);
+    const int64_t now = m_clock();
+    m_connections[host] = Connection{};
+    Connection& connection = m_connections[host];
+    connection.peer = peer;
+    connection.world = std::make_shared<WorldPackets>();
+    connection.connectedAt = connection.stepAt = now;
+    connection.budget = m_admission.StartBudget(peer->address.host, m_host->serviceTime);
     m_inbox.DiscardHost(host);
     ApplyTimeout(peer, host);
     // The game hears of the client once it has joined.
@@ -746,14 +783,14 @@ void EnetTransport::HandleTransportMessage(int host, const unsigned char* data, 
         data[1] <= kMaxClients) {
         m_offeredHost = data[1];
         const unsigned char answer[2] = {kJoining, data[1]};
-        SendTransportMessage(m_peers[0], answer, sizeof answer);
+        SendTransportMessage(m_connections[0].peer, answer, sizeof answer);
         return;
     }
     if (!server && m_localHost == -1 && m_offeredHost > 0 && size == 1 && data[0] == kWelcome) {
         m_localHost = m_offeredHost;
         return;
     }
-    if (server && m_step[host] == JoinStep::Offered && size == 2 && data[0] == kJoining && data[1] == host) {
+    if (server && m_connections[host].step == JoinStep::Offered && size == 2 && data[0] == kJoining && data[1] == host) {
         // Welcomed once the game has heard of it (WelcomeAnswered), after what the game
         // sends it then.
         Advance(host, JoinStep::Answered);
@@ -768,9 +805,7 @@ void EnetTransport::HandleDisconnect(ENetPeer* peer, uint32_t data)
     const int host = HostOfPeer(peer);
     if (host < 0)
         return;   // refused, or already disconnected by this side
-    RememberBudget(host);
-    m_peers[host] = nullptr;
-    if (m_localHost == ConnectionManager::kServerHost && !Joined(host))
+    if (!Release(host) && m_localHost == ConnectionManager::kServerHost)
         return;   // it left before it joined: the game never heard of it
     if (m_localHost != ConnectionManager::kServerHost && host == ConnectionManager::kServerHost)
         m_inbox.PushEvent({NetConnectionEvent::ServerLost, host, ServerLostReason(data)});
@@ -793,7 +828,7 @@ void EnetTransport::Send(const NetDestination& to, const unsigned char* data, si
     const bool server = m_localHost == ConnectionManager::kServerHost;
     ENetPacket* packet = nullptr;
     for (int host = 0; host <= ConnectionManager::kMaxHost; ++host) {
-        ENetPeer* peer = m_peers[host];
+        ENetPeer* peer = m_connections[host].peer;
         if (!peer || (server && !Joined(host)))
             continue;
         const bool chosen = !server || to.kind == NetDestination::AllClients ||
@@ -802,7 +837,7 @@ void EnetTransport::Send(const NetDestination& to, const unsigned char* data, si
         if (!chosen)
             continue;
         // What goes to a client before its welcome is its world, each packet its own.
-        if (server && m_step[host] == JoinStep::Answered) {
+        if (server && m_connections[host].step == JoinStep::Answered) {
             if (SendCounted(peer, host, kGameChannel, data, size)) {
                 ++m_stats.packetsSent;
                 m_stats.bytesSent += size;
@@ -829,33 +864,32 @@ bool EnetTransport::Receive(int& fromHost, std::vector<unsigned char>& bytes)
 
 void EnetTransport::Disconnect(int host, const std::string& reason)
 {
-    if (host < 0 || host > ConnectionManager::kMaxHost || !m_peers[host])
+    if (host < 0 || host > ConnectionManager::kMaxHost || !m_connections[host].peer)
         return;
     gEngine->Log(LOG_INFO, "EnetTransport: disconnecting host %d: %s", host, reason.c_str());
     // What was sent to it still goes out first.
-    enet_peer_disconnect_later(m_peers[host], m_localHost == ConnectionManager::kServerHost ? kDropped : kClosed);
-    RememberBudget(host);
-    m_peers[host] = nullptr;
+    enet_peer_disconnect_later(m_connections[host].peer, m_localHost == ConnectionManager::kServerHost ? kDropped : kClosed);
+    Release(host);
     enet_host_flush(m_host);
 }
 
 void EnetTransport::ConfirmJoined(int host)
 {
     if (m_localHost != ConnectionManager::kServerHost || host <= ConnectionManager::kServerHost ||
-        host > ConnectionManager::kMaxHost || !m_peers[host] || !Joined(host))
+        host > ConnectionManager::kMaxHost || !m_connections[host].peer || !Joined(host))
         return;
-    if (m_step[host] != JoinStep::Playing && JoinProgress(host) < 2) {
+    if (m_connections[host].step != JoinStep::Playing && JoinProgress(host) < 2) {
         LogNetDrop("EnetTransport: a heartbeat", host, "promotes nothing: %s",
                    JoinProgress(host) == 0 ? "the client has not acknowledged its world"
                                            : "its player does not stand in the world");
         return;
     }
-    if (m_step[host] != JoinStep::Playing) {
+    if (m_connections[host].step != JoinStep::Playing) {
         Advance(host, JoinStep::Playing);
-        ApplyTimeout(m_peers[host], host);
+        ApplyTimeout(m_connections[host].peer, host);
     }
-    m_beatAt[host] = m_clock();
-    m_silent[host] = false;
+    m_connections[host].beatAt = m_clock();
+    m_connections[host].silent = false;
 }
 
 void EnetTransport::ConfirmInWorld(int host)
@@ -863,9 +897,9 @@ void EnetTransport::ConfirmInWorld(int host)
     // A player brought before its world arrived is no step further until the world's
     // acknowledgement comes (one lost on the way is resent, after the client's player).
     if (m_localHost != ConnectionManager::kServerHost || host <= ConnectionManager::kServerHost ||
-        host > ConnectionManager::kMaxHost || !m_peers[host] || !Joined(host))
+        host > ConnectionManager::kMaxHost || !m_connections[host].peer || !Joined(host))
         return;
-    m_playerBrought[host] = true;
+    m_connections[host].playerBrought = true;
 }
 
 bool EnetTransport::IsConnected(int host) const
@@ -873,8 +907,8 @@ bool EnetTransport::IsConnected(int host) const
     if (host < 0 || host > ConnectionManager::kMaxHost)
         return false;
     if (m_localHost == ConnectionManager::kServerHost)
-        return host != ConnectionManager::kServerHost && m_peers[host] && Joined(host);
-    return m_peers[host] != nullptr;
+        return host != ConnectionManager::kServerHost && m_connections[host].peer && Joined(host);
+    return m_connections[host].peer != nullptr;
 }
 
 bool EnetTransport::PollConnectionEvent(NetConnectionEvent& event)
@@ -918,8 +952,8 @@ void EnetTransport::SetJoinDeadline(int maximumMs)
 void EnetTransport::ApplyTimeouts()
 {
     for (int host = 0; host <= ConnectionManager::kMaxHost; ++host)
-        if (m_peers[host])
-            ApplyTimeout(m_peers[host], host);
+        if (m_connections[host].peer)
+            ApplyTimeout(m_connections[host].peer, host);
 }
 
 void EnetTransport::ApplyTimeout(ENetPeer* peer, int host)
@@ -928,7 +962,7 @@ void EnetTransport::ApplyTimeout(ENetPeer* peer, int host)
     // its handshake had.
     uint32_t minimum = m_timeoutMinimum, maximum = m_timeoutMaximum;
     const bool joining = m_localHost == ConnectionManager::kServerHost && host > ConnectionManager::kServerHost &&
-                         m_step[host] != JoinStep::Playing;
+                         m_connections[host].step != JoinStep::Playing;
     const uint32_t deadline = m_joinDeadlineMs > 0 ? static_cast<uint32_t>(m_joinDeadlineMs) : 0;
     if (joining && maximum != 0 && deadline > maximum)
         minimum = maximum = deadline;
@@ -944,14 +978,14 @@ void EnetTransport::ApplyTimeout(ENetPeer* peer, int host)
 int EnetTransport::HostOfPeer(const ENetPeer* peer) const
 {
     for (int host = 0; host <= ConnectionManager::kMaxHost; ++host)
-        if (m_peers[host] == peer)
+        if (m_connections[host].peer == peer)
             return host;
     return -1;
 }
 
 std::string EnetTransport::PeerName(const ENetPeer* peer) const
 {
-    return AddressName(peer->address.host) + ":" + std::to_string(peer->address.port);
+    return Admission::AddressName(peer->address.host) + ":" + std::to_string(peer->address.port);
 }
 
 }  // namespace GAME

@@ -23,12 +23,13 @@
 // long the server's frames take. The game hears that it left if it had heard of it.
 //
 // Every datagram of a connection proves it belongs to that connection: it carries ENet's
-// checksum of it summed with the connection's id, which the connecting host counts up from a
-// seed drawn from the system's random source and which travels only in the handshake. ENet
-// drops a datagram whose checksum does not hold, and the transport's own datagram hook
-// acts on, counts and answers none of a connection before its checksum holds
-// (ProvenCommands). A sender that never saw the handshake thus does nothing to a
-// connection; one that sees its datagrams can make ones ENet takes.
+// CRC-32 of the datagram computed with the connection's id in the checksum's field. The
+// connecting host counts the ids up from a seed drawn from the system's random source, and
+// an id travels only in the handshake. ENet drops a datagram whose checksum does not hold,
+// and the transport's own datagram hook acts on, counts and answers none of a connection
+// before its checksum holds (ProvenCommands). A sender that never saw the handshake thus
+// does nothing to a connection. The CRC is affine in the id: one datagram seen gives the id
+// away, so a sender that sees a connection's datagrams can make ones ENet takes.
 //
 // Admission holds by four rules. A request to connect holds nothing until its sender has
 // answered from its address: the server answers a request whose connect data is not a cookie
@@ -45,7 +46,10 @@
 // room for another. A newcomer that finds every number held is refused "server full": it
 // takes no number from anyone. And one address holds at most kPendingPerAddress peers that
 // do not play (handshakes not finished, connections joining, refusals not yet answered): a
-// further connection from it is ignored before ENet gives it a peer, so half-open handshakes
+// further request from it takes no peer and, once it brought its cookie, is answered why and
+// for how long at most (until the first of those peers' join deadlines, or a whole join
+// deadline when none is numbered yet), which ends the client's Connect with that reason; so
+// half-open handshakes
 // and connections opened anew from a few addresses fill neither the numbers nor ENet's peer
 // table (kPeerSlots, far more than the numbers). Players that play are not counted, so
 // several players behind one address still fill the server. A stranger thus holds at most
@@ -95,6 +99,7 @@
 #include <string>
 #include <vector>
 
+#include "Engine/Admission.h"
 #include "Engine/ConnectionManager.h"
 
 struct _ENetHost;
@@ -115,26 +120,20 @@ public:
     static constexpr size_t kFrameBytes = size_t{256} << 10;
     // ENet's peer table on a server: every peer, numbered or not, half-open handshakes too.
     static constexpr size_t kPeerSlots = 256;
-    // The peers of one address that do not play a server holds at most.
-    static constexpr int kPendingPerAddress = 4;
-    // The cookie a server's challenge carries is good in the window of this length it was
-    // made in, and in the next.
-    static constexpr int64_t kCookieWindowMs = 10000;
+    // Admission's rules (Admission.h): the peers of one address that do not play, the
+    // cookie's window, the packet budget, the refusal of a flooder's address, and the memory
+    // of refusals and of addresses.
+    static constexpr int kPendingPerAddress = Admission::kPendingPerAddress;
+    static constexpr int64_t kCookieWindowMs = Admission::kCookieWindowMs;
+    static constexpr uint32_t kFloodPacketsPerSecond = Admission::kFloodPacketsPerSecond;
+    static constexpr uint32_t kFloodBurstPackets = Admission::kFloodBurstPackets;
+    static constexpr int kFloodRefusalMs = Admission::kFloodRefusalMs;
+    static constexpr size_t kRefusalMemory = Admission::kRefusalMemory;
+    static constexpr size_t kAddressMemory = Admission::kAddressMemory;
+    static constexpr int kAddressLogPeriodMs = Admission::kAddressLogPeriodMs;
     // How long a joining connection may take over a step of its join its transport answers
     // by itself: answering its number, acknowledging its world.
     static constexpr int kDefaultJoinStepMs = 10000;
-    // A client's packets a second the server takes on average, and the burst above it.
-    static constexpr uint32_t kFloodPacketsPerSecond = 300;
-    static constexpr uint32_t kFloodBurstPackets = 1200;
-    // How long an address whose connection sent too much before it played is refused.
-    static constexpr int kFloodRefusalMs = 60000;
-    // The addresses a server remembers at once, and the period over which one address's
-    // repeated log lines are counted into one.
-    static constexpr size_t kAddressMemory = 256;
-    // The refused addresses a server holds at once; one more makes it forget the refusal that
-    // ends first.
-    static constexpr size_t kRefusalMemory = 4096;
-    static constexpr int kAddressLogPeriodMs = 60000;
     // Milliseconds from any fixed point; the transport's deadlines are measured on it.
     using Clock = std::function<int64_t()>;
 
@@ -144,7 +143,8 @@ public:
     // Connects to a server (an IPv4 address or a name of one) and waits, at most
     // `timeoutMs`, until it is connected and has been told its host number. Null, with the
     // reason in `error` ("server full" when the server turned it away, the seconds left when
-    // it refuses the client's address), otherwise.
+    // it refuses the client's address, or at most until a place frees when the address holds
+    // its most connections that do not play), otherwise.
     static std::unique_ptr<EnetTransport> Connect(const std::string& address, uint16_t port, int timeoutMs,
                                                   std::string& error);
 
@@ -177,6 +177,13 @@ public:
     // the cookie as its connect data, and keeps its time-outs and user data. Takes the host's
     // datagram hook.
     static void PrepareClientHost(_ENetHost* host);
+    // A connecting client's reading of the datagram `host` received from no connection: true
+    // when it is a server's answer to a request to connect (and then the host has acted on
+    // it). A challenge to a request of the host's own (its connect id, from where it went)
+    // makes its peer connect again with the cookie (AnswerChallenge); a refusal of its
+    // address, or the address at its most of peers that do not play, resets its peer and
+    // tells why and for how long in `refusal`. An answer to another request changes nothing.
+    static bool HearConnectReply(_ENetHost* host, std::string& refusal);
 
     // Game packets and their bytes, counted once for every peer they went to or came from.
     struct Stats {
@@ -226,9 +233,9 @@ private:
     EnetTransport(_ENetHost* host, int localHost);
     static _ENetHost* CreateHost(bool server, uint16_t port);
     static int InterceptDatagram(_ENetHost* host, _ENetEvent* event);
-    // Makes every datagram of the host prove the connection it belongs to: ENet's checksum,
-    // summed with the connection's id, which the host draws from a random source (ENet's
-    // own would come from the clock).
+    // Makes every datagram of the host prove the connection it belongs to: ENet's CRC-32
+    // computed with the connection's id in its field, the ids counted up from a seed drawn
+    // from a random source (ENet's own would come from the clock).
     static void ProveDatagrams(_ENetHost* host);
     // Fills `into` from the system's random source; false when there is none.
     static bool DrawRandom(void* into, size_t size);
@@ -245,12 +252,17 @@ private:
     void SendTransportMessage(_ENetPeer* peer, const unsigned char* data, size_t size);
     // The server's: drops the connections past their join deadline or their step time.
     void ExpireJoins();
+    // The server's: when a connection that does not play goes at the latest, on the clock.
+    int64_t JoinEndsAt(int host) const;
     // The server's, at the start of a service: drops the playing connections found silent
     // at the last one and still silent, and marks those silent now.
     void ExpireSilentPlayers();
     // Drops a connection (`reason` tells the client why), logging `why` unless `log` is
-    // false; the game hears that it left if it heard of it.
+    // false; the game hears that it left if it had heard of it.
     void DropConnection(int host, uint32_t reason, const char* why, bool log = true);
+    // Lets a connection go: remembers what it left of its budget and forgets the rest of it.
+    // True when the game had heard of it.
+    bool Release(int host);
     // The lowest host number no connection holds; -1 when every one is held.
     int FreeHost() const;
     // The server's: welcomes every client that answered its number, once the game has sent
@@ -259,25 +271,24 @@ private:
     // How far a connection that does not play has come in its join: 0 shaken hands (or
     // not even that), 1 its world arrived, 2 its player stands in the world.
     int JoinProgress(int host);
-    // The server's: how many peers of `address` in ENet's table do not play.
-    int PendingAt(uint32_t address) const;
+    // The server's: the peers of `address` in ENet's table that do not play, and how long
+    // until the first of them plays or goes at the latest.
+    Admission::Held HeldAt(uint32_t address) const;
     // The server's, for the received datagram that asks to connect (its connect id and data,
-    // as sent): whether ENet may give it a peer. A request whose data is not a cookie of its
-    // sender's is answered with a challenge instead, one from a refused address with a
-    // refusal.
+    // as sent): whether ENet may give it a peer; when not, it sends the request its answer.
     bool AdmitConnection(uint32_t connectId, uint32_t cookie);
     // A client's side of the challenge, for the datagram received: the peer whose request it
     // answers connects again with the cookie. True when it was a challenge.
     static bool AnswerChallenge(_ENetHost* host);
-    // A dotted address, for the log.
-    static std::string AddressName(uint32_t address);
-    // The cookie of an address and port in a window of kCookieWindowMs.
-    uint32_t Cookie(const _ENetAddress& from, int64_t window) const;
-    // The server's secret, drawn when it starts listening.
-    uint64_t m_cookieKey[2] = {};
+    // The peer of `host` connecting to the received datagram's sender with `connectId`;
+    // null when none.
+    static _ENetPeer* AnsweredPeer(_ENetHost* host, uint32_t connectId);
     // The server's: takes a packet of a numbered connection from its budget; false once the
     // peer has sent more than the budget holds.
     bool WithinBudget(int host);
+    // The server's: disconnects a connection that sent past its budget, and refuses its
+    // address unless the connection played.
+    void DropFlooder(int host);
     // Drops the peers whose oldest unanswered packet is older than their time-out maximum.
     void TimeOutUnanswering();
     // Whether the peer acknowledged every game packet sent it until it was welcomed, and
@@ -316,100 +327,44 @@ private:
 
     _ENetHost* m_host = nullptr;
     int m_localHost = ConnectionManager::kServerHost;
-    // The server's clients by host number (slot 0 unused); a client's one peer, the
-    // server, in slot 0.
-    _ENetPeer* m_peers[ConnectionManager::kMaxHost + 1] = {};
-    // On the server: how far each connection has come in its join, and since when it waits.
-    // The join deadline runs until the game confirms the client plays: a connection that
-    // only shakes hands, or only sends its player, holds a host number as surely as one
-    // that never does.
+    // On the server: how far a connection has come in its join. The join deadline runs until
+    // the game confirms the client plays: a connection that only shakes hands, or only sends
+    // its player, holds a host number as surely as one that never does.
     enum class JoinStep : uint8_t {
         Offered,        // told its number
         Answered,       // answered with it: the game hears of it and sends it its world
         Welcomed,       // welcomed, after that world
-        WorldReceived,  // acknowledged that world (its player may stand in it: m_playerBrought)
+        WorldReceived,  // acknowledged that world (its player may stand in it: playerBrought)
         Playing,        // its player beats: it never gives way, and keeps its number while it beats
     };
-    // Moves a connection on to `step`, its step time starting now.
-    void Advance(int host, JoinStep step);
-    bool Joined(int host) const { return m_step[host] >= JoinStep::Answered; }
-    JoinStep m_step[ConnectionManager::kMaxHost + 1] = {};
-    // Whether the game said the connection's player stands in the world, whichever came first.
-    bool m_playerBrought[ConnectionManager::kMaxHost + 1] = {};
-    // The packets of each connection's world that ENet has not released yet, and whether one
-    // was released unacknowledged (its peer was reset); shared with the packets, which may
-    // outlive the connection and the transport.
+    // The packets of a connection's world that ENet has not released yet, and whether one was
+    // released unacknowledged (its peer was reset); shared with the packets, which may outlive
+    // the connection and the transport.
     struct WorldPackets {
         int unreleased = 0;
         bool lost = false;
     };
-    std::shared_ptr<WorldPackets> m_world[ConnectionManager::kMaxHost + 1];
-    int64_t m_connectedAt[ConnectionManager::kMaxHost + 1] = {};
-    // When the connection's player last beat, once it plays.
-    int64_t m_beatAt[ConnectionManager::kMaxHost + 1] = {};
-    // When the connection took its step of the join it stands at.
-    int64_t m_stepAt[ConnectionManager::kMaxHost + 1] = {};
-    // A playing connection found silent at the start of the last service.
-    bool m_silent[ConnectionManager::kMaxHost + 1] = {};
-    // Each connection's packet budget, and ENet's time it was last filled.
-    double m_budget[ConnectionManager::kMaxHost + 1] = {};
-    uint32_t m_budgetAt[ConnectionManager::kMaxHost + 1] = {};
-
-    // What a server remembers of an address beyond its connections: what those that left had
-    // left of their budgets, and its log's counts.
-    enum class AddressEvent : uint8_t { Flooded, Refused, OverLimit, Count };
-    static constexpr size_t kAddressEvents = static_cast<size_t>(AddressEvent::Count);
-    struct AddressMemory {
-        uint32_t address = 0;
-        // The least the connections that left had left of their budgets, on ENet's time
-        // budgetAt.
-        double budget = kFloodBurstPackets;
-        uint32_t budgetAt = 0;
-        // The period of its log lines, while one is open: since when, the lines of each kind
-        // only counted, and whether one of the kind was logged whole.
-        bool logging = false;
-        int64_t logFrom = 0;
-        uint32_t counted[kAddressEvents] = {};
-        bool logged[kAddressEvents] = {};
+    // What a transport holds of one connection, made whole when it connects and forgotten
+    // whole when it goes.
+    struct Connection {
+        _ENetPeer* peer = nullptr;   // null: the number is free
+        JoinStep step = JoinStep::Offered;
+        bool playerBrought = false;  // the game said its player stands in the world
+        std::shared_ptr<WorldPackets> world;
+        int64_t connectedAt = 0;
+        int64_t stepAt = 0;          // when it took the step of its join it stands at
+        int64_t beatAt = 0;          // when its player last beat, once it plays
+        bool silent = false;         // playing, and found silent at the start of the last service
+        Admission::Budget budget;    // its packets, on ENet's time
     };
-    // The address's memory, made when `make` (when the table is full, one with no log period
-    // open, or else the one whose period opened first, is forgotten for it); null when there
-    // is none.
-    AddressMemory* FindAddress(uint32_t address, bool make);
-    // An address refused until then, on the transport's clock.
-    struct Refusal {
-        uint32_t address;
-        int64_t until;
-    };
-    // Refuses an address for kFloodRefusalMs from now.
-    void Refuse(uint32_t address);
-    // The server's: how long the address is still refused, in ms (0: it is not), counting
-    // the refusal in the log.
-    int64_t RefusalLeft(uint32_t address);
-    // A client's, for the datagram received: true when it is a server's refusal, and then
-    // it ends the connecting when it answers the client's request (the reason is its event).
-    bool HearRefusal();
-    // Logs a line of the address's, or counts it when one of its kind was logged whole in the
-    // address's period.
-    void NoteAddress(uint32_t address, AddressEvent event, const char* format, ...)
-        __attribute__((format(printf, 4, 5)));
-    // Logs what the address's period counted, in one line, and opens the next period; closes
-    // it when it counted nothing (the next line of the address is logged whole again).
-    void EndLogPeriod(AddressMemory& memory, int64_t now);
-    // Ends the periods and the refusals that are over and forgets the addresses with nothing
-    // left to remember; `closing`: logs every count.
-    void SweepAddresses(bool closing);
-    // The server's: gives a new connection what its address's connections that left had left
-    // of their budgets, refilled since (a full one when they left none).
-    void StartBudget(int host);
-    // The server's: remembers, for its address, what a connection that leaves has left of its
-    // budget.
-    void RememberBudget(int host);
-    // The server's: disconnects a connection that sent past its budget, and refuses its
-    // address unless the connection played.
-    void DropFlooder(int host);
-    std::vector<AddressMemory> m_addresses;
-    std::vector<Refusal> m_refusals;
+    // The server's clients by host number (slot 0 unused); a client's one connection, the
+    // server, in slot 0.
+    Connection m_connections[ConnectionManager::kMaxHost + 1];
+    // Moves a connection on to `step`, its step time starting now.
+    void Advance(int host, JoinStep step);
+    bool Joined(int host) const { return m_connections[host].step >= JoinStep::Answered; }
+    // The server's admission, its secret drawn when it starts listening.
+    Admission m_admission;
     // On a client: the number the server offered, until it welcomes the client.
     int m_offeredHost = -1;
     std::vector<_ENetPeer*> m_oversizeSenders;

@@ -78,13 +78,28 @@ public:
         return sent == static_cast<ssize_t>(sizeof request) ? sizeof request : 0;
     }
 
-    // The next datagram that arrived for it; empty when none waits.
-    std::vector<unsigned char> Received()
+    // The next datagram that arrived for it, and the port it came from; empty when none waits.
+    std::vector<unsigned char> Received(uint16_t* fromPort = nullptr)
     {
         std::vector<unsigned char> datagram(2048);
-        const ssize_t size = recv(m_fd, datagram.data(), datagram.size(), MSG_DONTWAIT);
+        sockaddr_in from{};
+        socklen_t fromSize = sizeof from;
+        const ssize_t size =
+            recvfrom(m_fd, datagram.data(), datagram.size(), MSG_DONTWAIT, reinterpret_cast<sockaddr*>(&from), &fromSize);
         datagram.resize(size > 0 ? static_cast<size_t>(size) : 0);
+        if (fromPort)
+            *fromPort = ntohs(from.sin_port);
         return datagram;
+    }
+
+    // Sends `datagram` to 127.0.0.1:`port`.
+    void SendTo(uint16_t port, const std::vector<unsigned char>& datagram)
+    {
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_port = htons(port);
+        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        sendto(m_fd, datagram.data(), datagram.size(), 0, reinterpret_cast<const sockaddr*>(&to), sizeof to);
     }
 
 private:

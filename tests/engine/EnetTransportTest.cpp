@@ -456,10 +456,22 @@ void Append(Bytes& to, const Command& command, size_t payload = 0)
     to.insert(to.end(), payload, 0x5A);
 }
 
+// A forged datagram whose checksum is computed, as ENet's, with `connectId` in its field.
+Bytes ProvenFor(uint32_t connectId, Bytes datagram)
+{
+    std::memcpy(datagram.data() + sizeof(uint16_t), &connectId, sizeof connectId);
+    ENetBuffer whole{datagram.data(), datagram.size()};
+    const uint32_t checksum = enet_crc32(&whole, 1);
+    std::memcpy(datagram.data() + sizeof(uint16_t), &checksum, sizeof checksum);
+    return datagram;
+}
+
 // A sender that never saw a playing client's handshake sends, from the client's address and
 // port, 768 datagrams of 140 unsequenced game packets each, 64 disconnects and 64 fragments
-// of a packet above the limit; every session, with a checksum guessed or none. None of them
-// is taken: the client plays on, and a newcomer from its address joins.
+// of a packet above the limit; every session, with a checksum guessed or none; and
+// disconnects whose checksums are computed from each of the first connect ids a host counts
+// up to from a seed it did not draw. None of them is taken: the client plays on, and a
+// newcomer from its address joins.
 TEST_F(EnetTransportTest, DatagramsOfASenderThatNeverSawTheHandshakeDoNothing)
 {
     StallingRelay relay(server->GetPort());
@@ -508,6 +520,17 @@ TEST_F(EnetTransportTest, DatagramsOfASenderThatNeverSawTheHandshakeDoNothing)
             forge(1 + i / 12 % 2, i / 24);
         if (i % 16 == 15)
             server->Service();
+    }
+    for (uint32_t candidate = 1; candidate <= 64; ++candidate) {
+        for (int session = 0; session < 4; ++session) {
+            ENetProtocolDisconnect command{};
+            command.header.command = int{ENET_PROTOCOL_COMMAND_DISCONNECT} | int{ENET_PROTOCOL_COMMAND_FLAG_UNSEQUENCED};
+            command.header.channelID = 0xFF;
+            Bytes commands;
+            Append(commands, command);
+            relay.Inject(ProvenFor(candidate, ForgedDatagram(0, session, &candidate, commands)));
+        }
+        server->Service();
     }
     const Bytes beat = Numbered(1, 8);
     client->Send({NetDestination::Server, ConnectionManager::kServerHost}, beat.data(), beat.size());
@@ -767,8 +790,9 @@ TEST_F(HostileTransportTest, ACookieServesOnlyItsSendersAddressAndPortInItsWindo
 }
 
 // Connections that never answer their number hold it only for the step time: as many as one
-// address may hold keep a client of that address out until then, but the game hears of none
-// of them, nor gets a packet from them; then the client joins.
+// address may hold keep a client of that address out until then, and it hears why and until
+// when at most; the game hears of none of them, nor gets a packet from them; then the client
+// joins.
 TEST_F(HostileTransportTest, ConnectionsThatNeverAnswerTheirNumberLoseItAtTheStepTime)
 {
     std::vector<std::unique_ptr<RawPeer>> silent;
@@ -786,11 +810,17 @@ TEST_F(HostileTransportTest, ConnectionsThatNeverAnswerTheirNumberLoseItAtTheSte
     }, serviceSilent));
     const Bytes forged = Numbered(7, 40);
     enet_peer_send(silent.back()->peer, 0, enet_packet_create(forged.data(), forged.size(), ENET_PACKET_FLAG_RELIABLE));
-    now = EnetTransport::kDefaultJoinStepMs - 1;
+    now = EnetTransport::kDefaultJoinStepMs / 2 + 1;
     std::string error;
     auto pending = std::async(std::launch::async, [&] {
         return EnetTransport::Connect("127.0.0.1", server->GetPort(), 60000, error);
     });
+    ASSERT_TRUE(ServiceUntil({server.get()}, [&] {
+        return pending.wait_for(std::chrono::milliseconds(0)) == std::future_status::ready;
+    }, serviceSilent));
+    EXPECT_FALSE(pending.get());
+    EXPECT_EQ(error, "the server takes no more connections from this address for up to 5 s: 4 from it do not play yet");
+    now = EnetTransport::kDefaultJoinStepMs - 1;
     for (int round = 0; round < 200; ++round) {
         server->Service();
         serviceSilent();
@@ -800,14 +830,9 @@ TEST_F(HostileTransportTest, ConnectionsThatNeverAnswerTheirNumberLoseItAtTheSte
     EXPECT_FALSE(server->IsConnected(EnetTransport::kPendingPerAddress + 1));
 
     now = EnetTransport::kDefaultJoinStepMs;
-    ASSERT_TRUE(ServiceUntil({server.get()}, [&] {
-        ServerEvents();   // the game hears of the client, which is welcomed
-        return pending.wait_for(std::chrono::milliseconds(0)) == std::future_status::ready;
-    }, serviceSilent));
-    auto client = pending.get();
-    ASSERT_TRUE(client) << error;
-    client->SetGoodbyeWait(kGoodbyeWaitMs);
     ASSERT_TRUE(ServiceUntil({server.get()}, [&] { return dropped() == EnetTransport::kPendingPerAddress; }, serviceSilent));
+    auto client = Join();
+    ASSERT_TRUE(client);
     int from = -1;
     Bytes got;
     EXPECT_FALSE(server->Receive(from, got));
@@ -818,6 +843,58 @@ TEST_F(HostileTransportTest, ConnectionsThatNeverAnswerTheirNumberLoseItAtTheSte
     EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
         return line.rfind("EnetTransport: a connection from host 1 dropped: it did not answer its number in time", 0) == 0;
     })) << ::testing::PrintToString(lines);
+}
+
+// The connect id and data of the next request to connect `socket` receives (its sender's
+// port in `from`); false once the guard expired.
+bool NextRequest(RequestSocket& socket, uint16_t& from, uint32_t& connectId, uint32_t& data)
+{
+    const HangGuard guard(kServiceRoundLimit, kHangGuardMs);
+    for (int rounds = 0; !guard.Expired(rounds); ++rounds) {
+        const Bytes datagram = socket.Received(&from);
+        const size_t at = sizeof(uint16_t) * 2 + sizeof(uint32_t);   // with its sent time and checksum
+        if (datagram.size() >= at + sizeof(ENetProtocolConnect) && (datagram[at] & ENET_PROTOCOL_COMMAND_MASK) == ENET_PROTOCOL_COMMAND_CONNECT) {
+            std::memcpy(&connectId, datagram.data() + at + offsetof(ENetProtocolConnect, connectID), sizeof connectId);
+            std::memcpy(&data, datagram.data() + at + offsetof(ENetProtocolConnect, data), sizeof data);
+            data = ntohl(data);
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+}
+
+Bytes Reply(ConnectReply kind, uint32_t connectId, uint32_t value)
+{
+    unsigned char reply[kConnectReplySize];
+    WriteConnectReply(kind, connectId, value, reply);
+    return Bytes(reply, reply + sizeof reply);
+}
+
+// A connecting client takes a server's answer only to its own request: a challenge or a
+// refusal that carries another connect id changes nothing; a challenge to its own makes it
+// ask again with the cookie, under a new id, which an answer to the old one no longer ends.
+TEST_F(EnetTransportTest, AConnectingClientTakesOnlyTheAnswersToItsOwnConnectId)
+{
+    RequestSocket fake("127.0.0.1");
+    ASSERT_TRUE(fake.Bound());
+    std::string error;
+    auto pending = std::async(std::launch::async, [&] { return EnetTransport::Connect("127.0.0.1", fake.Port(), 120000, error); });
+    uint16_t client = 0;
+    uint32_t first = 0, again = 0, data = 0;
+    ASSERT_TRUE(NextRequest(fake, client, first, data));
+    fake.SendTo(client, Reply(ConnectReply::Challenge, first + 1, 0xC0FFEE));
+    fake.SendTo(client, Reply(ConnectReply::Refused, first ^ 0x80000000u, 7));
+    fake.SendTo(client, Reply(ConnectReply::Challenge, first, 0xBEEF));
+    do   // ENet may send the first request again meanwhile
+        ASSERT_TRUE(NextRequest(fake, client, again, data));
+    while (again == first && data == 0);
+    EXPECT_EQ(data, 0xBEEFu);
+    EXPECT_NE(again, first);
+    fake.SendTo(client, Reply(ConnectReply::Refused, first, 9));
+    fake.SendTo(client, Reply(ConnectReply::Busy, again, 12));
+    EXPECT_FALSE(pending.get());
+    EXPECT_EQ(error, "the server takes no more connections from this address for up to 12 s: 4 from it do not play yet");
 }
 
 // A full server refuses a newcomer, whoever holds the numbers: one that came least far (it
