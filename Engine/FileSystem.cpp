@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <deque>
 #include <filesystem>
 #include <system_error>
 
@@ -120,39 +121,6 @@ std::string OpenChecked(const std::string& path, int& fd, uint64_t limit, struct
     return {};
 }
 
-// The files of one folder and its subfolders for FindUnreadableFile; `files` counts the
-// entries looked at up to `most`, which bounds a folder linked into itself, and `cut` is set
-// when an entry is left past it.
-std::string ScanFolder(const std::string& root, const std::string& relative, uint64_t limit, size_t& files,
-                       size_t most, bool& cut)
-{
-    const std::string path = relative.empty() ? root : root + "/" + relative;
-    struct stat info;
-    if (::stat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
-        return {};
-    std::vector<std::string> names;
-    std::error_code error;
-    for (std::filesystem::directory_iterator it(path, error), end; !error && it != end; it.increment(error))
-        names.push_back(it->path().filename().string());
-    std::sort(names.begin(), names.end());
-    for (const std::string& name : names) {
-        if (++files > most) {
-            cut = true;
-            return {};
-        }
-        const std::string shown = relative.empty() ? name : relative + "/" + name;
-        struct stat entry;
-        // A link to nothing is no file to read.
-        if (::stat((path + "/" + name).c_str(), &entry) != 0)
-            continue;
-        std::string why = S_ISDIR(entry.st_mode) ? ScanFolder(root, shown, limit, files, most, cut)
-                                                 : KindRefusal(entry, limit);
-        if (!why.empty())
-            return S_ISDIR(entry.st_mode) ? why : shown + " " + why;
-    }
-    return {};
-}
-
 }  // namespace
 
 std::string OpenRegularFile(const std::string& path, int& fd, uint64_t limit)
@@ -208,9 +176,57 @@ std::string ReadWholeStream(const std::string& path, std::string& out, size_t li
 
 std::string FindUnreadableFile(const std::string& folder, uint64_t limit, bool& cut, size_t most)
 {
-    size_t files = 0;
     cut = false;
-    return ScanFolder(folder, {}, limit, files, most, cut);
+    // The folders met, each by its name and the folder it stands in (its path under `folder`
+    // is made only to tell a file), and those still to look at, by the path they really stand
+    // at: a folder linked into itself is looked at again under a path that does not grow, so
+    // that the scan goes on to its bound where the system resolves no path of more than
+    // forty links.
+    struct Met {
+        size_t parent;   // in `met`; npos for `folder` itself
+        std::string name;
+    };
+    std::vector<Met> met{{std::string::npos, {}}};
+    std::deque<std::pair<std::string, size_t>> waiting{{folder, 0}};
+    const auto shown = [&met](size_t at, const std::string& name) {
+        std::string path = name;
+        for (; met[at].parent != std::string::npos; at = met[at].parent)
+            path = met[at].name + "/" + path;
+        return path;
+    };
+    size_t files = 0;
+    for (; !waiting.empty(); waiting.pop_front()) {
+        const auto [path, at] = waiting.front();   // a copy: the queue grows below
+        struct stat info;
+        if (::stat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
+            continue;
+        std::vector<std::string> names;
+        std::error_code error;
+        for (std::filesystem::directory_iterator it(path, error), end; !error && it != end; it.increment(error))
+            names.push_back(it->path().filename().string());
+        std::sort(names.begin(), names.end());
+        for (const std::string& name : names) {
+            if (++files > most) {
+                cut = true;
+                return {};
+            }
+            struct stat entry;
+            // A link to nothing is no file to read.
+            if (::stat((path + "/" + name).c_str(), &entry) != 0)
+                continue;
+            if (!S_ISDIR(entry.st_mode)) {
+                if (std::string why = KindRefusal(entry, limit); !why.empty())
+                    return shown(at, name) + " " + why;
+                continue;
+            }
+            const std::filesystem::path real = std::filesystem::canonical(path + "/" + name, error);
+            if (error)
+                continue;
+            met.push_back({at, name});
+            waiting.emplace_back(real.string(), met.size() - 1);
+        }
+    }
+    return {};
 }
 
 FileSystem& FileSystem::Get()
