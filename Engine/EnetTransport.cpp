@@ -3,7 +3,9 @@
 #include <enet/enet.h>
 #include <enet/time.h>
 
+#include <netdb.h>
 #include <sys/random.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -28,6 +30,20 @@ constexpr size_t kChannelCount = 2;
 constexpr uint8_t kYourHostNumber = 1;   // server to client: the number
 constexpr uint8_t kJoining = 2;          // client to server: the number it was offered
 constexpr uint8_t kWelcome = 3;          // server to client: joined (no value)
+
+// Whether a name ENet could not resolve to an IPv4 address names any address at all (one of
+// IPv6 alone), so that a client tells a name that names nothing from one it cannot reach.
+bool ResolvesToAnything(const std::string& name)
+{
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_DGRAM;
+    addrinfo* found = nullptr;
+    if (getaddrinfo(name.c_str(), nullptr, &hints, &found) != 0)
+        return false;
+    freeaddrinfo(found);
+    return true;
+}
 
 // ENet is initialised while any transport exists.
 std::mutex gEnetUsersLock;
@@ -268,9 +284,10 @@ std::unique_ptr<EnetTransport> EnetTransport::Connect(const std::string& address
     if (address.find(':') != std::string::npos || enet_address_set_host(&server, address.c_str()) != 0) {
         ReleaseEnet();
         // ENet resolves a name to its IPv4 address alone.
-        error = address.find(':') != std::string::npos
-                    ? address + " is an IPv6 address, and connections are IPv4 only"
-                    : "unknown address " + address + " (connections are IPv4 only)";
+        error = address.find(':') != std::string::npos ? address + " is an IPv6 address, and connections are IPv4 only"
+                : ResolvesToAnything(address)
+                    ? "unknown address " + address + " (it has no IPv4 address, and connections are IPv4 only)"
+                    : "unknown address " + address + " (the name resolves to no address)";
         return nullptr;
     }
     ENetHost* host = CreateHost(false, 0);

@@ -10,7 +10,10 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <deque>
 #include <filesystem>
+#include <map>
+#include <tuple>
 #include <system_error>
 
 #include "Engine/Engine.h"
@@ -120,39 +123,6 @@ std::string OpenChecked(const std::string& path, int& fd, uint64_t limit, struct
     return {};
 }
 
-// The files of one folder and its subfolders for FindUnreadableFile; `files` counts the
-// entries looked at up to `most`, which bounds a folder linked into itself, and `cut` is set
-// when an entry is left past it.
-std::string ScanFolder(const std::string& root, const std::string& relative, uint64_t limit, size_t& files,
-                       size_t most, bool& cut)
-{
-    const std::string path = relative.empty() ? root : root + "/" + relative;
-    struct stat info;
-    if (::stat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
-        return {};
-    std::vector<std::string> names;
-    std::error_code error;
-    for (std::filesystem::directory_iterator it(path, error), end; !error && it != end; it.increment(error))
-        names.push_back(it->path().filename().string());
-    std::sort(names.begin(), names.end());
-    for (const std::string& name : names) {
-        if (++files > most) {
-            cut = true;
-            return {};
-        }
-        const std::string shown = relative.empty() ? name : relative + "/" + name;
-        struct stat entry;
-        // A link to nothing is no file to read.
-        if (::stat((path + "/" + name).c_str(), &entry) != 0)
-            continue;
-        std::string why = S_ISDIR(entry.st_mode) ? ScanFolder(root, shown, limit, files, most, cut)
-                                                 : KindRefusal(entry, limit);
-        if (!why.empty())
-            return S_ISDIR(entry.st_mode) ? why : shown + " " + why;
-    }
-    return {};
-}
-
 }  // namespace
 
 std::string OpenRegularFile(const std::string& path, int& fd, uint64_t limit)
@@ -208,9 +178,87 @@ std::string ReadWholeStream(const std::string& path, std::string& out, size_t li
 
 std::string FindUnreadableFile(const std::string& folder, uint64_t limit, bool& cut, size_t most)
 {
-    size_t files = 0;
     cut = false;
-    return ScanFolder(folder, {}, limit, files, most, cut);
+    // Each folder is read once, from the path it really stands at (links resolved), and what
+    // it holds kept by its device and inode: a folder linked into itself is met again and
+    // again, each time counted, without reading it again or a path that grows past the forty
+    // links the system resolves in one, so that the scan goes on to its bound.
+    using Key = std::pair<dev_t, ino_t>;
+    struct Folder {
+        size_t entries = 0;
+        std::vector<std::pair<Key, std::string>> subfolders;   // in name order
+    };
+    std::map<Key, Folder> read;
+    // Each folder met, by its name and the folder met it stands in, to tell a file's path.
+    struct Met {
+        size_t parent;   // in `met`; npos for `folder` itself
+        std::string name;
+    };
+    std::vector<Met> met{{std::string::npos, {}}};
+    const auto shown = [&met](size_t at, const std::string& name) {
+        std::string path = name;
+        for (; met[at].parent != std::string::npos; at = met[at].parent)
+            path = met[at].name + "/" + path;
+        return path;
+    };
+    struct stat info;
+    if (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
+        return {};
+    // The folders met and not yet looked at, breadth first: each with the path to read it
+    // from when it was not read yet.
+    std::deque<std::tuple<Key, size_t, std::string>> waiting{{Key{info.st_dev, info.st_ino}, 0, folder}};
+    size_t files = 0;
+    for (; !waiting.empty(); waiting.pop_front()) {
+        const auto [key, at, path] = waiting.front();   // a copy: the queue grows below
+        const auto [known, fresh] = read.try_emplace(key);
+        Folder& here = known->second;
+        if (fresh && path.empty()) {   // met again before it was read: no path to read it by
+            read.erase(known);
+            continue;
+        }
+        if (!fresh) {
+            if (files + here.entries > most) {
+                cut = true;
+                return {};
+            }
+            files += here.entries;
+            for (const auto& [child, name] : here.subfolders) {
+                met.push_back({at, name});
+                waiting.emplace_back(child, met.size() - 1, std::string());
+            }
+            continue;
+        }
+        std::vector<std::string> names;
+        std::error_code error;
+        for (std::filesystem::directory_iterator it(path, error), end; !error && it != end; it.increment(error))
+            names.push_back(it->path().filename().string());
+        std::sort(names.begin(), names.end());
+        for (const std::string& name : names) {
+            if (++files > most) {
+                cut = true;
+                return {};
+            }
+            ++here.entries;
+            struct stat entry;
+            // A link to nothing is no file to read.
+            if (::stat((path + "/" + name).c_str(), &entry) != 0)
+                continue;
+            if (!S_ISDIR(entry.st_mode)) {
+                if (std::string why = KindRefusal(entry, limit); !why.empty())
+                    return shown(at, name) + " " + why;
+                continue;
+            }
+            const Key child{entry.st_dev, entry.st_ino};
+            here.subfolders.emplace_back(child, name);
+            met.push_back({at, name});
+            std::error_code unresolved;
+            std::string real;
+            if (!read.count(child))
+                real = std::filesystem::canonical(path + "/" + name, unresolved).string();
+            waiting.emplace_back(child, met.size() - 1, unresolved ? std::string() : real);
+        }
+    }
+    return {};
 }
 
 FileSystem& FileSystem::Get()

@@ -46,8 +46,9 @@ std::string ReadWholeStream(const std::string& path, std::string& out, size_t li
 // The first file under `folder` (its subfolders too, links followed) that ReadWholeFile would
 // refuse with `limit`: its path under `folder` and why ("Fighter/Run.anm is not a regular
 // file (a FIFO)"); empty when every file looked at would read, or when `folder` is not there.
-// Entries are looked at in name order, at most `most` of them (a folder linked into itself
-// ends there): `cut` tells whether entries were left that were not looked at.
+// Entries are looked at a folder's depth after another, each folder's in name order, at most
+// `most` of them (a folder linked into itself is looked at again and again up to there):
+// `cut` tells whether entries were left that were not looked at.
 inline constexpr size_t kMaxScannedFiles = 50000;
 std::string FindUnreadableFile(const std::string& folder, uint64_t limit, bool& cut, size_t most = kMaxScannedFiles);
 

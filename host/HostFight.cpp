@@ -204,7 +204,7 @@ std::string Who(const Character& character)
         return HostName(&character);
     if (gGameEngine && player->GetObjectId() == gGameEngine->GetPlayerId())
         return "the player";
-    return "player " + std::to_string(player->GetObjectId()) + " \"" + HostPlainText(player->GetPlayerName()) + "\"";
+    return "player " + std::to_string(player->GetObjectId()) + " \"" + HostPlayerName(*player) + "\"";
 }
 
 std::string Whose(const Character& character) { return Who(character) + "'s"; }

@@ -22,13 +22,13 @@ namespace GAME {
 
 namespace {
 
-// A coordinate from the file: a finite decimal number (a fraction and an exponent allowed,
-// no hexadecimal) within the world's reach, the whole word and nothing after it.
+// A coordinate from the file: a finite decimal number (a sign and a fraction allowed, no
+// exponent, no hexadecimal) within the world's reach, the whole word and nothing after it.
 bool ParseInputCoordinate(const std::string& word, float& out)
 {
     float value = 0.0f;
     const char* end = word.data() + word.size();
-    const auto [stop, error] = std::from_chars(word.data(), end, value, std::chars_format::general);
+    const auto [stop, error] = std::from_chars(word.data(), end, value, std::chars_format::fixed);
     if (error != std::errc() || stop != end || !std::isfinite(value) || std::fabs(value) > 100000.0f)
         return false;
     out = value;
@@ -83,13 +83,11 @@ void HostInput::Parse(const std::string& text, const std::string& source)
             good = w.size() >= 5 && (w[2] == "primary" || w[2] == "secondary") && ParseInputCoordinate(w[3], command.x) &&
                    ParseInputCoordinate(w[4], command.z);
             command.primary = good && w[2] == "primary";
+            // Each of the two words at most once.
             for (size_t i = 5; good && i < w.size(); ++i) {
-                if (w[i] == "held")
-                    command.held = true;
-                else if (w[i] == "inplace")
-                    command.inPlace = true;
-                else
-                    good = false;
+                bool& flag = w[i] == "held" ? command.held : command.inPlace;
+                good = (w[i] == "held" || w[i] == "inplace") && !flag;
+                flag = true;
             }
         } else if (good && w[1] == "pet") {
             command.kind = Kind::Pet;

@@ -39,12 +39,6 @@ namespace {
 // for a slow client anyway.
 constexpr uint32_t kPacedClientTimeoutMs = EnetTransport::kDefaultJoinDeadlineMs;
 
-// A player's name as printed: a peer chose it, so it is printed without control characters.
-std::string PrintableName(const std::u16string& name)
-{
-    return LocalizationManager::ToChar(WithoutControlCharacters(name));
-}
-
 // A character as it travels between the hosts: one line, the same on the side that sends
 // it and on the side that makes it or brings it up to date.
 void PrintTravelled(const Character& character)
@@ -144,7 +138,8 @@ void PrintRecord(const PlayerNetBasicInfo& record)
 {
     const auto* player = ObjectManager::Get().GetObject<Player>(record.playerId);
     std::printf("gamehost: roster at the end: player %u \"%s\" party %u\n", record.playerId,
-                (player ? HostPlayerName(*player) : PrintableName(record.playerName)).c_str(), record.partyId);
+                (player ? HostPlayerName(*player) : HostPlayerName(record.playerId, record.playerName)).c_str(),
+                record.partyId);
 }
 
 }  // namespace
@@ -454,7 +449,7 @@ void HostNetwork::WatchRoster()
         return;
     std::map<uint32_t, std::string> listed;
     for (const PlayerNetBasicInfo& record : roster->GetPlayerInfoCache())
-        listed[record.playerId] = PrintableName(record.playerName);
+        listed[record.playerId] = HostPlayerName(record.playerId, record.playerName);
     bool anyLeft = false;
     for (const auto& [id, name] : m_rosterNames) {
         if (listed.count(id))

@@ -193,7 +193,7 @@ void PrintRoster(GameEngine& engine)
 {
     for (const PlayerNetBasicInfo& record : engine.GetPlayerManagerClient()->GetPlayerInfoCache())
         std::printf("gamehost: roster: player %u \"%s\" level %d on host %u\n", record.playerId,
-                    HostPlainText(record.playerName).c_str(), record.level, record.playerId >> 28);
+                    HostPlayerName(record.playerId, record.playerName).c_str(), record.level, record.playerId >> 28);
 }
 
 // A networked frame gives the other process a moment: its packets arrive in time.

@@ -4,16 +4,14 @@
 #include <mutex>
 #include <unordered_map>
 #include <unordered_set>
-#include <vector>
 
 #include "Engine/Localization.h"
 #include "Engine/Object.h"
 #include "Engine/TextUtil.h"
-#include "Engine/World.h"
 #include "Game/characters/Character.h"
 #include "Game/characters/Player.h"
 #include "Game/core/GameEngine.h"
-#include "Game/core/foundation/Filters.h"
+#include "Game/core/PlayerNetInfo.h"
 #include "Game/items/Item.h"
 #include "Game/skills/Skill.h"
 #include "Game/world/FixedItem.h"
@@ -67,7 +65,7 @@ struct CharacterNames {
     std::unordered_map<uint32_t, Given> byId;
     std::unordered_map<std::string, unsigned> byKind;   // how many of each name were named
     std::unordered_set<std::string> labels;
-    std::unordered_map<uint32_t, Given> players;   // the players' labels (PlayerLabel)
+    std::unordered_map<std::string, uint32_t> playerLabels;   // each player's label, to its id
 
     std::string Label(uint32_t id, const std::string& kind)
     {
@@ -86,30 +84,25 @@ struct CharacterNames {
         return label;
     }
 
-    // A player's label among the players in the world that `nameOf` names alike
-    // (HostPlayerName).
-    std::string PlayerLabel(const Player& player, std::string (*nameOf)(const Player&))
+    // A player's label (HostPlayerName), from what every host knows of it alike: its name and
+    // the host number its id carries. A client's player, host N's, takes N after its name
+    // ("Guest 1"), unless its name already ends in it (a village's "Guest 2" of host 2); the
+    // server's player keeps its name, unless that ends in a number of its own ("Hero 7 0").
+    // So the last number of a label, where it has one, is its host's: no host names a player
+    // before it knows the others, and no name changes when they come.
+    std::string PlayerLabel(const std::string& name, uint32_t id)
     {
-        const std::string name = nameOf(player);
+        const std::string host = std::to_string(PlayerHostId(id));
+        const size_t space = name.rfind(' ');
+        const std::string last = space == std::string::npos ? std::string() : name.substr(space + 1);
+        const bool endsInNumber = !last.empty() && last.find_first_not_of("0123456789") == std::string::npos;
+        const bool plain = endsInNumber ? last == host : host == "0";
+        std::string label = plain ? name : name + " " + host;
+        // Two players of one host and one name (the host's own, never a peer's) are told
+        // apart by their ids.
         std::lock_guard<std::mutex> hold(lock);
-        const uint32_t id = player.GetObjectId();
-        if (const auto kept = players.find(id); kept != players.end() && kept->second.kind == name)
-            return kept->second.label;
-        std::vector<Entity*> found;
-        World::Get().GetEntities(found, FilterGetAllPlayers(), EntityList_All);
-        bool namesake = false;
-        unsigned before = 0;
-        for (const Entity* entity : found) {
-            const auto* other = DynamicCast<Player>(entity);
-            if (!other || other->GetObjectId() == id || nameOf(*other) != name)
-                continue;
-            namesake = true;
-            before += other->GetObjectId() < id ? 1 : 0;
-        }
-        if (!namesake)
-            return name;
-        std::string label = before == 0 ? name : name + " " + std::to_string(before + 1);
-        players[id] = {name, label};
+        if (const auto [given, fresh] = playerLabels.try_emplace(label, id); !fresh && given->second != id)
+            label = name + " " + std::to_string(id);
         return label;
     }
 
@@ -119,12 +112,12 @@ struct CharacterNames {
         byId.clear();
         byKind.clear();
         labels.clear();
-        players.clear();
+        playerLabels.clear();
     }
 
-    static std::string PrintedName(const Player& player)
+    static std::string PrintedName(const std::u16string& name)
     {
-        return LocalizationManager::ToChar(WithoutControlCharacters(player.GetPlayerName()));
+        return LocalizationManager::ToChar(WithoutControlCharacters(name));
     }
 };
 
@@ -142,13 +135,18 @@ std::string HostName(const Object* object)
     if (!object || !DynamicCast<Character>(object))
         return kind;
     if (const auto* player = DynamicCast<Player>(object))
-        return Names().PlayerLabel(*player, [](const Player& each) { return HostKindName(&each); });
+        return Names().PlayerLabel(kind, player->GetObjectId());
     return Names().Label(object->GetObjectId(), kind);
 }
 
 std::string HostPlayerName(const Player& player)
 {
-    return Names().PlayerLabel(player, CharacterNames::PrintedName);
+    return HostPlayerName(player.GetObjectId(), player.GetPlayerName());
+}
+
+std::string HostPlayerName(uint32_t playerId, const std::u16string& name)
+{
+    return Names().PlayerLabel(CharacterNames::PrintedName(name), playerId);
 }
 
 void HostNamesNewGame() { Names().Clear(); }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -22,12 +23,14 @@ std::string HostPlainText(std::string_view text);
 // named and kept for the game (a character whose name changes is named anew); a player
 // is named as HostPlayerName says.
 std::string HostName(const Object* object);
-// A player's name as printed (a peer chose it: without control characters), told apart
-// from the other players of that name in the world as characters are, but numbered by
-// their ids (the server's player first, then each client's by its host), so that every
-// host numbers them alike: the first keeps the name, a later one takes its number after
-// it ("Hero 2"). Chosen the first time it is named beside a player of its name, and kept.
+// A player's name as printed (a peer chose it: without control characters), the same on
+// every host and for the whole game, and never another player's, from its name and id alone:
+// a client's player with its host's number after its name ("Guest 1" for host 1's player),
+// unless its name already ends in it; the server's player by its name (with its host's 0
+// after a name that ends in a number of its own).
 std::string HostPlayerName(const Player& player);
+// The same for a player known by its roster record (its id and name) alone.
+std::string HostPlayerName(uint32_t playerId, const std::u16string& name);
 // Forgets every name given: a new game names its characters afresh (object ids start
 // over with it).
 void HostNamesNewGame();

@@ -11,6 +11,7 @@
 #include "Engine/GameClock.h"
 #include "Engine/NetPacketRegistry.h"
 #include "Engine/ObjectManager.h"
+#include "Engine/TextUtil.h"
 #include "Engine/World.h"
 #include "Game/characters/Monster.h"
 #include "Game/characters/Player.h"
@@ -107,11 +108,11 @@ bool GameSession::ParseAddress(const std::string& text, std::string& host, uint1
     const size_t colon = text.rfind(':');
     if (colon == std::string::npos || colon == 0)
         return false;
-    host = text.substr(0, colon);
-    char* end = nullptr;
-    const long value = std::strtol(text.c_str() + colon + 1, &end, 10);
-    if (colon + 1 == text.size() || *end != '\0' || value <= 0 || value > 65535)
+    // The port as the host reads every whole number: digits alone, no sign or blank.
+    int value = 0;
+    if (!ParseWholeNumber(std::string_view(text).substr(colon + 1), 1, 65535, value))
         return false;
+    host = text.substr(0, colon);
     port = static_cast<uint16_t>(value);
     return true;
 }

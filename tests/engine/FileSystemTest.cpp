@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -90,6 +91,23 @@ TEST(ReadWholeStream, ReadsAPipeToItsEndAndGivesUpOnOneSilentOrUnending)
     closer.join();
     ::close(ends[0]);
     EXPECT_EQ(text, clicks.substr(10));
+    // A writer that trickles a byte now and then holds the read no longer than its whole time:
+    // its end comes only after 30 s, long past the 100 ms the read allows in all.
+    ASSERT_EQ(::pipe(ends), 0);
+    std::atomic<bool> read{false};
+    std::thread trickler([&] {
+        for (int i = 0; i < 1000 && !read; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+            ASSERT_EQ(::write(ends[1], "x", 1), 1);
+        }
+        ::close(ends[1]);
+    });
+    const std::string why = ReadWholeStream("/proc/self/fd/" + std::to_string(ends[0]), text, kMaxReadFileBytes,
+                                            60000, 100);
+    read = true;
+    trickler.join();
+    ::close(ends[0]);
+    EXPECT_NE(why.find("but did not end within 100 ms"), std::string::npos) << why;
     EXPECT_EQ(ReadWholeStream("/dev/zero", text, 1000), "is larger than 1000 bytes");
     EXPECT_EQ(ReadWholeStream(folder.Path().string(), text), "is a folder, not a file");
 }
@@ -120,6 +138,13 @@ TEST(FindUnreadableFile, NamesTheFirstFileThatIsNoRegularFileOrPastItsBound)
     EXPECT_FALSE(cut);
     EXPECT_EQ(FindUnreadableFile(root.string(), 11, cut, 2), "");
     EXPECT_TRUE(cut);
+    // A folder linked into itself is looked at to the bound, past the forty links that a
+    // path of the system resolves, and a file beside the link is looked at first.
+    fs::create_directory_symlink(".", root / "Fighter" / "Self");
+    EXPECT_EQ(FindUnreadableFile(root.string(), 11, cut, 400), "");
+    EXPECT_TRUE(cut);
+    ASSERT_EQ(::mkfifo((root / "Fighter" / "Zone.anm").c_str(), 0600), 0);
+    EXPECT_EQ(FindUnreadableFile(root.string(), 11, cut), "Fighter/Zone.anm is not a regular file (a FIFO)");
 }
 
 }  // namespace

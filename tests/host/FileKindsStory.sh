@@ -62,6 +62,14 @@ timeout 120 "$gamehost" --quiet --frames 2 --data "$copy" >/dev/null 2>"$dir/loo
 grep -qx "gamehost: --data $copy: only the first 50000 files and folders of Text (links followed) were checked before the run" \
     "$dir/loop.txt" || fail "no line says where the scan of a looped folder stopped"
 rm "$copy/Text/Up" "$copy/Text/Upper"
+# So is one link alone, into its own folder or the one above, past the links a path resolves.
+for loop in Text/self:. Records/Creatures/loop:..; do
+    ln -s "${loop#*:}" "$copy/${loop%:*}"
+    timeout 120 "$gamehost" --quiet --frames 2 --data "$copy" >/dev/null 2>"$dir/loop.txt" || fail "$loop ended the run"
+    grep -qx "gamehost: --data $copy: only the first 50000 files and folders of ${loop%%/*} (links followed) were checked before the run" \
+        "$dir/loop.txt" || fail "no line says where the scan of $loop stopped"
+    rm "$copy/${loop%:*}"
+done
 rm "$copy/Records/Game/HealthManaRegen.dbr" && : >"$copy/Records/Game/HealthManaRegen.dbr"
 refused empty_record "gamehost: --data $copy: the regeneration's record Records/Game/HealthManaRegen.dbr holds no values (it is empty)" \
     --data "$copy"

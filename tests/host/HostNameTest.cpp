@@ -1,5 +1,5 @@
 // How the host names what it prints: characters of one name told apart by a number after
-// the name, chosen the first time each is named (players by their ids), for one game;
+// the name, chosen the first time each is named (players by their hosts), for one game;
 // other objects by their name alone.
 #include "core/EngineFixture.h"
 #include "Engine/Localization.h"
@@ -55,21 +55,28 @@ TEST_F(HostNameTest, CharactersOfOneNameAreToldApartAndKeepTheirNumber)
     EXPECT_EQ(HostName(tusk), HostName(other));
 }
 
-TEST_F(HostNameTest, PlayersOfOneNameAreNumberedByIdAndNamesStartOverWithAGame)
+TEST_F(HostNameTest, PlayersAreNamedByTheirHostsAndNamesStartOverWithAGame)
 {
     Region* region = World::Get().AddRegion(1, "Arena");
-    auto hero = [&](uint32_t id) {
+    auto hero = [&](uint32_t id, const char16_t* name = u"Hero") {
         auto* player = DynamicCast<Player>(ObjectManager::Get().CreateObject("Player", id));
-        player->SetPlayerName(u"Hero");
+        player->SetPlayerName(name);
         World::Get().AddEntity(player, WorldCoords(region, Coords()));
         return player;
     };
-    // The client's player, named first and alone, then the server's (the lower id).
+    // A client's player, named first and alone, then the server's: each keeps its name, the
+    // client's with its host's number from the first.
     Player* guest = hero(0x10000002);
-    EXPECT_EQ(HostPlayerName(*guest), "Hero");
+    EXPECT_EQ(HostPlayerName(*guest), "Hero 1");
     Player* host = hero(5);
-    EXPECT_EQ(HostPlayerName(*guest), "Hero 2");
+    EXPECT_EQ(HostPlayerName(*guest), "Hero 1");
     EXPECT_EQ(HostPlayerName(*host), "Hero");
+    EXPECT_EQ(HostName(guest), "Hero 1");
+    // A name that ends in its host's number is kept (a village's guest); one that ends in
+    // another's takes its own, so that no two players share a label.
+    EXPECT_EQ(HostPlayerName(*hero(0x30000002, u"Hero 1")), "Hero 1 3");
+    EXPECT_EQ(HostPlayerName(*hero(0x20000002, u"Guest 2")), "Guest 2");
+    EXPECT_EQ(HostPlayerName(*hero(6, u"Hero 1")), "Hero 1 0");
 
     auto* wolf = Make<Monster>("Records/Test/MarshWolf.dbr");
     EXPECT_EQ(HostName(Make<Monster>("Records/Test/MarshWolf.dbr")), "Marsh Wolf");

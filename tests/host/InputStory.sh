@@ -46,10 +46,10 @@ grep -q "the player runs to Arena Beast" <<<"$first" && { echo "FAIL: a staged r
 
 broken=$(mktemp)
 trap 'rm -f "$broken"' EXIT
-# Numbers that do not read whole: hexadecimal, and digits before a NUL.
+# Numbers that do not read whole: hexadecimal, an exponent, digits before a NUL; a word twice.
 printf '2 click primary 10 0\nabc click primary 1 1\n3 click middle 1 1\n4 click primary nan 0\n5 dance\n6 clear\n' >"$broken"
-printf '7 click primary 0x10 0\n8\0 clear\n9 pet 1\0 2\n' >>"$broken"
+printf '7 click primary 0x10 0\n8\0 clear\n9 pet 1\0 2\n10 click primary 1e1 0\n15 click primary 10 0 held held\n' >>"$broken"
 out=$(run "$broken") || { echo "FAIL: the broken file ended the run"; exit 1; }
-[ "$(grep -c "input line not understood, skipped" <<<"$out")" -eq 7 ] || { echo "FAIL: broken lines not logged"; exit 1; }
+[ "$(grep -c "input line not understood, skipped" <<<"$out")" -eq 9 ] || { echo "FAIL: broken lines not logged"; exit 1; }
 grep -q "^input: frame 6: the player clears its target$" <<<"$out" || { echo "FAIL: the good lines were not played"; exit 1; }
 echo "input story: ok"

@@ -114,13 +114,16 @@ TEST(GameSessionAddressTest, OnlyAHostAndAPortInRangeMakeAnAddress)
     EXPECT_TRUE(GameSession::ParseAddress("127.0.0.1:7000", host, port));
     EXPECT_EQ(host, "127.0.0.1");
     EXPECT_EQ(port, 7000);
-    for (const char* text : {"127.0.0.1", ":7000", "h:", "h:0", "h:65536", "h:70x", "h:-1"})
+    for (const char* text : {"127.0.0.1", ":7000", "h:", "h:0", "h:65536", "h:70x", "h:-1", "h:+7000", "h: 7000"})
         EXPECT_FALSE(GameSession::ParseAddress(text, host, port)) << text;
     GameSession session;
     std::string error;
     EXPECT_FALSE(session.Listen(70000, error));
     EXPECT_FALSE(error.empty());
     EXPECT_FALSE(session.Connect("nowhere", error));
+    // A name that names nothing is told so, without a word of the IPv6 it does not have.
+    EXPECT_FALSE(session.Connect("nosuch.invalid:7777", error));
+    EXPECT_EQ(error, "unknown address nosuch.invalid (the name resolves to no address)");
     EXPECT_FALSE(session.IsNetworked());
 }
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <unistd.h>
 
 #include "Engine/IOStreamReadWrite.h"
@@ -24,6 +25,7 @@
 #include "Game/quests/QuestConditions.h"
 #include "Game/quests/QuestNetMsg.h"
 #include "Game/quests/QuestRepository.h"
+#include "Game/quests/QuestTargetedActions.h"
 #include "Game/world/FixedItemTeleport.h"
 #include "tests/network/HostileClientFixture.h"
 #include "tests/network/HostileServerFixture.h"
@@ -52,6 +54,39 @@ protected:
         return made;
     }
     float FromOrigin() { return WorldDistance(client->GetPathPosition(), Point(0)); }
+    void TearDown() override
+    {
+        QuestRepository::Get()->Reset();
+        if (!questDir.empty())
+            std::filesystem::remove_all(questDir);
+        HostileServerTest::TearDown();
+    }
+    // The server's quest: one step whose one trigger `fill` makes, written to a scratch data
+    // folder and loaded as the level's.
+    Quest* LoadQuest(const std::function<void(Trigger&)>& fill)
+    {
+        questDir = (std::filesystem::temp_directory_path() / "hostile-quest-XXXXXX").string();
+        if (!::mkdtemp(questDir.data()))
+            return nullptr;
+        std::filesystem::create_directories(questDir + "/Levels/Quests");
+        RecordDatabase::Get().SetDataRoot(questDir);
+        QuestRepository* quests = QuestRepository::Get();
+        quests->Reset();
+        Quest quest(0);
+        quest.SetName("Talk");
+        fill(*quest.AddNewQuestStep()->AddNewTrigger());
+        IOStreamWrite stream;
+        quest.Serialize(stream);
+        if (!stream.Close())
+            return nullptr;
+        std::ofstream(questDir + "/" + kTalkQuestFile, std::ios::binary)
+            .write(reinterpret_cast<const char*>(stream.GetBytes().data()),
+                   static_cast<std::streamsize>(stream.GetBytes().size()));
+        World::Get().AddQuestFile(kTalkQuestFile);
+        quests->Load();
+        return quests->GetQuest(Name::Create(GetNormalizedPath(kTalkQuestFile)));
+    }
+    std::string questDir;
 };
 
 // The run's start is where the server has the player, within the latency tolerance: a
@@ -168,28 +203,11 @@ TEST_F(HostileActionTest, ATeleportFollowsOnlyAPortalTheServerSawUsed)
 // partner's player begin that conversation, whichever of the two comes first.
 TEST_F(HostileActionTest, AConversationStartCountsOnlyOnceTheServerSawTheTalk)
 {
-    std::string dir = (std::filesystem::temp_directory_path() / "hostile-talk-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(dir.data()), nullptr);
-    std::filesystem::create_directories(dir + "/Levels/Quests");
-    RecordDatabase::Get().SetDataRoot(dir);
-    QuestRepository* quests = QuestRepository::Get();
-    quests->Reset();
-    {
-        Quest quest(0);
-        quest.SetName("Talk");
+    Quest* quest = LoadQuest([](Trigger& trigger) {
         auto made = TriggerConditionFactory::Get().Create("Condition_ConversationStart", 0);
         dynamic_cast<Condition_ConversationStart&>(*made).SetPersonRecord(kTalkSage);
-        quest.AddNewQuestStep()->AddNewTrigger()->AddCondition(std::move(made));
-        IOStreamWrite stream;
-        quest.Serialize(stream);
-        ASSERT_TRUE(stream.Close());
-        std::ofstream(dir + "/" + kTalkQuestFile, std::ios::binary)
-            .write(reinterpret_cast<const char*>(stream.GetBytes().data()),
-                   static_cast<std::streamsize>(stream.GetBytes().size()));
-    }
-    World::Get().AddQuestFile(kTalkQuestFile);
-    quests->Load();
-    Quest* quest = quests->GetQuest(Name::Create(GetNormalizedPath(kTalkQuestFile)));
+        trigger.AddCondition(std::move(made));
+    });
     ASSERT_NE(quest, nullptr);
     const Trigger& talked = *quest->GetQuestStepAtIndx(0)->GetTriggerOfIdx(0);
     std::vector<PlayerNetBasicInfo> records = Roster({kMainPlayerId, kClientPlayer});
@@ -236,9 +254,38 @@ TEST_F(HostileActionTest, AConversationStartCountsOnlyOnceTheServerSawTheTalk)
     Send(engage);
     EXPECT_TRUE(talked.m_fired);
     EXPECT_EQ(told(), 1);
+}
 
-    quests->Reset();
-    std::filesystem::remove_all(dir);
+// A client's lock or unlock of a fixed item is taken only for a pending action of the
+// server's quests of that very kind: an unlock the quest waits for is no leave to lock.
+TEST_F(HostileActionTest, AFixedItemsLockOrUnlockNeedsAPendingActionOfItsOwnKind)
+{
+    constexpr const char* kChest = "Records/Test/HostileChest.dbr";
+    Quest* quest = LoadQuest([&](Trigger& trigger) {
+        auto made = TriggerActionFactory::Get().Create("Action_UnlockFixedItem", 0);
+        dynamic_cast<Action_UnlockFixedItem&>(*made).SetFixedItem(kChest);
+        trigger.AddAction(std::move(made));
+    });
+    ASSERT_NE(quest, nullptr);
+    std::vector<TriggerAction*> found;
+    QuestRepository::Get()->FindActionsByType("Action_UnlockFixedItem", QuestRepository::kUnfiredTriggers, found);
+    ASSERT_EQ(found.size(), 1u);
+    dynamic_cast<Action_UnlockFixedItem&>(*found.front()).SetPending(true);
+    RecordDatabase::Get().RegisterRecord(kChest, "Class,FixedItemContainer,\n");
+    FixedItem* chest = Place<FixedItem>(kChest, 3);
+    ASSERT_NE(chest, nullptr);
+    chest->SetLock(true);
+    QuestCommandLockFixedItemPacket command;
+    command.objectId = chest->GetObjectId();
+    command.locked = false;
+    Send(command);
+    EXPECT_FALSE(chest->IsLocked());
+    LogCapture log;
+    command.locked = true;
+    Send(command);
+    EXPECT_FALSE(chest->IsLocked());
+    EXPECT_TRUE(log.Contains("QuestCommandLockFixedItemPacket from host 1 dropped: for object " +
+                             std::to_string(chest->GetObjectId()) + ": no pending Action_LockFixedItem commands it"));
 }
 
 }  // namespace

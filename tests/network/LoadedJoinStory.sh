@@ -3,7 +3,7 @@
 # level 2, a client plays it with --load, and its server holds the same character. Both
 # print the same life for it at its join, their net: lines sorted are the same, and the
 # two players of one name ("Hero") are told apart on both: the server's keeps the name,
-# the client's takes "Hero 2".
+# the client's takes its host's number, "Hero 1".
 #   LoadedJoinStory.sh GAMEHOST
 set -u
 gamehost=$1
@@ -24,11 +24,11 @@ life=$(sed -n 's/^gamehost: a player (268435458) stands at .*: life \([0-9]*\) o
 [ "${life:-0}" -gt 300 ] || fail "the loaded player's life is not its level's: ${life:-none}"
 joined_s=$(grep -m1 "$guest" "$dir/s.txt")
 joined_c=$(grep -m1 "$guest" "$dir/c.txt")
-[ "$joined_c" = "net: player 268435458 \"Hero 2\" life $life.0 at (0.00, 0.00, 4.00)" ] ||
+[ "$joined_c" = "net: player 268435458 \"Hero 1\" life $life.0 at (0.00, 0.00, 4.00)" ] ||
     fail "the client's join is not its loaded player's: $joined_c"
 [ "$joined_s" = "$joined_c" ] || fail "the server holds another player than the client's: $joined_s"
-[ "$(grep -c '^gamehost: roster at the end: player [0-9]* "Hero\( 2\)\?" party' "$dir/s.txt")" -eq 2 ] &&
-    grep -q '^gamehost: roster at the end: player 268435458 "Hero 2" party' "$dir/s.txt" ||
+[ "$(grep -c '^gamehost: roster at the end: player [0-9]* "Hero\( 1\)\?" party' "$dir/s.txt")" -eq 2 ] &&
+    grep -q '^gamehost: roster at the end: player 268435458 "Hero 1" party' "$dir/s.txt" ||
     fail "the server's roster does not tell its two players apart"
 
 # The client plays on past its server's end: of the lines its own player sends, the server

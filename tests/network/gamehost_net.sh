@@ -92,7 +92,7 @@ if [ "$mode" = kill ]; then
     finished "$client_pid" 2>/dev/null
     finished "$server_pid" || fail "the server failed"
     grep -q "^session: frame [0-9]*: host 1 timed out" "$dir/s.txt" || fail "the server never dropped the killed client"
-    grep -q "^session: frame [0-9]*: player 268435458 \"Guest\" leaves the game" "$dir/s.txt" || fail "no leave"
+    grep -q "^session: frame [0-9]*: player 268435458 \"Guest 1\" leaves the game" "$dir/s.txt" || fail "no leave"
     grep -q "^session: frame [0-9]*: the roster lists 1 player$" "$dir/s.txt" || fail "the roster did not shrink"
     grep -q "^gamehost: ran $frames frames" "$dir/s.txt" || fail "the server's frames did not go on"
     [ "$(grep -c '^gamehost: roster at the end' "$dir/s.txt")" -eq 1 ] || fail "the roster still lists the client"
@@ -124,7 +124,7 @@ grep -q "^party: frame [0-9]*: answer from player 268435458: yes" "$dir/s.txt" |
 grep -q "^dialog: frame [0-9]*: Hero invites you to join a party. -> yes" "$dir/c.txt" || fail "no invitation"
 grep -q '^net: monster [0-9]* life 0.0, Life: Dying' "$dir/c.txt" || fail "the client never saw the monster killed"
 grep -q '^net: player [0-9]* "Hero"' "$dir/c.txt" || fail "the client never saw the server's player"
-grep -q '^net: player 268435458 "Guest"' "$dir/s.txt" || fail "the server never saw the client's player"
+grep -q '^net: player 268435458 "Guest 1"' "$dir/s.txt" || fail "the server never saw the client's player"
 [ "$(grep -c '^gamehost: roster at the end: player .* party [0-9]*$' "$dir/s.txt")" -eq 2 ] || fail "server roster"
 [ "$(grep -c '^gamehost: the last heartbeat' "$dir/c.txt")" -eq 2 ] || fail "no heartbeats reached the client"
 grep -q '^net: skill Cleave (reference [0-9]*) by [0-9]*, seed [0-9]*, on [0-9]*$' "$dir/c.txt" || fail "no pool pick"

@@ -41,6 +41,13 @@ TEST_F(FixedItemShrineTest, AWokenShrineBlessesEverySampleThenRestsAndComesBackU
         EXPECT_TRUE(shrine->IsOfInterest());
         EXPECT_EQ(ControllerOf(shrine)->GetShrineState(), FixedItemShrineController::Waiting);
 
+        // Locked, it blesses no one who touches it; unlocked, the touch wakes it.
+        shrine->SetLock(true);
+        shrine->RequestToUse(player->GetObjectId());
+        Step();
+        EXPECT_EQ(ControllerOf(shrine)->GetShrineState(), FixedItemShrineController::Waiting);
+        EXPECT_EQ(events.Count("GameEvent_FixedItemUse"), 0);
+        shrine->SetLock(false);
         shrine->RequestToUse(player->GetObjectId());
         EXPECT_EQ(ControllerOf(shrine)->GetShrineState(), FixedItemShrineController::Blessing);
         for (int i = 0; i < 5; ++i)

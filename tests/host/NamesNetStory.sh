@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Four hosts name the players alike: a server and three clients of the bundled run, two of
+# them playing a saved "Hero" beside the server's own "Hero" and one a new "Guest". Every
+# line of every host that gives a player's id and its name in quotes gives, for one id, one
+# name, the same on each host and from its first line to its last, and no two players share
+# a name.
+#   NamesNetStory.sh GAMEHOST
+set -u
+gamehost=$1
+source "$(dirname "$0")/lib.sh"
+show_lines() { grep -o 'player [0-9]* "[^"]*"' "$1" | sort | uniq -c; }
+
+"$gamehost" --quiet --save "$dir/hero.chr" >"$dir/save.out" 2>"$dir/save.err" || fail "the saving run failed"
+start_server s --quiet --frames 300 --step 250 --pace
+clients=()
+for name in c1 c2 c3; do
+    if [ "$name" = c1 ]; then start_client "$name" --quiet --frames 100000 --step 250
+    else start_client "$name" --quiet --frames 100000 --step 250 --load "$dir/hero.chr"; fi
+    clients+=("$client_pid")
+    # One at a time, so that each takes the next host number.
+    wait_for "$dir/$name.txt" '^gamehost: joined 127.0.0.1:[0-9]* as host [0-9]*$' "$client_pid" ||
+        fail "$name never joined"
+done
+finished "$server_pid" || fail "the server failed"
+for pid in "${clients[@]}"; do finished "$pid" || fail "a client failed"; done
+
+# "HOST ID NAME" of each player named beside its id, on each host.
+named() {
+    local f
+    for f in "$dir"/s.txt "$dir"/c[123].txt; do
+        grep -o 'player [0-9]* "[^"]*"' "$f" | sed "s/^player \([0-9]*\) \"\(.*\)\"$/$(basename "$f" .txt) \1 \2/"
+    done | sort -u
+}
+pairs=$(named | cut -d' ' -f2- | sort -u)
+[ "$(cut -d' ' -f1 <<<"$pairs" | sort -u | wc -l)" -eq 4 ] || fail "not four players named: $pairs"
+twice=$(cut -d' ' -f1 <<<"$pairs" | uniq -d)
+[ -z "$twice" ] || fail "a player goes by two names: $(grep -E "^($(paste -sd'|' <<<"$twice")) " <<<"$pairs" | tr '\n' ';')"
+shared=$(cut -d' ' -f2- <<<"$pairs" | sort | uniq -d)
+[ -z "$shared" ] || fail "two players share a name: $shared"
+# Each host names all four.
+for host in s c1 c2 c3; do
+    [ "$(named | grep -c "^$host ")" -eq 4 ] || fail "$host names $(named | grep -c "^$host ") players, not 4"
+done
+echo "PASS: names net story"
