@@ -34,6 +34,11 @@ class Character;
 class Player;
 class WorldVec3;
 
+// A fighter as the fight's lines name it: "the player" for the one this host plays, another
+// player (a client's, the companion) as the host's other lines name a player, any other
+// fighter by the name the game gives it, told apart from others of that name.
+std::string HostFighterName(const Character& character);
+
 class HostFight {
 public:
     // Places the two fighters with their controllers; false when the game has no combat

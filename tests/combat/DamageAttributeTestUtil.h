@@ -117,7 +117,7 @@ struct BundledTextsScope {
     BundledTextsScope()
     {
         LocalizationManager::Instance().Clear();
-        EXPECT_GT(LocalizationManager::Instance().LoadFile(std::string(GAME_DATA_DIR) + "/Text/English.txt"), 0u);
+        EXPECT_GT(LocalizationManager::Instance().LoadFile(GAME_DATA_DIR "/Text/English.txt"), 0u);
         RecordDatabase::Get().SetDataRoot(GAME_TEST_DATA_DIR);
     }
     ~BundledTextsScope()

@@ -1,16 +1,12 @@
 #!/usr/bin/env bash
-# A save killed at any moment of putting itself in place (before its first rename, after
-# each, after its last) leaves the save before it or the new one, whole: --load plays one
-# of the two characters with its own quest state, and the next save leaves no temporary
-# file. So over a save with its list of parts, over one of the earlier layout (without it),
-# and where the file system has no hard links; so too a save whose renames fail from any
-# one on. A save removes what the earlier save's own
-# list names and it has not, and nothing else; a save's bad files are refused in one line.
-# PART: "kills" (the saves killed at each rename) or "failures" (the rest); both when not given.
+# A real run's save killed in the middle of putting itself in place leaves the save before it
+# or the new one, whole: --load plays one of the two characters with its own quest state, and
+# leaves no temporary file; so too a save whose renames fail, which says so. A save removes
+# what the earlier save's own list names and it has not, and nothing else; a save's bad
+# files are refused in one line.
 set -u
 gamehost=$1
 shim=$2
-part=${3:-all}
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
@@ -40,63 +36,34 @@ grep -q 'quest complete$' <<<"$was" || fail "the old save does not load complete
 now=$(holds)
 grep -q 'quest active$' <<<"$now" && [ "$now" != "$was" ] || fail "the new save does not load as its own: $now"
 
-layouts="id earlier nolink"
-[ "$part" = failures ] && layouts=id
-for layout in $layouts; do
-    restore "$layout"
-    shimmed=(env LD_PRELOAD="$shim" SAVE_CRASH_PATH="$save")
-    [ "$layout" = nolink ] && shimmed+=(SAVE_CRASH_NO_LINK=1)
-    rm -f "$dir/count"
-    "${shimmed[@]}" SAVE_CRASH_COUNT="$dir/count" "$gamehost" "${new[@]}" --save "$save" >/dev/null 2>&1 ||
-        fail "$layout: the save failed"
-    [ "$(holds)" = "$now" ] || fail "$layout: the save does not load as the new one"
-    [ -z "$(leftovers)" ] || fail "$layout: the save left $(leftovers)"
-    renames=$(wc -l <"$dir/count")
-    [ "$layout" = id ] && id_renames=$renames
-    [ "$renames" -ge 5 ] || fail "$layout: the save renamed $renames files"
-    [ "$part" = failures ] && continue
-    for n in $(seq 0 "$renames"); do
-        restore "$layout"
-        "${shimmed[@]}" SAVE_CRASH_AFTER="$n" "$gamehost" "${new[@]}" --save "$save" >/dev/null 2>&1
-        rc=$?
-        [ "$rc" = 137 ] || fail "$layout: the save was not killed at rename $n (status $rc)"
-        # Half the crashes are found by the next save, half by the next load.
-        if [ "$layout" = id ] && [ $((n % 2)) = 1 ]; then
-            "$gamehost" "${new[@]}" --save "$save" >/dev/null 2>&1 || fail "$layout: the save after a crash at $n failed"
-            [ "$(holds)" = "$now" ] || fail "$layout: the save after a crash at $n does not load"
-        else
-            got=$(holds)
-            [ "$got" = "$was" ] || [ "$got" = "$now" ] ||
-                fail "$layout: killed after rename $n, the save loads as neither run's: $got"
-        fi
-        [ -z "$(leftovers)" ] || fail "$layout: killed after rename $n, the next run left $(leftovers)"
-    done
-done
-
-[ "$part" = kills ] && { echo "PASS: a save killed at any of its renames leaves the old save or the new one, whole"; exit 0; }
-
-# Renames failing from the nth on (and every other n removals too) fail the save, which says
-# so truly: "no file of the save changed" only over the save before it as it was, else that
-# it is left unfinished; the next --load plays the old save or the new one, whole.
-for n in $(seq 1 "$id_renames"); do
-    restore id
-    failing=(env LD_PRELOAD="$shim" SAVE_CRASH_PATH="$save" SAVE_CRASH_FAIL_FROM="$n")
-    [ $((n % 2)) = 1 ] && failing+=(SAVE_CRASH_FAIL_UNLINK=1)
-    said=$("${failing[@]}" "$gamehost" "${new[@]}" --save "$save" 2>/dev/null)
-    rc=$?
-    said=$(grep '^gamehost: saving to\|^gamehost: saved' <<<"$said" | sed "s|$save|SAVE|g")
-    [ "$rc" = 1 ] || fail "renames failing from $n: the save ended with status $rc: $said"
-    if grep -q '; no file of the save changed$' <<<"$said"; then
-        diff -r -x '*.tmp' "$dir/old" "$dir/run" >/dev/null ||
-            fail "renames failing from $n: the save says no file changed over files that did: $said"
-    else
-        grep -q '; the save is left unfinished: SAVE.commit stays, and the next --save or --load of SAVE completes it' \
-            <<<"$said" || fail "renames failing from $n: the save does not say what it left: $said"
-        got=$(holds)
-        [ "$got" = "$was" ] || [ "$got" = "$now" ] || fail "renames failing from $n: the save loads as neither run's: $got"
-        [ -z "$(leftovers)" ] || fail "renames failing from $n: the next run left $(leftovers)"
-    fi
-done
+# A real run's save killed in the middle of putting itself in place, and one whose renames
+# fail from the third on: the next --load plays the old save or the new one, whole, and
+# leaves no temporary file; the failed save says what it left. (SaveCrashMatrixTest.cpp kills
+# and fails the save's commit at every rename, over each layout of the save before it.)
+shimmed=(env LD_PRELOAD="$shim" SAVE_CRASH_PATH="$save")
+restore id
+"${shimmed[@]}" SAVE_CRASH_AFTER=3 "$gamehost" "${new[@]}" --save "$save" >/dev/null 2>&1
+rc=$?
+[ "$rc" = 137 ] || fail "the save was not killed at rename 3 (status $rc)"
+got=$(holds)
+[ "$got" = "$was" ] || [ "$got" = "$now" ] || fail "killed after rename 3, the save loads as neither run's: $got"
+[ -z "$(leftovers)" ] || fail "killed after rename 3, the next run left $(leftovers)"
+restore id
+said=$("${shimmed[@]}" SAVE_CRASH_FAIL_FROM=3 "$gamehost" "${new[@]}" --save "$save" 2>/dev/null)
+rc=$?
+said=$(grep '^gamehost: saving to\|^gamehost: saved' <<<"$said" | sed "s|$save|SAVE|g")
+[ "$rc" = 1 ] || fail "renames failing from 3: the save ended with status $rc: $said"
+if grep -q '; no file of the save changed$' <<<"$said"; then
+    diff -r -x '*.tmp' "$dir/old" "$dir/run" >/dev/null ||
+        fail "renames failing from 3: the save says no file changed over files that did: $said"
+else
+    grep -q '; the save is left unfinished: SAVE.commit stays, and the next --save or --load of SAVE completes it' \
+        <<<"$said" || fail "renames failing from 3: the save does not say what it left: $said"
+    [ -e "$save.commit" ] || fail "renames failing from 3: the save says its journal stays, and it does not"
+    got=$(holds)
+    [ "$got" = "$was" ] || [ "$got" = "$now" ] || fail "renames failing from 3: the save loads as neither run's: $got"
+    [ -z "$(leftovers)" ] || fail "renames failing from 3: the next run left $(leftovers)"
+fi
 
 # A bundled save over a village's removes the village's progress and quest, which its list
 # names; files no save listed stay, in a save's quest folder as beside it: a save that would
@@ -160,4 +127,4 @@ rm "$save.commit"
 before=$(stat -c %y "$dir/run")
 refused --level BossArena --save "$save"
 [ "$(stat -c %y "$dir/run")" = "$before" ] || fail "a refused run touched the folder it would save to"
-echo "PASS: a save whose renames fail says what it left, removes only its own files and refuses bad ones"
+echo "PASS: a save killed or failing midway leaves the old save or the new one, removes only its own files and refuses bad ones"

@@ -95,7 +95,8 @@ TEST_F(RosterPacketTest, CountsTakeOneByteInTheCompactFormAndFourInTheSingleForm
     EXPECT_EQ(Bytes(singleBytes.end() - 4, singleBytes.end()), (Bytes{0, 0, 0, 0}));
     AllPlayersHeartbeatPacket all;
     all.players = {single.info};
-    EXPECT_EQ(Written(all).back(), 0x00);
+    const Bytes allBytes = Written(all);
+    EXPECT_EQ(Bytes(allBytes.end() - 1, allBytes.end()), (Bytes{0}));
 }
 
 TEST_F(RosterPacketTest, MoreThan255PlayersOrSkillsAreNotSent)
