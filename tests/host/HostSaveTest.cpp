@@ -148,7 +148,7 @@ TEST_F(HostSavePartsTest, ARunSavingAFileHoldsItFromOthers)
     const int other = ::open((m_path + ".lock").c_str(), O_RDONLY | O_CREAT, 0666);
     ASSERT_GE(other, 0);
     ASSERT_EQ(::flock(other, LOCK_EX), 0);
-    EXPECT_EQ(ProbeHostSave(m_path), "--save " + m_path + ": another run is saving " + m_path + " now (it holds " +
+    EXPECT_EQ(ProbeHostSave(m_path, nullptr), "--save " + m_path + ": another run is saving " + m_path + " now (it holds " +
                                          m_path + ".lock until it ends)");
     // ... nor completes the journal of the save it is putting in place.
     std::ofstream(IOStreamWrite::JournalPath(m_path)) << "midway";
@@ -157,11 +157,11 @@ TEST_F(HostSavePartsTest, ARunSavingAFileHoldsItFromOthers)
     EXPECT_TRUE(fs::exists(IOStreamWrite::JournalPath(m_path)));
     fs::remove(IOStreamWrite::JournalPath(m_path));
     ASSERT_EQ(::flock(other, LOCK_SH), 0);
-    EXPECT_EQ(ProbeHostSave(m_path), "--save " + m_path + ": another run is loading " + m_path + " now (it holds " +
+    EXPECT_EQ(ProbeHostSave(m_path, nullptr), "--save " + m_path + ": another run is loading " + m_path + " now (it holds " +
                                          m_path + ".lock until it ends)");
     EXPECT_EQ(CheckHostSaves(m_path, ""), "");
     ::close(other);
-    EXPECT_EQ(ProbeHostSave(m_path), "");
+    EXPECT_EQ(ProbeHostSave(m_path, nullptr), "");
 }
 
 // A journal left beside a save is completed only when it names the save's own files: one
