@@ -232,11 +232,13 @@ std::string LockSave(const std::string& path, int mode, bool create)
     return {};
 }
 
-// Whether the save `path` is left unfinished: its journal is there.
+// Whether the save `path` is left unfinished: its journal is there, or the journal's
+// temporary, which completing it removes.
 bool Unfinished(const std::string& path)
 {
     std::error_code error;
-    return fs::exists(fs::symlink_status(IOStreamWrite::JournalPath(path), error));
+    const std::string journal = IOStreamWrite::JournalPath(path);
+    return fs::exists(fs::symlink_status(journal, error)) || fs::exists(fs::symlink_status(journal + ".tmp", error));
 }
 
 // Before a run loads `path`: it is no part of another save, and this run holds its lock,
