@@ -334,9 +334,10 @@ private:
     std::string m_music;
 };
 
-bool HostLevel::Accepted(const HostOptions& options) const
+bool HostLevel::Accepted(const HostOptions& options, const HostSaveWrites* writes,
+                         const std::function<std::string()>& loadChecks) const
 {
-    if (!HostAccepted(options))
+    if (!HostAccepted(options, writes, loadChecks))
         return false;
     // A level of none of either (the village) says what it holds itself.
     if (!GetPlacements().empty() || !GetSteps().empty())

@@ -106,7 +106,9 @@ public:
     static int Run(const HostOptions& options);
     // The run of this level (--level) is accepted (HostAccepted): gamehost's header, then
     // what the level holds; false when the last check refuses it.
-    bool Accepted(const HostOptions& options) const;
+    // `writes` and `loadChecks` as for HostAccepted.
+    bool Accepted(const HostOptions& options, const HostSaveWrites* writes = nullptr,
+                  const std::function<std::string()>& loadChecks = {}) const;
 
 private:
     // Reads one line: empty when it parses (or is blank), else the form it should have. The

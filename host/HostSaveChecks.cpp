@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "Engine/Engine.h"
@@ -66,84 +67,198 @@ std::string CheckSaveFiles(const std::string& path)
 }
 
 // The locks this process holds on saves' FILE.lock, each until it ends (the system then
-// releases it): by the file locked, so that a save loaded and saved by one run is one lock.
+// releases it) or its run is refused: by the file locked, so that a save loaded and saved by
+// one run is one lock.
 struct HeldSave {
     dev_t device;
     ino_t inode;
     int fd;
-    int mode;   // LOCK_SH: the run reads the save; LOCK_EX: it writes it
+    int mode;           // LOCK_SH: the run reads the save; LOCK_EX: it writes it
+    int folder;         // the save's folder, open: the lock is named in it
+    std::string name;   // FILE.lock's name there
+    bool made;          // made by this run: a refused run removes it
 };
 std::vector<HeldSave> gHeldSaves;
+// What the run says once accepted: a save read without its lock.
+std::vector<std::string> gSaveNotes;
+
+// The folder of `path` ("." when it names none).
+fs::path FolderOf(const std::string& path)
+{
+    const fs::path save(path);
+    return save.has_parent_path() ? save.parent_path() : fs::path(".");
+}
+
+// The other files beside a save X, after X: the name of FILE is X and one of these when it
+// is a part of the save X.
+constexpr std::string_view kBesideParts[] = {".lock", ".tokens", ".id", ".commit", ".village"};
+
+// Why `path` is a part of another save X beside it (X.lock, X.tokens, X.id, X.commit,
+// X.village, a file in X.quests/): X or another of its files is there, or X.lock, empty, is
+// there. Empty when it is none.
+std::string PartOfAnotherSave(const std::string& path)
+{
+    std::error_code error;
+    const auto there = [&](const std::string& name) { return fs::exists(fs::symlink_status(name, error)); };
+    const std::string name = fs::path(path).filename().string();
+    for (const std::string_view suffix : kBesideParts) {
+        if (name.size() <= suffix.size() || !name.ends_with(suffix))
+            continue;
+        const std::string stem = path.substr(0, path.size() - suffix.size());
+        bool part = there(stem) || (suffix == ".lock" && fs::is_regular_file(path, error) && fs::is_empty(path, error));
+        for (const std::string_view other : kBesideParts)
+            part = part || (other != suffix && there(stem + std::string(other)));
+        if (part)
+            return "it is a part of the save " + stem + " beside it: save to another file";
+    }
+    const fs::path folder = FolderOf(path);
+    const std::string folderName = folder.filename().string();
+    if (const std::string quests = HostQuest::StateFolder(""); folderName.size() > quests.size() &&
+                                                                folderName.ends_with(quests)) {
+        const std::string stem = folder.string().substr(0, folder.string().size() - quests.size());
+        if (there(stem))
+            return "it is in the quest state of the save " + stem + " beside it: save to another file";
+    }
+    return {};
+}
+
+// Opens FILE.lock (`name`) in the save's folder, never through a link: made when it is not
+// there and `create` is set (`made`), else for reading or, when the run may not read it,
+// writing (a lock needs neither). Empty with `fd` -1 when there is none; else why not.
+std::string OpenLock(int folder, const std::string& name, bool create, int& fd, bool& made)
+{
+    fd = create ? ::openat(folder, name.c_str(), O_RDONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666) : -1;
+    made = fd >= 0;
+    if (made || (create && errno != EEXIST))
+        return {};
+    for (const int access : {O_RDONLY, O_WRONLY}) {
+        fd = ::openat(folder, name.c_str(), access | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd >= 0 || errno != EACCES)
+            break;
+    }
+    if (fd < 0)
+        return errno == ENOENT ? std::string() : errno == ELOOP ? "is a link" : std::string("cannot be opened (") + std::strerror(errno) + ")";
+    struct stat info;
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode))
+        return {};
+    ::close(fd);
+    fd = -1;
+    return S_ISDIR(info.st_mode) ? "is a folder, not a file" : "is not a regular file";
+}
+
+// Takes `mode` on the open lock `fd`, without waiting: 0 when taken, else the error
+// (EWOULDBLOCK: another run holds it). An interrupted call is made again.
+int TakeLock(int fd, int mode)
+{
+    while (::flock(fd, mode | LOCK_NB) != 0)
+        if (errno != EINTR)
+            return errno;
+    return 0;
+}
+
+// Whether `name` in `folder` still names the file open as `fd`.
+bool StillNamed(int folder, const std::string& name, int fd)
+{
+    struct stat named, open;
+    return ::fstatat(folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && ::fstat(fd, &open) == 0 &&
+           named.st_dev == open.st_dev && named.st_ino == open.st_ino;
+}
+
+// Forgets a lock this process took: removes FILE.lock when this run made it and it is still
+// the file there (`remove`), then lets it go.
+void DropLock(const HeldSave& lock, bool remove)
+{
+    if (remove && lock.made && StillNamed(lock.folder, lock.name, lock.fd))
+        ::unlinkat(lock.folder, lock.name.c_str(), 0);
+    ::close(lock.fd);
+    ::close(lock.folder);
+}
 
 // Locks the save `path` (its FILE.lock) as `mode` for the rest of the process, without
 // waiting: LOCK_EX to write it (or complete one left unfinished), LOCK_SH to read it, which
-// other runs may too. With `orShared`, a lock held shared by other runs alone is taken
-// shared instead of LOCK_EX. FILE.lock is made when it is not there and `create` is set;
-// it is never removed. Empty when the lock is held, or when there is no FILE.lock to lock
-// (not made, or the folder takes no file: no run saves there); else why not ("another run
-// is saving FILE now (...)").
-std::string LockSave(const std::string& path, int mode, bool create, bool orShared = false)
+// other runs may too; a lock held as LOCK_EX stays so. FILE.lock is made when it is not
+// there and `create` is set. Empty when the lock is held, or when there is no FILE.lock to
+// lock (not made, or the folder takes no file: no run saves there), or a load cannot open
+// it (said once the run is accepted); else why not ("another run is saving FILE now (...)").
+std::string LockSave(const std::string& path, int mode, bool create)
 {
     const std::string lockPath = SaveLockPath(path);
-    int fd = create ? ::open(lockPath.c_str(), O_RDONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666) : -1;
-    if (fd < 0) {
-        struct stat there;
-        if (::lstat(lockPath.c_str(), &there) != 0 && errno == ENOENT)
+    HeldSave lock{0, 0, -1, mode, ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC),
+                  fs::path(lockPath).filename().string(), false};
+    if (lock.folder < 0)
+        return {};
+    const std::string why = OpenLock(lock.folder, lock.name, create, lock.fd, lock.made);
+    if (lock.fd < 0) {
+        ::close(lock.folder);
+        if (why.empty())
             return {};
-        if (std::string why = OpenRegularFile(lockPath, fd); !why.empty())
-            return lockPath + " " + why + " (a run that saves " + path + " locks it)";
+        if (mode == LOCK_SH && why.starts_with("cannot be opened")) {
+            gSaveNotes.push_back(lockPath + " " + why + ": " + path + " is read without its lock");
+            return {};
+        }
+        return lockPath + " " + why + " (a run that saves " + path + " locks it, as a file of its own)";
     }
     struct stat info;
-    if (::fstat(fd, &info) != 0) {
-        ::close(fd);
-        return {};
-    }
+    ::fstat(lock.fd, &info);
+    lock.device = info.st_dev, lock.inode = info.st_ino;
     auto held = std::find_if(gHeldSaves.begin(), gHeldSaves.end(),
                              [&](const HeldSave& h) { return h.device == info.st_dev && h.inode == info.st_ino; });
     if (held != gHeldSaves.end()) {
-        ::close(fd);
-        fd = held->fd;
-        if (held->mode == mode)
+        DropLock(lock, false);
+        if (held->mode == mode || held->mode == LOCK_EX)
             return {};
-    }
-    int taken = ::flock(fd, mode | LOCK_NB) == 0 ? mode : 0;
-    // A file system that keeps no locks holds none: the save is written as before.
-    if (!taken && errno != EWOULDBLOCK)
-        taken = mode;
-    // Who holds it: runs that read the save hold it shared.
-    const bool reading = !taken && mode == LOCK_EX && ::flock(fd, LOCK_SH | LOCK_NB) == 0;
-    if (reading && orShared)
-        taken = LOCK_SH;
-    if (taken) {
-        if (held != gHeldSaves.end())
-            held->mode = taken;
-        else
-            gHeldSaves.push_back({info.st_dev, info.st_ino, fd, taken});
-        return {};
-    }
-    if (held != gHeldSaves.end())
+        lock = *held;
+        lock.mode = mode;
         gHeldSaves.erase(held);
-    ::close(fd);
-    return std::string("another run is ") + (reading ? "loading " : "saving ") + path + " now (it holds " +
-           lockPath + " until it ends)";
+    }
+    std::string refusal;
+    if (const int error = TakeLock(lock.fd, mode); error == EWOULDBLOCK) {
+        // Who holds it: runs that read the save hold it shared.
+        const bool reading = mode == LOCK_EX && TakeLock(lock.fd, LOCK_SH) == 0;
+        refusal = std::string("another run is ") + (reading ? "loading " : "saving ") + path + " now (it holds " +
+                  lockPath + " until it ends)";
+    } else if (error != 0) {
+        refusal = lockPath + " cannot be locked (" + std::strerror(error) + "): no run could be kept from saving " +
+                  path + " at the same time";
+    } else if (!StillNamed(lock.folder, lock.name, lock.fd)) {
+        refusal = lockPath + " was replaced or removed while this run locked it: another run is saving " + path +
+                  ", or was";
+    }
+    if (!refusal.empty()) {
+        DropLock(lock, true);
+        return refusal;
+    }
+    gHeldSaves.push_back(lock);
+    return {};
 }
 
-std::string CheckLoad(const std::string& path)
+// Whether the save `path` is left unfinished: its journal is there, or the journal's
+// temporary, which completing it removes.
+bool Unfinished(const std::string& path)
 {
-    const std::string refusal = "--load " + path + ": ";
-    // A run that saves FILE holds it until it ends: a save left unfinished is completed under
-    // the lock no other run holds, and then the save is read under one other loads may share.
     std::error_code error;
     const std::string journal = IOStreamWrite::JournalPath(path);
-    const bool unfinished = fs::exists(fs::symlink_status(journal, error));
-    if (const std::string why =
-            LockSave(path, unfinished ? LOCK_EX : LOCK_SH, unfinished || fs::exists(path, error), true);
-        !why.empty())
-        return refusal + why;
-    if (const std::string why = FinishSave(path); !why.empty())
-        return refusal + why;
-    if (const std::string why = LockSave(path, LOCK_SH, false); !why.empty())
-        return refusal + why;
+    return fs::exists(fs::symlink_status(journal, error)) || fs::exists(fs::symlink_status(journal + ".tmp", error));
+}
+
+// Before a run loads `path`: it is no part of another save, and this run holds its lock,
+// shared, or alone when a save left there unfinished is to be completed. FILE.lock is made
+// only when there is a save there to guard.
+std::string LockLoad(const std::string& path)
+{
+    if (std::string why = PartOfAnotherSave(path); !why.empty())
+        return why;
+    std::error_code error;
+    const bool unfinished = Unfinished(path);
+    return LockSave(path, unfinished ? LOCK_EX : LOCK_SH, unfinished || fs::exists(path, error));
+}
+
+// Why the save `path`, complete, does not load: its parts read whole, as the list beside
+// them says. Empty when it does.
+std::string CheckLoadParts(const std::string& path)
+{
+    const std::string refusal = "--load " + path + ": ";
+    std::error_code error;
     if (!fs::exists(path, error))
         return refusal + "no save there (" + path +
                (error == std::errc::too_many_symbolic_link_levels ? " is a loop of links)"
@@ -217,9 +332,24 @@ std::string CheckSave(const std::string& path)
 
 std::string CheckHostSaves(const std::string& loadPath, const std::string& savePath)
 {
+    // The locks first: a run refused by another's holds none, and has done nothing.
     if (!loadPath.empty())
-        if (std::string refusal = CheckLoad(loadPath); !refusal.empty())
+        if (std::string why = LockLoad(loadPath); !why.empty())
+            return "--load " + loadPath + ": " + why;
+    if (!savePath.empty()) {
+        if (std::string why = PartOfAnotherSave(savePath); !why.empty())
+            return "--save " + savePath + ": " + why;
+        if (std::string why = LockSave(savePath, LOCK_EX, true); !why.empty())
+            return "--save " + savePath + ": " + why;
+    }
+    // A save left unfinished is completed once every other start check has passed
+    // (FinishHostLoad); its journal is checked now.
+    if (!loadPath.empty()) {
+        if (std::string why = Unfinished(loadPath) ? CheckSaveJournal(loadPath) : std::string(); !why.empty())
+            return "--load " + loadPath + ": " + why;
+        if (std::string refusal = Unfinished(loadPath) ? std::string() : CheckLoadParts(loadPath); !refusal.empty())
             return refusal;
+    }
     if (!savePath.empty())
         if (std::string refusal = CheckSaveFiles(savePath); !refusal.empty())
             return "--save " + savePath + ": " + refusal;
@@ -228,41 +358,48 @@ std::string CheckHostSaves(const std::string& loadPath, const std::string& saveP
     return {};
 }
 
-namespace {
-// What this run's save writes, as the level said before the start checks (ExpectHostSaveParts).
-struct ExpectedParts {
-    bool given = false;
-    std::string questFile;
-    bool village = false;
-} gExpectedParts;
-}  // namespace
+bool HostLoadUnfinished(const std::string& loadPath) { return !loadPath.empty() && Unfinished(loadPath); }
 
-void ExpectHostSaveParts(const std::string& questFile, bool village)
+std::string FinishHostLoad(const std::string& loadPath)
 {
-    gExpectedParts = {true, questFile, village};
+    if (!HostLoadUnfinished(loadPath))
+        return {};
+    if (std::string why = LockSave(loadPath, LOCK_EX, true); !why.empty())
+        return "--load " + loadPath + ": " + why;
+    if (std::string why = FinishSave(loadPath); !why.empty())
+        return "--load " + loadPath + ": " + why;
+    return CheckLoadParts(loadPath);
 }
 
-std::string ProbeHostSave(const std::string& savePath)
+std::string ProbeHostSave(const std::string& savePath, const HostSaveWrites* writes)
 {
     if (savePath.empty())
         return {};
-    const fs::path save(savePath);
-    const fs::path folder = save.has_parent_path() ? save.parent_path() : fs::path(".");
+    const fs::path folder = FolderOf(savePath);
     const std::string quests = HostQuest::StateFolder(savePath);
     if (const std::string why = LockSave(savePath, LOCK_EX, true); !why.empty())
         return "--save " + savePath + ": " + why;
-    // Under the lock, and last but for the probe: completing a save left unfinished writes.
-    if (gExpectedParts.given)
-        if (const std::string why = CheckHostSaveLeftovers(savePath, gExpectedParts.questFile, gExpectedParts.village);
-            !why.empty())
-            return "--save " + savePath + ": " + why;
     std::error_code error;
     for (const fs::path& place : {folder, fs::path(quests)})
         if (place == folder || fs::is_directory(place, error))
             if (const std::string why = Unwritable(place); !why.empty())
                 return "--save " + savePath + ": the folder " + place.string() + " " + why;
+    // Under the lock, and last: completing a save left unfinished writes.
+    if (writes)
+        if (const std::string why = CheckHostSaveLeftovers(savePath, writes->questFile, writes->village); !why.empty())
+            return "--save " + savePath + ": " + why;
     return {};
 }
+
+void ReleaseHostSaves()
+{
+    for (const HeldSave& lock : gHeldSaves)
+        DropLock(lock, true);
+    gHeldSaves.clear();
+    gSaveNotes.clear();
+}
+
+std::vector<std::string> TakeHostSaveNotes() { return std::exchange(gSaveNotes, {}); }
 
 std::string CheckHostSaveLeftovers(const std::string& savePath, const std::string& questFile, bool village)
 {

@@ -226,16 +226,26 @@ int GAME::HostEndShort(const std::string& reason)
     return kHostExitShort;
 }
 
-bool GAME::HostAccepted(const HostOptions& options)
+bool GAME::HostAccepted(const HostOptions& options, const HostSaveWrites* writes,
+                        const std::function<std::string()>& loadChecks)
 {
     if (gAccepted)
         return true;
-    if (const std::string refusal = ProbeHostSave(options.savePath); !refusal.empty()) {
+    // A save to load left unfinished is completed last, and only then read.
+    const bool unfinished = HostLoadUnfinished(options.loadPath);
+    std::string refusal = ProbeHostSave(options.savePath, writes);
+    if (refusal.empty() && unfinished)
+        refusal = FinishHostLoad(options.loadPath);
+    if (refusal.empty() && unfinished && loadChecks)
+        refusal = loadChecks();
+    if (!refusal.empty()) {
         gRefusal = refusal;
         return false;
     }
     gAccepted = true;
     std::fputs(options.header.c_str(), stdout);
+    for (const std::string& note : TakeHostSaveNotes())
+        std::printf("gamehost: %s\n", note.c_str());
     return true;
 }
 
@@ -286,11 +296,17 @@ bool GAME::HostLoadInput(const HostOptions& options, HostInput& input)
 
 extern "C" const char* GameHostRefusal() { return gRefusal.c_str(); }
 
-extern "C" int GameHostRun(const HostOptions* options)
+namespace {
+
+// The run of GameHostRun, from its start checks to its end.
+int RunHost(const HostOptions* options)
 {
-    gRefusal.clear();
-    gAccepted = false;
-    gInputText.clear();
+    // The saves' locks first: a run refused by another run's lock has done nothing yet, the
+    // network included. The save read and the folder saved to are checked with them.
+    if (const std::string refusal = CheckHostSaves(options->loadPath, options->savePath); !refusal.empty()) {
+        gRefusal = refusal;
+        return kHostExitRefused;
+    }
     // A channel the game exports as "gLog<Name>" is switched on by giving it a number; a
     // channel the game has not refuses the run.
     std::vector<int*> slots;
@@ -302,15 +318,10 @@ extern "C" int GameHostRun(const HostOptions* options)
             return HostRefuse("--log " + EscapedExcerpt(channel), "the game has no such log channel");
         slots.push_back(slot);
     }
-    // The scripted clicks, the save read and the folder saved to, before anything else is
-    // read.
+    // The scripted clicks, before anything else is read.
     if (!options->inputPath.empty())
         if (const std::string why = ReadWholeStream(options->inputPath, gInputText); !why.empty())
             return HostRefuse("--input " + options->inputPath, why);
-    if (const std::string refusal = CheckHostSaves(options->loadPath, options->savePath); !refusal.empty()) {
-        gRefusal = refusal;
-        return kHostExitRefused;
-    }
     for (size_t i = 0; i < slots.size(); ++i)
         *slots[i] = gEngine->RegisterLogChannel(options->logChannels[i].c_str());
 
@@ -326,10 +337,17 @@ extern "C" int GameHostRun(const HostOptions* options)
         lacking = HostQuest::CheckFile(HostQuest::kQuestFile);
     if (!lacking.empty())
         return HostRefuse("--data " + options->dataRoot, lacking);
-    if (!options->loadPath.empty())
-        if (const std::string why = HostQuest::CheckSavedState(HostQuest::kQuestFile, options->loadPath); !why.empty())
-            return HostRefuse("--load " + options->loadPath, why);
-    ExpectHostSaveParts(HostQuest::kQuestFile, false);
+    // The quest state of the save loaded, read now, or once a save left unfinished is completed.
+    const auto loadChecks = [&]() -> std::string {
+        const std::string why = HostQuest::CheckSavedState(HostQuest::kQuestFile, options->loadPath);
+        return why.empty() ? why : "--load " + options->loadPath + ": " + why;
+    };
+    if (!options->loadPath.empty() && !HostLoadUnfinished(options->loadPath))
+        if (const std::string refusal = loadChecks(); !refusal.empty()) {
+            gRefusal = refusal;
+            return kHostExitRefused;
+        }
+    const HostSaveWrites writes{HostQuest::kQuestFile, false};
 
     // Scripted clicks steer the player in place of the host's own strikes; read before
     // anything starts, a file that cannot be read refuses the run.
@@ -357,7 +375,7 @@ extern "C" int GameHostRun(const HostOptions* options)
         EventManager::Get().SetSendObserver(std::move(previousObserver));
         return kHostExitRefused;
     }
-    if (!HostAccepted(*options)) {
+    if (!HostAccepted(*options, &writes, loadChecks)) {
         EventManager::Get().SetSendObserver(std::move(previousObserver));
         return kHostExitRefused;
     }
@@ -602,4 +620,18 @@ extern "C" int GameHostRun(const HostOptions* options)
         return HostEndShort("the server went away (" + lost + ") after frame " + std::to_string(framesRun) +
                             " of " + std::to_string(options->frames) + ": the run ended short");
     return saved ? kHostExitDone : kHostExitShort;
+}
+
+}  // namespace
+
+extern "C" int GameHostRun(const HostOptions* options)
+{
+    gRefusal.clear();
+    gAccepted = false;
+    gInputText.clear();
+    const int result = RunHost(options);
+    // A refused run leaves the saves' folders as they were: the locks it made go.
+    if (result == kHostExitRefused || HostRefused())
+        ReleaseHostSaves();
+    return result;
 }

@@ -541,31 +541,37 @@ int HostVillage::Run(const HostOptions& options, const HostLevel& level)
     // The progress goes beside the character, as a file.
     if (std::error_code error; !options.savePath.empty() && std::filesystem::is_directory(ProgressPath(options.savePath), error))
         return HostRefuse("--save " + options.savePath, ProgressPath(options.savePath) + " is a folder, not a file");
-    ExpectHostSaveParts(village.GetQuest().questFile, true);
-    // A resumed run plays on from the frame its save was made on.
+    const HostSaveWrites writes{village.GetQuest().questFile, true};
+    // A resumed run plays on from the frame its save was made on: its progress and quest
+    // state are read now, or once a save left unfinished is completed.
     Progress progress;
-    if (!options.loadPath.empty()) {
+    const auto loadChecks = [&]() -> std::string {
+        const std::string refusal = "--load " + options.loadPath + ": ";
         const std::string progressPath = ProgressPath(options.loadPath);
         std::error_code error;
         if (!std::filesystem::exists(progressPath, error))
-            return HostRefuse("--load " + options.loadPath,
-                              progressPath + " does not exist (a village's save has it beside the character)");
+            return refusal + progressPath + " does not exist (a village's save has it beside the character)";
         if (!ReadProgress(options.loadPath, progress) || progress.frame != village.GetSaveFrame())
-            return HostRefuse("--load " + options.loadPath, progressPath + " holds no save of this village");
+            return refusal + progressPath + " holds no save of this village";
         // Its quest state is the state of this village's quest.
-        if (const std::string why = HostQuest::CheckSavedState(village.GetQuest().questFile, options.loadPath);
-            !why.empty())
-            return HostRefuse("--load " + options.loadPath, why);
+        const std::string why = HostQuest::CheckSavedState(village.GetQuest().questFile, options.loadPath);
+        return why.empty() ? why : refusal + why;
+    };
+    if (!options.loadPath.empty()) {
+        if (const std::string refusal = HostLoadUnfinished(options.loadPath) ? std::string() : loadChecks();
+            !refusal.empty())
+            return HostRefuse("--load " + options.loadPath, refusal.substr(options.loadPath.size() + 9));
         // It starts after the save point, which it never reaches again.
         if (!options.savePath.empty())
             return HostRefuse("--save " + options.savePath, "a run resumed from the save point (frame " +
-                                                                std::to_string(progress.frame) + ") never reaches it again");
+                                                                std::to_string(village.GetSaveFrame()) +
+                                                                ") never reaches it again");
     }
 
     HostVillageNet network;
     if (serving && !network.Open(options))
         return kHostExitRefused;
-    if (!level.Accepted(options))
+    if (!level.Accepted(options, &writes, loadChecks))
         return kHostExitRefused;
     // The steps counted are the level's own (sales, the chest's walk, the save point, the
     // portal); the quest's steps are printed once its file is read.

@@ -385,8 +385,98 @@ std::string Format(const char* format, ...)
     return out;
 }
 
+// Reads the game library `options` names and loads it: the library handle, or null with
+// `refusal` set. A library of another name is refused before it loads: loaded, a second copy
+// of a library the process already holds (another build's engine) would set up the first
+// one's objects again over its own, and take them down twice at exit. `loaded` is the path
+// handed to the loader.
+void* LoadGameLibrary(const HostOptions& options, int engineClasses, std::string& loaded, std::string& refusal)
+{
+    const std::string gameName = std::filesystem::path(GAME_LIBRARY_PATH).filename().string();
+    // The library is read before it is loaded: a pipe is refused unopened, and a file that
+    // does not say its own name (no library), is shorter than its headers say (cut short) or
+    // needs sanitizers this process lacks is not handed to the loader.
+    std::string unreadable;
+    const LibraryFile file = ReadLibraryFile(options.library, unreadable);
+    const std::string refused = "--library " + options.library + ": ";
+    if (!unreadable.empty()) {
+        // A path that does not start at the root is taken from the working folder: say where.
+        std::error_code error;
+        const std::filesystem::path tried = std::filesystem::absolute(options.library, error);
+        refusal = refused + (options.library.starts_with('/') || error ? "" : tried.string() + " ") + unreadable;
+    } else if (!file.cutShort.empty()) {
+        refusal = refused + "no game library (" + file.cutShort + ")";
+    } else if (const std::string missing = MissingSanitizers(file.needed); !missing.empty()) {
+        refusal = refused + "built with sanitizers this gamehost was not built with (it needs " +
+                  EscapedExcerpt(missing) + ")";
+    } else if (file.name.empty()) {
+        refusal = refused + "no game library (it does not name itself: no whole 64-bit ELF shared library)";
+    } else if (file.name != gameName) {
+        refusal = refused + "no game library (it names itself " + EscapedExcerpt(file.name) +
+                  ", and the session plays the library named " + gameName + ")";
+    }
+    if (!refusal.empty())
+        return nullptr;
+    // The file looked at is the one loaded: a name without a folder would be searched for.
+    loaded = options.library.find('/') == std::string::npos ? "./" + options.library : options.library;
+    void* library = dlopen(loaded.c_str(), RTLD_NOW | RTLD_GLOBAL);
+    if (!library) {
+        refusal = refused + dlerror();
+        return nullptr;
+    }
+    const int allClasses = CountClasses(Object::GetStaticClassInfo());
+    if (const std::string why = NoGameLibrary(library, allClasses - engineClasses); !why.empty()) {
+        dlclose(library);
+        refusal = refused + why;
+        return nullptr;
+    }
+    return library;
+}
+
+// Runs the session library's GameHostRun on `options`: its exit code, and the run's
+// refusal in `refusal` ("" when it was not refused).
+int RunSession(const HostOptions& options, std::string& refusal)
+{
+    int result = kHostExitRefused;
+    if (void* session = dlopen(options.sessionLibrary.c_str(), RTLD_NOW | RTLD_LOCAL)) {
+        auto run = reinterpret_cast<int (*)(const HostOptions*)>(dlsym(session, "GameHostRun"));
+        auto refused = reinterpret_cast<const char* (*)()>(dlsym(session, "GameHostRefusal"));
+        if (run && refused) {
+            result = run(&options);
+            refusal = refused();
+        } else {
+            refusal = options.sessionLibrary + ": the session library has no GameHostRun";
+        }
+        dlclose(session);
+    } else {
+        refusal = options.sessionLibrary + ": " + dlerror();
+    }
+    return result;
+}
+
+// Says whether the game library `loaded` went with its close, and how many classes remain
+// registered.
+void PrintUnloaded(const std::string& loaded, int engineClasses, int allClasses)
+{
+    // Closed is not always unloaded: the system keeps a library loaded while anything of it
+    // is still in use (the thread-local storage the frames' thread used, a symbol bound to
+    // it), and its classes stay registered until it goes.
+    const int remaining = CountClasses(Object::GetStaticClassInfo());
+    if (void* still = dlopen(loaded.c_str(), RTLD_NOW | RTLD_NOLOAD)) {
+        dlclose(still);
+        std::printf("gamehost: game library closed, but loaded until the process ends: %d classes remain registered "
+                    "(%d of the engine, %d of the game library, %d of the host)\n",
+                    remaining, engineClasses, allClasses - engineClasses, remaining - allClasses);
+    } else {
+        std::printf("gamehost: unloaded; %d classes remain registered\n", remaining);
+    }
+}
+
 }  // namespace
 
+// Reads the options, checks the data folder and the game library, loads the library and runs
+// the session over it: the session's exit code, or 2 with the refusal as the one line on
+// standard error.
 int main(int argc, char** argv)
 {
     // Each line reaches standard output whole, in one write, so that the log's lines on
@@ -416,43 +506,11 @@ int main(int argc, char** argv)
         GAME::srand(static_cast<unsigned int>(options.randSeed));
     const size_t tags = LocalizationManager::Instance().Load();
     const int engineClasses = CountClasses(Object::GetStaticClassInfo());
-    // A library of another name is refused before it loads: loaded, a second copy of a
-    // library the process already holds (another build's engine) would set up the first
-    // one's objects again over its own, and take them down twice at exit.
-    const std::string gameName = std::filesystem::path(GAME_LIBRARY_PATH).filename().string();
-    // The library is read before it is loaded: a pipe is refused unopened, and a file that
-    // does not say its own name (no library), is shorter than its headers say (cut short) or
-    // needs sanitizers this process lacks is not handed to the loader.
-    std::string unreadable;
-    const LibraryFile file = ReadLibraryFile(options.library, unreadable);
-    if (!unreadable.empty()) {
-        // A path that does not start at the root is taken from the working folder: say where.
-        std::error_code error;
-        const std::filesystem::path tried = std::filesystem::absolute(options.library, error);
-        return Refuse("--library " + options.library + ": " +
-                      (options.library.starts_with('/') || error ? "" : tried.string() + " ") + unreadable);
-    }
-    if (!file.cutShort.empty())
-        return Refuse("--library " + options.library + ": no game library (" + file.cutShort + ")");
-    if (const std::string missing = MissingSanitizers(file.needed); !missing.empty())
-        return Refuse("--library " + options.library + ": built with sanitizers this gamehost was not built with (it needs " +
-                      EscapedExcerpt(missing) + ")");
-    if (file.name.empty())
-        return Refuse("--library " + options.library +
-                      ": no game library (it does not name itself: no whole 64-bit ELF shared library)");
-    if (file.name != gameName)
-        return Refuse("--library " + options.library + ": no game library (it names itself " + EscapedExcerpt(file.name) +
-                      ", and the session plays the library named " + gameName + ")");
-    // The file looked at is the one loaded: a name without a folder would be searched for.
-    const std::string loaded = options.library.find('/') == std::string::npos ? "./" + options.library : options.library;
-    void* library = dlopen(loaded.c_str(), RTLD_NOW | RTLD_GLOBAL);
+    std::string loaded, refusal;
+    void* library = LoadGameLibrary(options, engineClasses, loaded, refusal);
     if (!library)
-        return Refuse("--library " + options.library + ": " + dlerror());
+        return Refuse(refusal);
     const int allClasses = CountClasses(Object::GetStaticClassInfo());
-    if (const std::string why = NoGameLibrary(library, allClasses - engineClasses); !why.empty()) {
-        dlclose(library);
-        return Refuse("--library " + options.library + ": " + why);
-    }
     // Printed by the session once it has checked what the run reads and writes: a refused
     // run prints nothing on standard output.
     options.header = Format("gamehost: data root %s (%zu text tags)\n", options.dataRoot.c_str(), tags) +
@@ -465,39 +523,13 @@ int main(int argc, char** argv)
     }
 
     // The session links against the game library loaded above and drives it.
-    int result = kHostExitRefused;
-    std::string refusal;
-    if (void* session = dlopen(options.sessionLibrary.c_str(), RTLD_NOW | RTLD_LOCAL)) {
-        auto run = reinterpret_cast<int (*)(const HostOptions*)>(dlsym(session, "GameHostRun"));
-        auto refused = reinterpret_cast<const char* (*)()>(dlsym(session, "GameHostRefusal"));
-        if (run && refused) {
-            result = run(&options);
-            refusal = refused();
-        } else {
-            refusal = options.sessionLibrary + ": the session library has no GameHostRun";
-        }
-        dlclose(session);
-    } else {
-        refusal = options.sessionLibrary + ": " + dlerror();
-    }
-
+    const int result = RunSession(options, refusal);
     dlclose(library);
     // A refused run ends on its reason.
     if (!refusal.empty())
         return Refuse(refusal);
     if (result == kHostExitRefused)
         return result;
-    // Closed is not always unloaded: the system keeps a library loaded while anything of it
-    // is still in use (the thread-local storage the frames' thread used, a symbol bound to
-    // it), and its classes stay registered until it goes.
-    const int remaining = CountClasses(Object::GetStaticClassInfo());
-    if (void* still = dlopen(loaded.c_str(), RTLD_NOW | RTLD_NOLOAD)) {
-        dlclose(still);
-        std::printf("gamehost: game library closed, but loaded until the process ends: %d classes remain registered "
-                    "(%d of the engine, %d of the game library, %d of the host)\n",
-                    remaining, engineClasses, allClasses - engineClasses, remaining - allClasses);
-    } else {
-        std::printf("gamehost: unloaded; %d classes remain registered\n", remaining);
-    }
+    PrintUnloaded(loaded, engineClasses, allClasses);
     return result;
 }

@@ -148,7 +148,7 @@ TEST_F(HostSavePartsTest, ARunSavingAFileHoldsItFromOthers)
     const int other = ::open((m_path + ".lock").c_str(), O_RDONLY | O_CREAT, 0666);
     ASSERT_GE(other, 0);
     ASSERT_EQ(::flock(other, LOCK_EX), 0);
-    EXPECT_EQ(ProbeHostSave(m_path), "--save " + m_path + ": another run is saving " + m_path + " now (it holds " +
+    EXPECT_EQ(ProbeHostSave(m_path, nullptr), "--save " + m_path + ": another run is saving " + m_path + " now (it holds " +
                                          m_path + ".lock until it ends)");
     // ... nor completes the journal of the save it is putting in place.
     std::ofstream(IOStreamWrite::JournalPath(m_path)) << "midway";
@@ -157,11 +157,11 @@ TEST_F(HostSavePartsTest, ARunSavingAFileHoldsItFromOthers)
     EXPECT_TRUE(fs::exists(IOStreamWrite::JournalPath(m_path)));
     fs::remove(IOStreamWrite::JournalPath(m_path));
     ASSERT_EQ(::flock(other, LOCK_SH), 0);
-    EXPECT_EQ(ProbeHostSave(m_path), "--save " + m_path + ": another run is loading " + m_path + " now (it holds " +
+    EXPECT_EQ(ProbeHostSave(m_path, nullptr), "--save " + m_path + ": another run is loading " + m_path + " now (it holds " +
                                          m_path + ".lock until it ends)");
     EXPECT_EQ(CheckHostSaves(m_path, ""), "");
     ::close(other);
-    EXPECT_EQ(ProbeHostSave(m_path), "");
+    EXPECT_EQ(ProbeHostSave(m_path, nullptr), "");
 }
 
 // A journal left beside a save is completed only when it names the save's own files: one
@@ -231,6 +231,45 @@ TEST_F(HostSavePartsTest, ASaveRemovesOnlyThePartsTheEarlierListNames)
     ASSERT_TRUE(id.Close());
     ASSERT_TRUE(Save(2));
     EXPECT_TRUE(fs::exists(m_path + ".bak"));
+}
+
+// The lock is a file of the save's own: a link there, dangling or not, is refused as one; a
+// FILE that is a part of another save beside it is refused for --save and --load. A load
+// makes a lock only where there is a save to guard, and completes a save left unfinished
+// only under the lock no other run holds.
+TEST_F(HostSavePartsTest, TheLockIsTheSavesOwn)
+{
+    ASSERT_TRUE(Save(1));
+    const std::string lock = m_path + ".lock";
+    const std::string link = lock + " is a link (a run that saves " + m_path + " locks it, as a file of its own)";
+    for (const fs::path& target : {m_folder.Path() / "notes.txt", m_folder.Path() / "nowhere"}) {
+        std::ofstream(m_folder.Path() / "notes.txt") << "mine";
+        fs::create_symlink(target, lock);
+        EXPECT_EQ(CheckHostSaves("", m_path), "--save " + m_path + ": " + link) << target;
+        EXPECT_EQ(CheckHostSaves(m_path, ""), "--load " + m_path + ": " + link) << target;
+        fs::remove(lock);
+    }
+    for (const std::string part : {".tokens", ".id", ".lock", ".village"}) {
+        const std::string refusal = ": it is a part of the save " + m_path + " beside it: save to another file";
+        EXPECT_EQ(CheckHostSaves("", m_path + part), "--save " + m_path + part + refusal);
+        EXPECT_EQ(CheckHostSaves(m_path + part, ""), "--load " + m_path + part + refusal);
+    }
+    const std::string quest = m_path + ".quests/quests.sav";
+    EXPECT_EQ(CheckHostSaves("", quest),
+              "--save " + quest + ": it is in the quest state of the save " + m_path + " beside it: save to another file");
+    const std::string none = (m_folder.Path() / "none.chr").string();
+    EXPECT_EQ(CheckHostSaves(none, ""), "--load " + none + ": no save there (" + none + " does not exist)");
+    EXPECT_FALSE(fs::exists(none + ".lock"));
+    EXPECT_FALSE(fs::exists(lock));
+
+    const int reader = ::open(lock.c_str(), O_RDONLY | O_CREAT, 0666);
+    ASSERT_GE(reader, 0);
+    ASSERT_EQ(::flock(reader, LOCK_SH), 0);
+    std::ofstream(IOStreamWrite::JournalPath(m_path)) << "midway";
+    EXPECT_EQ(CheckHostSaves(m_path, ""), "--load " + m_path + ": another run is loading " + m_path + " now (it holds " +
+                                              lock + " until it ends)");
+    ::close(reader);
+    ReleaseHostSaves();
 }
 
 }  // namespace

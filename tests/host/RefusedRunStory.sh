@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# A run that ends with status 2 leaves the save's folder byte for byte as it was, whatever
+# refused it (a save missing, unreadable or a socket, a bad journal, a part of another save, a
+# lock that is a link or cannot be held, a part the save would leave, a refusal after the
+# lock was made), a client's --load whose server never answers included: the unfinished
+# save it was given stays as it was. A save left unfinished is completed only by a run that
+# alone holds its lock; an interrupted flock is tried again.
+set -u
+gamehost=$1
+lockshim=$2
+crashshim=$3
+source "$(dirname "$0")/lib.sh"
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
+saves=$dir/saves
+save=$saves/hero.chr
+mkdir "$saves"
+g=("$gamehost" --quiet --frames 10)
+"${g[@]}" --save "$save" >"$dir/first.txt" 2>&1 || fail "the first save failed"
+rm "$save.lock"
+# Every entry of the folder, its kind, size and link, and every file's hash.
+listing() { (cd "$saves" && find . -printf '%p %y %s %l\n' | sort && find . -type f -exec sha256sum {} + | sort); }
+# refused PATTERN COMMAND...: status 2, one line on standard error that PATTERN matches
+# whole, and the folder as it was.
+refused() {
+    local pattern=$1 before rc=0
+    shift
+    before=$(listing)
+    "$@" >"$dir/out.txt" 2>"$dir/err.txt" || rc=$?
+    [ "$rc" = 2 ] || fail "$*: status $rc, not 2"
+    # shellcheck disable=SC2053
+    [[ "$(cat "$dir/err.txt")" == $pattern ]] || fail "$*: said \"$(cat "$dir/err.txt")\", not $pattern"
+    [ "$(listing)" = "$before" ] || fail "$*: the folder changed: $(diff <(echo "$before") <(listing))"
+}
+refused "gamehost: --load $saves/none.chr: no save there ($saves/none.chr does not exist)" "${g[@]}" --load "$saves/none.chr"
+echo junk >"$saves/bad.chr"
+refused "gamehost: --load $saves/bad.chr: $saves/bad.chr does not read (*)" "${g[@]}" --load "$saves/bad.chr"
+python3 -c "import socket,sys; socket.socket(socket.AF_UNIX).bind(sys.argv[1])" "$saves/socket.chr"
+refused "gamehost: --load $saves/socket.chr: $saves/socket.chr is not a regular file (a socket)" \
+    "${g[@]}" --load "$saves/socket.chr"
+refused "gamehost: --log nosuch: the game has no such log channel" "${g[@]}" --save "$save" --log nosuch
+refused "gamehost: --input $dir/none.txt: *" "${g[@]}" --load "$save" --save "$save" --input "$dir/none.txt"
+refused "gamehost: --save $save.tokens: it is a part of the save $save beside it: save to another file" \
+    "${g[@]}" --save "$save.tokens"
+ln -s "$dir/nowhere" "$save.lock"
+refused "gamehost: --save $save: $save.lock is a link (a run that saves $save locks it, as a file of its own)" \
+    "${g[@]}" --save "$save"
+rm "$save.lock"
+echo "frame 200" >"$save.village"
+refused "gamehost: --save $save: $save.village is there, and this save would neither replace nor remove it (*" \
+    "${g[@]}" --save "$save"
+rm "$save.village"
+echo midway >"$save.commit"
+refused "gamehost: --load $save: a save left unfinished there cannot be completed (*" "${g[@]}" --load "$save"
+rm "$save.commit"
+refused "gamehost: --save $save: $save.lock cannot be locked (No locks available): no run could be kept from saving $save at the same time" \
+    env LD_PRELOAD="$lockshim" LOCK_SHIM=ENOLCK "${g[@]}" --save "$save"
+# Another run removed the lock and made its own between this run's open and its flock.
+out=$(env LD_PRELOAD="$lockshim" LOCK_SHIM=REPLACE LOCK_SHIM_PATH="$save.lock" "${g[@]}" --save "$save" 2>&1)
+[ "$?" = 2 ] && [ "$out" = "gamehost: --save $save: $save.lock was replaced or removed while this run locked it: another run is saving $save, or was" ] ||
+    fail "a lock replaced under the run is not refused: $out"
+env LD_PRELOAD="$lockshim" LOCK_SHIM=EINTR "${g[@]}" --save "$save" >"$dir/eintr.txt" 2>&1 ||
+    fail "a run whose flock was interrupted once did not save"
+
+# A save killed midway: its journal stays for the next run to complete.
+env LD_PRELOAD="$crashshim" SAVE_CRASH_PATH="$save" SAVE_CRASH_AFTER=2 "${g[@]}" --save "$save" >/dev/null 2>&1
+[ -e "$save.commit" ] || fail "the save killed midway left no journal"
+exec 9<"$save.lock"
+flock -s 9
+refused "gamehost: --load $save: another run is loading $save now (it holds $save.lock until it ends)" "${g[@]}" --load "$save"
+exec 9<&-
+# A port nobody answers on: the client is refused once it has waited for its server.
+port=$(python3 -c "import socket; s=socket.socket(socket.AF_INET, socket.SOCK_DGRAM); s.bind(('127.0.0.1', 0)); print(s.getsockname()[1])")
+refused "gamehost: --connect 127.0.0.1:$port: *" "${g[@]}" --role client --connect "127.0.0.1:$port" --load "$save"
+"${g[@]}" --load "$save" >"$dir/load.txt" 2>&1 || fail "the save left unfinished does not load"
+[ -e "$save.commit" ] && fail "the load did not complete the save left unfinished"
+echo "the refused runs left the folder as it was"
