@@ -71,6 +71,15 @@ exec 9<&-
 # A port nobody answers on: the client is refused once it has waited for its server.
 port=$(python3 -c "import socket; s=socket.socket(socket.AF_INET, socket.SOCK_DGRAM); s.bind(('127.0.0.1', 0)); print(s.getsockname()[1])")
 refused "gamehost: --connect 127.0.0.1:$port: *" "${g[@]}" --role client --connect "127.0.0.1:$port" --load "$save"
+# A client refused by the save's lock is refused before it joins its server: it says nothing
+# of waiting for the server's answer.
+start_server server --quiet --frames 100000 --step 250
+exec 9<"$save.lock"
+flock -x 9
+refused "gamehost: --load $save: another run is saving $save now (it holds $save.lock until it ends)" \
+    "$gamehost" --quiet --frames 10 --role client --connect "127.0.0.1:$port" --load "$save"
+exec 9<&-
+kill "$server_pid"
 "${g[@]}" --load "$save" >"$dir/load.txt" 2>&1 || fail "the save left unfinished does not load"
 [ -e "$save.commit" ] && fail "the load did not complete the save left unfinished"
 echo "the refused runs left the folder as it was"
