@@ -188,15 +188,16 @@ private:
     void WriteMarker(IOStreamFormat::Tag tag);
     // Marks the stream closed; fails when a block is still open.
     void End();
-    // The set's common part: `stem` null closes without a journal.
-    static bool CommitTogether(std::span<IOStreamWrite* const> writers, const std::string* stem,
-                              std::span<const std::string> removed, OwnFile own);
-    // Writes the bytes to the fresh file `temporary` beside the target, synced, kept in
+    // The steps of a set closed together, and those of one closed through a journal
+    // (IOStreamCommit.cpp).
+    struct SetCommit;
+    struct SetJournal;
+    // Writes the bytes to the fresh file `temporary` in the target's folder, synced, kept in
     // m_temporary; false (failed, nothing left behind) otherwise.
     bool WriteTemporary(const std::string& temporary);
-    // Keeps the current target aside at `backup` (a hard link, or a rename where links
-    // fail) so that it can be put back; `backup` is emptied when there is no target. False
-    // (failed) when it cannot be kept or is a folder.
+    // Keeps the current target aside at `backup` in its folder (a hard link, or a rename
+    // where links fail) so that it can be put back; `backup` is emptied when there is no
+    // target. False (failed) when it cannot be kept or is a folder.
     bool KeepPrevious(std::string& backup);
     bool RenameTemporary();
     // Undoes KeepPrevious and RenameTemporary (`renamed`): the kept file goes back, or the
@@ -207,7 +208,9 @@ private:
     std::vector<unsigned char> m_bytes;   // at least m_size long
     size_t m_size = 0;
     std::string m_path;                    // empty for memory
-    std::string m_temporary;               // written and not yet renamed
+    int m_folder = -1;                     // while closed: the handle of the target's folder
+    std::string m_name;                    // and the target's name in it
+    std::string m_temporary;               // written and not yet renamed, in that folder
     bool m_movedAside = false;             // KeepPrevious renamed the target away
     int m_depth = 0;
     bool m_closed = false;
