@@ -124,13 +124,10 @@ bool OwnEntry(const SetFile& entry)
            (entry.kept.empty() || entry.had == 1) && (!entry.temporary.empty() || entry.kept.empty());
 }
 
-// Reads the journal at `place` without following a link: empty when it reads, is of this
-// layout, holds a state a journal has and names only the set's files (`own`), each once,
+// The bytes of the journal at `place`, read without following a link: empty when read,
 // else why not; empty and `absent` when there is none.
-std::string ReadJournal(const FilePlace& place, const std::string& stem, IOStreamWrite::OwnFile own,
-                        uint32_t& state, std::vector<SetFile>& entries, bool& absent)
+std::string ReadJournalBytes(const FilePlace& place, std::string& bytes, bool& absent)
 {
-    std::string bytes;
     const int fd = place.folder < 0 ? -1
                                     : ::openat(place.folder, place.name.c_str(),
                                                O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
@@ -158,7 +155,18 @@ std::string ReadJournal(const FilePlace& place, const std::string& stem, IOStrea
     ::close(fd);
     if (why.empty() && bytes.size() > kMaxJournalBytes)
         why = "is larger than " + std::to_string(kMaxJournalBytes) + " bytes";
-    if (!why.empty())
+    return why;
+}
+
+// Reads the journal at `place`: empty when it reads, is of this layout, holds a state a
+// journal has and names only the set's files (`own`), each once, else why not; empty and
+// `absent` when there is none.
+std::string ReadJournal(const FilePlace& place, const std::string& stem, IOStreamWrite::OwnFile own,
+                        uint32_t& state, std::vector<SetFile>& entries, bool& absent)
+{
+    std::string bytes;
+    std::string why = ReadJournalBytes(place, bytes, absent);
+    if (!why.empty() || absent)
         return why;
     const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
     if (why = IOStreamRead::CheckForm({data, bytes.size()}); why.empty()) {

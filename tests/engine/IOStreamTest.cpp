@@ -147,7 +147,7 @@ std::map<std::string, std::string> Snapshot(const fs::path& folder)
 {
     std::map<std::string, std::string> files;
     for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder)) {
-        const std::string name = fs::relative(entry.path(), folder).string();
+        const std::string name = entry.path().lexically_relative(folder).string();
         if (entry.is_symlink())
             files[name] = "-> " + fs::read_symlink(entry.path()).string();
         else if (entry.is_regular_file())
@@ -472,7 +472,9 @@ TEST(SaveJournalTest, AJournalTouchesOnlyTheFilesItRecorded)
     const auto refused = [&](const std::string& why) {
         EXPECT_EQ("\"" + journal + "\" " + why, IOStreamWrite::CheckJournal(hero, Own));
         EXPECT_EQ("\"" + journal + "\" " + why, IOStreamWrite::FinishTogether(hero, Own));
-        EXPECT_EQ(before, Snapshot(save)) << why;
+        auto after = Snapshot(save);
+        EXPECT_EQ(1u, after.erase("hero.commit"));
+        EXPECT_EQ(before, after) << why;
     };
     const auto mismatch = [&](const std::string& name) {
         return "does not match the files there (\"" + hero + name + "\" is not the file its save recorded): it is not completed";
