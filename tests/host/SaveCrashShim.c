@@ -9,9 +9,13 @@
  *   SAVE_CRASH_FAIL_UNLINK set: once a rename failed so, unlink() of a path starting with
  *                     the save fails with EIO too
  *   SAVE_CRASH_NO_LINK set: link() fails with EPERM, as on a file system
- *                     without hard links */
+ *                     without hard links
+ * The calls relative to a folder's handle (renameat, linkat, unlinkat) are taken alike, a
+ * name in such a folder as the path the folder has now. */
 #define _GNU_SOURCE
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <unistd.h>
 #include <errno.h>
 #include <signal.h>
 #include <stdio.h>
@@ -75,10 +79,27 @@ int rename(const char* from, const char* to)
     return result;
 }
 
+/* The path a name relative to a folder's handle stands for, into `out` (of `size` bytes). */
+static const char* AtPath(int folder, const char* name, char* out, size_t size)
+{
+    if (name[0] == '/' || folder == AT_FDCWD)
+        return name;
+    char proc[64];
+    snprintf(proc, sizeof(proc), "/proc/self/fd/%d", folder);
+    const ssize_t n = readlink(proc, out, size - 1);
+    if (n <= 0 || (size_t)n + 2 + strlen(name) > size)
+        return name;
+    out[n] = '/';
+    strcpy(out + n + 1, name);
+    return out;
+}
+
 int renameat(int fromFolder, const char* from, int toFolder, const char* to)
 {
     int mine;
-    if (Before(from, to, &mine))
+    char fromPath[4096], toPath[4096];
+    if (Before(AtPath(fromFolder, from, fromPath, sizeof(fromPath)), AtPath(toFolder, to, toPath, sizeof(toPath)),
+               &mine))
         return -1;
     const int result =
         ((int (*)(int, const char*, int, const char*))dlsym(RTLD_NEXT, "renameat"))(fromFolder, from, toFolder, to);
@@ -102,4 +123,24 @@ int unlink(const char* path)
         return -1;
     }
     return ((int (*)(const char*))dlsym(RTLD_NEXT, "unlink"))(path);
+}
+
+int linkat(int fromFolder, const char* from, int toFolder, const char* to, int flags)
+{
+    if (getenv("SAVE_CRASH_NO_LINK")) {
+        errno = EPERM;
+        return -1;
+    }
+    return ((int (*)(int, const char*, int, const char*, int))dlsym(RTLD_NEXT, "linkat"))(fromFolder, from, toFolder,
+                                                                                         to, flags);
+}
+
+int unlinkat(int folder, const char* name, int flags)
+{
+    char path[4096];
+    if (failing && getenv("SAVE_CRASH_FAIL_UNLINK") && OfTheSave(AtPath(folder, name, path, sizeof(path)), "")) {
+        errno = EIO;
+        return -1;
+    }
+    return ((int (*)(int, const char*, int))dlsym(RTLD_NEXT, "unlinkat"))(folder, name, flags);
 }
