@@ -23,7 +23,7 @@
 #include "Engine/Crc32.h"
 #include "Engine/Engine.h"
 #include "Engine/IOStreamReadWrite.h"
-#include "host/HostSave.h"
+#include "host/HostSaveList.h"
 
 using namespace GAME;
 namespace fs = std::filesystem;

@@ -58,11 +58,6 @@ private:
     bool m_unfinished = false;
 };
 
-// Whether a save's journal may name `suffix` after PATH (`path`): a part of a save, or its
-// list of parts, and a quest's file only in its own quest folder (no link to another); and
-// remove it (`removed`): a part some saves have not (a village's progress, the quest state).
-// The rule a save's journal is read with (IOStreamWrite::OwnFile).
-bool IsOwnFile(const std::string& path, const std::string& suffix, bool removed);
 // The file beside a save that lists its parts.
 std::string SaveIdPath(const std::string& path);
 // The file beside a save that a run saving it locks (flock) until it ends, and one loading
