@@ -143,29 +143,43 @@ public:
     // As CloseTogether, for a set that must survive its process ending at any moment: each
     // path (the writers' and those of `removed`) is `stem` and a suffix that `own` takes as
     // the set's, and the set goes through a journal at JournalPath(stem) (a journal left
-    // there is finished first). The journal first lists the temporary files to come; once
-    // every one is written and synced it is replaced, in one rename, by the record of the
-    // renames to come and of the files of `removed` to remove (files of the set before that
-    // the new one has not): from that moment the set is the new one. The renames and the
-    // removals follow, then the journal goes. A previous file is kept aside until the set is
-    // in place (by a hard link, or by a rename where the file system has none), so a rename
-    // that fails still puts the set before back. A process ended midway leaves the journal:
-    // FinishTogether completes it. When a file cannot be put back either, the journal stays
-    // with the files it names, for FinishTogether to complete the set: the old one once
-    // the put-back was recorded, else the new one.
+    // there is finished first). The folder of `stem` is opened once (a link the caller named
+    // on the way is followed), each folder a suffix steps into relative to it without
+    // following a link (made when missing, and removed again when the set fails), and every
+    // file of the set and the journal is made, linked, renamed and removed relative to those
+    // handles (Engine/SetFolders.h): a folder exchanged with a link meanwhile is never
+    // written through. The journal first lists the temporary files to come; once every one
+    // is written and synced it is replaced, in one rename, by the record of the renames to
+    // come and of the files of `removed` to remove (files of the set before that the new one
+    // has not): from that moment the set is the new one. The renames and the removals
+    // follow, then the journal goes. Each entry binds its files: the size and CRC-32 of the
+    // new bytes, and of the file that stood there (kept, or to remove) when the set began.
+    // A previous file is kept aside until the set is in place (by a hard link, or by a
+    // rename where the file system has none), so a rename that fails still puts the set
+    // before back. A process ended midway leaves the journal: FinishTogether completes it.
+    // When a file cannot be put back either, the journal stays with the files it names, for
+    // FinishTogether to complete the set: the old one once the put-back was recorded, else
+    // the new one.
     static bool CloseTogether(std::span<IOStreamWrite* const> writers, const std::string& stem,
                               std::span<const std::string> removed, OwnFile own);
     // Completes what a CloseTogether through the journal of `stem` left when its process
     // ended: once the record of the renames was in place, the renames and removals not yet
-    // done are done; before it, the temporary files go and the set before stays. Then no
-    // temporary file of the set and no journal is left. Nothing when there is no journal.
-    // Empty when done, else why not (CheckJournal's refusal, a rename fails), and the
-    // journal stays.
+    // done are done; before it, the temporary files go and the set before stays. It works
+    // through the handles of the set's folders, as CloseTogether does, and reads the journal
+    // only as a file of the stem's folder (never through a link). One rule binds it: it
+    // renames, replaces or removes a file only when that file's size and CRC-32 are the ones
+    // the journal recorded for it (before the record of the renames, a temporary file no
+    // longer than its bytes, which its process may have cut short); a journal any of whose
+    // files is not is refused whole, before anything is touched. Then no temporary file of
+    // the set and no journal is left. Nothing when there is no journal. Empty when done,
+    // else why not (CheckJournal's refusal, a rename fails), and the journal stays.
     static std::string FinishTogether(const std::string& stem, OwnFile own);
-    // Why the journal of `stem` cannot be completed, read without touching a file: it does
-    // not read, holds an unknown state, or names a file `own` does not take as the set's (or
-    // a temporary file not named as the set names its own). Empty when it can be, or when
-    // there is none.
+    // Why the journal of `stem` cannot be completed, read without touching a file: it is a
+    // link, does not read, is of the first layout (which bound no file), holds an unknown
+    // state, names a file `own` does not take as the set's (or a temporary file not named as
+    // the set names its own, or a file twice), or names a file on disk that is not the one it
+    // recorded ("... does not match the files there ("FILE" is not the file its save
+    // recorded): it is not completed"). Empty when it can be, or when there is none.
     static std::string CheckJournal(const std::string& stem, OwnFile own);
     static std::string JournalPath(const std::string& stem);
     // The bytes written so far, header included.
@@ -188,15 +202,16 @@ private:
     void WriteMarker(IOStreamFormat::Tag tag);
     // Marks the stream closed; fails when a block is still open.
     void End();
-    // The set's common part: `stem` null closes without a journal.
-    static bool CommitTogether(std::span<IOStreamWrite* const> writers, const std::string* stem,
-                              std::span<const std::string> removed, OwnFile own);
-    // Writes the bytes to the fresh file `temporary` beside the target, synced, kept in
+    // The steps of a set closed together, and those of one closed through a journal
+    // (IOStreamCommit.cpp).
+    struct SetCommit;
+    struct SetJournal;
+    // Writes the bytes to the fresh file `temporary` in the target's folder, synced, kept in
     // m_temporary; false (failed, nothing left behind) otherwise.
     bool WriteTemporary(const std::string& temporary);
-    // Keeps the current target aside at `backup` (a hard link, or a rename where links
-    // fail) so that it can be put back; `backup` is emptied when there is no target. False
-    // (failed) when it cannot be kept or is a folder.
+    // Keeps the current target aside at `backup` in its folder (a hard link, or a rename
+    // where links fail) so that it can be put back; `backup` is emptied when there is no
+    // target. False (failed) when it cannot be kept or is a folder.
     bool KeepPrevious(std::string& backup);
     bool RenameTemporary();
     // Undoes KeepPrevious and RenameTemporary (`renamed`): the kept file goes back, or the
@@ -207,7 +222,9 @@ private:
     std::vector<unsigned char> m_bytes;   // at least m_size long
     size_t m_size = 0;
     std::string m_path;                    // empty for memory
-    std::string m_temporary;               // written and not yet renamed
+    int m_folder = -1;                     // while closed: the handle of the target's folder
+    std::string m_name;                    // and the target's name in it
+    std::string m_temporary;               // written and not yet renamed, in that folder
     bool m_movedAside = false;             // KeepPrevious renamed the target away
     int m_depth = 0;
     bool m_closed = false;

@@ -115,18 +115,13 @@ bool HostSaveParts::Commit()
 {
     std::vector<IdEntry> entries;
     std::vector<IOStreamWrite*> writers;
-    // The folders the parts go into (the quest state's) are made first; those made here go
-    // again when the save fails.
-    std::vector<std::string> made;
+    // The folders the parts go into (the quest state's) are made by the commit, relative to
+    // the save's folder it opened, and go again when the save fails.
     std::error_code error;
     for (const std::unique_ptr<Part>& part : m_parts) {
         const std::span<const unsigned char> bytes = part->writer->GetBytes();
         entries.push_back({part->suffix, static_cast<uint32_t>(bytes.size()), Crc32(bytes.data(), bytes.size())});
         writers.push_back(part->writer.get());
-        const std::string folder = fs::path(m_path + part->suffix).parent_path().string();
-        if (part->suffix.find('/') != std::string::npos && !fs::exists(folder, error) &&
-            fs::create_directory(folder, error))
-            made.push_back(folder);
     }
     IOStreamWrite idFile(SaveIdPath(m_path));
     std::string id = IdOf(entries);
@@ -158,8 +153,6 @@ bool HostSaveParts::Commit()
                 m_error = writer->GetError();
         if (const std::string since = "not written, since "; m_error.starts_with(since))
             m_error.erase(0, since.size());
-        for (const std::string& folder : made)
-            fs::remove(folder, error);   // only when empty
         return false;
     }
     return true;

@@ -23,7 +23,11 @@ class Player;
 // PATH.id lists that this one has not (a quest's state, a village's progress) are removed
 // with it; no other file there is. A journal left there is completed only when it names
 // nothing but files a save has (its parts, PATH.id, the quest files in PATH.quests/, no
-// link), and removes none a save always has.
+// link), removes none a save always has, and each file it would rename, replace or remove
+// is the one it recorded (the size and CRC-32 of the bytes its save wrote, or of the file
+// that stood there); else the run is refused and no file changes. The save's folder is
+// opened once (through a link the user named, if any) and PATH.quests/ relative to it,
+// never through a link; the save writes only there.
 class HostSaveParts {
 public:
     explicit HostSaveParts(std::string path);

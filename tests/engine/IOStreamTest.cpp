@@ -1,14 +1,20 @@
+#include <fcntl.h>
 #include <signal.h>
+#include <unistd.h>
 #include <sys/resource.h>
 
 #include <array>
+#include <atomic>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <thread>
 
 #include <gtest/gtest.h>
 
+#include "Engine/Crc32.h"
 #include "Engine/Engine.h"
 #include "Engine/IOStreamReadWrite.h"
 #include "Engine/TriggerToken.h"
@@ -105,6 +111,67 @@ size_t Find(const Bytes& bytes, const std::string& key)
     auto at = std::search(bytes.begin(), bytes.end(), key.begin(), key.end());
     return static_cast<size_t>(at - bytes.begin()) + key.size();
 }
+
+// Writes a journal of the set of `stem` in `state`. Each entry: its file, temporary and kept
+// tails, and the text its new bytes and the file it replaces hold ("" for none).
+void WriteJournal(const std::string& stem, uint32_t state, const std::vector<std::array<std::string, 5>>& files)
+{
+    IOStreamWrite out(IOStreamWrite::JournalPath(stem));
+    uint32_t layout = 2, count = static_cast<uint32_t>(files.size());
+    out.BeginBlock();
+    out.StreamUInt32("layout", layout), out.StreamUInt32("state", state), out.StreamUInt32("files", count);
+    for (auto file : files) {
+        out.StreamString("file", file[0]), out.StreamString("temporary", file[1]), out.StreamString("kept", file[2]);
+        uint32_t size = static_cast<uint32_t>(file[3].size()), crc = Crc32(file[3].data(), file[3].size());
+        uint32_t had = !file[4].empty(), wasSize = static_cast<uint32_t>(file[4].size()),
+                 wasCrc = Crc32(file[4].data(), file[4].size());
+        out.StreamUInt32("size", size), out.StreamUInt32("crc", crc), out.StreamUInt32("had", had);
+        out.StreamUInt32("wasSize", wasSize), out.StreamUInt32("wasCrc", wasCrc);
+    }
+    out.EndBlock();
+    ASSERT_TRUE(out.Close());
+}
+
+namespace fs = std::filesystem;
+
+void Put(const std::string& path, const std::string& text) { std::ofstream(path) << text; }
+
+std::string TextOf(const std::string& path)
+{
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Every file under `folder` (links not followed) with what it holds, a link with its target.
+std::map<std::string, std::string> Snapshot(const fs::path& folder)
+{
+    std::map<std::string, std::string> files;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder)) {
+        const std::string name = entry.path().lexically_relative(folder).string();
+        if (entry.is_symlink())
+            files[name] = "-> " + fs::read_symlink(entry.path()).string();
+        else if (entry.is_regular_file())
+            files[name] = TextOf(entry.path().string());
+    }
+    return files;
+}
+
+// The set's rule: any file but a temporary, and only the quest state removed.
+bool Own(const std::string&, const std::string& name, bool removed)
+{
+    return !name.ends_with(".tmp") && (!removed || name.starts_with(".quests/"));
+}
+
+struct Scratch {
+    Scratch()
+    {
+        std::string made = testing::TempDir() + "savejournalXXXXXX";
+        EXPECT_NE(nullptr, ::mkdtemp(made.data()));
+        root = made;
+    }
+    ~Scratch() { fs::remove_all(root); }
+    fs::path root;
+};
 
 }  // namespace
 
@@ -346,16 +413,8 @@ TEST(IOStreamTest, AnUnfinishedSetIsFinishedWithinItsOwnFiles)
         std::ifstream in(path);
         return std::string(std::istreambuf_iterator<char>(in), {});
     };
-    const auto journal = [&](uint32_t state, std::vector<std::array<std::string, 3>> files) {
-        IOStreamWrite out(IOStreamWrite::JournalPath(hero));
-        uint32_t count = static_cast<uint32_t>(files.size());
-        out.BeginBlock();
-        out.StreamUInt32("state", state);
-        out.StreamUInt32("files", count);
-        for (auto& file : files)
-            out.StreamString("file", file[0]), out.StreamString("temporary", file[1]), out.StreamString("kept", file[2]);
-        out.EndBlock();
-        ASSERT_TRUE(out.Close());
+    const auto journal = [&](uint32_t state, std::vector<std::array<std::string, 5>> files) {
+        WriteJournal(hero, state, files);
     };
     // The set's rule: any file, and only the progress removed.
     const IOStreamWrite::OwnFile own = [](const std::string&, const std::string& name, bool removed) {
@@ -363,21 +422,23 @@ TEST(IOStreamTest, AnUnfinishedSetIsFinishedWithinItsOwnFiles)
     };
     // Putting back (state 2): the character renamed in, its previous kept aside; the tokens
     // not yet renamed; the progress renamed in where there was none.
-    put(hero, "new"), put(hero + ".1.old.tmp", "old"), put(hero + ".tokens", "old"), put(hero + ".tokens.2.tmp", "new");
+    put(hero, "new"), put(hero + ".7.1.old.tmp", "old"), put(hero + ".tokens", "old"), put(hero + ".tokens.7.2.tmp", "new");
     put(hero + ".village", "new");
-    journal(2, {{"", ".0.tmp", ".1.old.tmp"}, {".tokens", ".2.tmp", ".3.old.tmp"}, {".village", ".4.tmp", ""}});
+    journal(2, {{"", ".7.0.tmp", ".7.1.old.tmp", "new", "old"},
+                {".tokens", ".7.2.tmp", ".7.3.old.tmp", "new", "old"},
+                {".village", ".7.4.tmp", "", "new", ""}});
     EXPECT_EQ("", IOStreamWrite::FinishTogether(hero, own));
     EXPECT_EQ(std::pair(std::string("old"), std::string("old")), std::pair(text(hero), text(hero + ".tokens")));
     EXPECT_EQ(2, std::distance(std::filesystem::directory_iterator(folder), {}));   // hero and its tokens
     // Committed (state 1), naming a file beside the set's folder.
     std::filesystem::create_directory(hero + ".quests");
-    put(folder + "/../victim.tmp", "new");
-    journal(1, {{".quests/../../victim", ".tmp", ""}});
+    put(folder + "/../victim.7.5.tmp", "new");
+    journal(1, {{".quests/../../victim", ".7.5.tmp", "", "new", ""}});
     LogCapture log;
     EXPECT_NE("", IOStreamWrite::FinishTogether(hero, own));
-    EXPECT_EQ("new", text(folder + "/../victim.tmp"));
+    EXPECT_EQ("new", text(folder + "/../victim.7.5.tmp"));
     // Committed, removing the character, which the rule keeps; a state no journal has.
-    journal(1, {{"", "", ""}});
+    journal(1, {{"", "", "", "", "old"}});
     EXPECT_EQ("\"" + IOStreamWrite::JournalPath(hero) + "\" would remove \"" + hero + "\", a file the set never removes",
               IOStreamWrite::FinishTogether(hero, own));
     EXPECT_EQ("old", text(hero));
@@ -391,6 +452,106 @@ TEST(IOStreamTest, AnUnfinishedSetIsFinishedWithinItsOwnFiles)
     const std::string character[] = {hero};
     EXPECT_FALSE(IOStreamWrite::CloseTogether(std::span<IOStreamWrite* const>({&tokens}), hero, character, own));
     EXPECT_EQ("old", text(hero));
-    std::filesystem::remove(folder + "/../victim.tmp");
+    std::filesystem::remove(folder + "/../victim.7.5.tmp");
     std::filesystem::remove_all(folder);
+}
+
+// Journals planted beside a save (or left damaged) each name parts of it: one that would
+// replace the quest state by an empty file, one that would remove the character, its tokens
+// and its list as new files put back, one of the first layout, and one read through a link.
+// Each is refused with one line at its check and its finish, and every file stays.
+TEST(SaveJournalTest, AJournalTouchesOnlyTheFilesItRecorded)
+{
+    Scratch scratch;
+    const fs::path save = scratch.root / "save", elsewhere = scratch.root / "elsewhere";
+    fs::create_directories(save / "hero.quests"), fs::create_directory(elsewhere);
+    const std::string hero = (save / "hero").string(), journal = IOStreamWrite::JournalPath(hero);
+    Put(hero, "character"), Put(hero + ".tokens", "tokens"), Put(hero + ".id", "id");
+    Put(hero + ".quests/quests.sav", "quests"), Put(hero + ".quests/quests.sav.3.1.tmp", "");
+    const auto before = Snapshot(save);
+    const auto refused = [&](const std::string& why) {
+        EXPECT_EQ("\"" + journal + "\" " + why, IOStreamWrite::CheckJournal(hero, Own));
+        EXPECT_EQ("\"" + journal + "\" " + why, IOStreamWrite::FinishTogether(hero, Own));
+        auto after = Snapshot(save);
+        EXPECT_EQ(1u, after.erase("hero.commit"));
+        EXPECT_EQ(before, after) << why;
+    };
+    const auto mismatch = [&](const std::string& name) {
+        return "does not match the files there (\"" + hero + name + "\" is not the file its save recorded): it is not completed";
+    };
+    LogCapture log;
+    // Committed: the quest state replaced by an empty temporary, where the save found none.
+    WriteJournal(hero, 1, {{".quests/quests.sav", ".3.1.tmp", "", "", ""}});
+    refused(mismatch(".quests/quests.sav"));
+    // Putting back: new files with no previous, which are not the bytes recorded, go.
+    WriteJournal(hero, 2, {{"", ".3.2.tmp", "", "other", ""}, {".tokens", ".3.3.tmp", "", "other", ""},
+                    {".id", ".3.4.tmp", "", "other", ""}});
+    refused(mismatch(""));
+    // The first layout bound nothing.
+    {
+        IOStreamWrite out(journal);
+        uint32_t state = 2, count = 1;
+        std::string file, temporary = ".3.5.tmp", kept;
+        out.BeginBlock(), out.StreamUInt32("state", state), out.StreamUInt32("files", count);
+        out.StreamString("file", file), out.StreamString("temporary", temporary), out.StreamString("kept", kept);
+        out.EndBlock();
+        ASSERT_TRUE(out.Close());
+    }
+    refused("is of an earlier layout, which does not bind its entries to their files");
+    // A link to a journal of another folder, which would complete there.
+    WriteJournal((elsewhere / "hero").string(), 2, {{"", ".3.6.tmp", "", "character", ""}});
+    fs::remove(journal);
+    fs::create_symlink(elsewhere / "hero.commit", journal);
+    refused("is a link (a journal is read only where its save lies)");
+}
+
+// Saves and completions raced against the quest state's folder exchanged with a link to
+// another folder: each writes into the folder it opened or refuses, says which truly, and
+// nothing in the other folder changes.
+TEST(SaveJournalTest, AFolderExchangedWithALinkIsNeverWrittenThrough)
+{
+    Scratch scratch;
+    const fs::path save = scratch.root / "save", other = scratch.root / "other";
+    fs::create_directories(save / "hero.quests"), fs::create_directory(other);
+    const std::string hero = (save / "hero").string();
+    Put((other / "quests.sav").string(), "theirs");
+    fs::create_directory_symlink(other, save / "swap");
+    const auto theirs = Snapshot(other);
+    // The quest folder itself, wherever its name goes.
+    const int quests = ::open((save / "hero.quests").c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(quests, 0);
+    const auto held = [&](const std::string& name) {
+        return TextOf("/proc/self/fd/" + std::to_string(quests) + "/" + name);
+    };
+    std::atomic<bool> stop{false};
+    std::thread exchange([&] {
+        while (!stop)
+            ::renameat2(AT_FDCWD, (save / "hero.quests").c_str(), AT_FDCWD, (save / "swap").c_str(), RENAME_EXCHANGE);
+    });
+    LogCapture log;
+    std::string current;
+    int saved = 0, finished = 0;
+    for (int i = 0; i < 40; ++i) {
+        const std::string value = "save " + std::to_string(i);
+        IOStreamWrite character(hero, value), state(hero + ".quests/quests.sav", value);
+        IOStreamWrite* writers[] = {&character, &state};
+        if (IOStreamWrite::CloseTogether(writers, hero, {}, Own))
+            current = value, ++saved;
+        EXPECT_EQ(current, held("quests.sav")) << i;
+        // A completion of a committed journal whose new quest state waits in the folder.
+        const std::string next = "finished " + std::to_string(i);
+        Put("/proc/self/fd/" + std::to_string(quests) + "/quests.sav.4." + std::to_string(i) + ".tmp", next);
+        WriteJournal(hero, 1, {{".quests/quests.sav", ".4." + std::to_string(i) + ".tmp", "", next, current}});
+        if (IOStreamWrite::FinishTogether(hero, Own).empty())
+            current = next, ++finished;
+        else
+            fs::remove(IOStreamWrite::JournalPath(hero)),
+                ::unlinkat(quests, ("quests.sav.4." + std::to_string(i) + ".tmp").c_str(), 0);
+        EXPECT_EQ(current, held("quests.sav")) << i;
+    }
+    stop = true;
+    exchange.join();
+    ::close(quests);
+    EXPECT_EQ(theirs, Snapshot(other));
+    EXPECT_GT(saved + finished, 0);
 }

@@ -1,0 +1,751 @@
+// IOStreamWrite's files: a writer's bytes put in place through a temporary file, sets of
+// writers closed together (in order, or through a journal), and a journal left by a process
+// that ended midway completed.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <memory>
+
+#include "Engine/Engine.h"
+#include "Engine/IOStreamReadWrite.h"
+#include "Engine/SetFolders.h"
+#include "Engine/TextUtil.h"
+
+namespace GAME {
+
+// An entry of a journal (its layout is below); named outside this file's own names, since
+// IOStreamWrite::SetJournal holds them.
+namespace IOStreamJournal {
+struct SetFile {
+    std::string file;
+    std::string temporary;
+    std::string kept;
+    FilePrint now;
+    uint32_t had = 0;
+    FilePrint was;
+};
+}  // namespace IOStreamJournal
+
+namespace {
+
+std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+
+std::string SystemError(const std::string& what, const std::string& path)
+{
+    return what + " " + Quoted(path) + " failed: " + std::strerror(errno);
+}
+
+// A tail for a name beside a file (".PID.SERIAL" then `suffix`) that no other writer of this
+// or another process takes.
+std::string FreshTail(const char* suffix)
+{
+    static std::atomic<unsigned> s_serial{0};
+    return "." + std::to_string(::getpid()) + "." + std::to_string(s_serial++) + suffix;
+}
+
+// Whether `tail` is one FreshTail(`suffix`) makes.
+bool IsFreshTail(const std::string& tail, std::string_view suffix)
+{
+    if (!tail.ends_with(suffix))
+        return false;
+    const std::string_view numbers = std::string_view(tail).substr(0, tail.size() - suffix.size());
+    int dots = 0;
+    bool digit = false;
+    for (const char c : numbers) {
+        if (c == '.') {
+            if (dots > 0 && !digit)
+                return false;
+            ++dots, digit = false;
+        } else if (c >= '0' && c <= '9' && dots > 0) {
+            digit = true;
+        } else {
+            return false;
+        }
+    }
+    return numbers.starts_with('.') && dots == 2 && digit;
+}
+
+// The journal of a set closed together through one, in the keyed stream: a block of the
+// unsigned "layout" (kJournalLayout), the unsigned "state" (JournalState), the unsigned
+// "files", then for each file the string "file" (its path after the stem), the string
+// "temporary" (the tail after its path its new bytes wait at; empty: the file is removed),
+// the string "kept" (the tail after its path its previous file is kept aside at; empty: none
+// is kept), the unsigned "size" and "crc" of the new bytes (0 for a file removed), the
+// unsigned "had" (1: a file stood there when the save began) and the "wasSize" and "wasCrc"
+// of that file. A journal of the first layout (no "layout", no sizes) is refused.
+enum JournalState : uint32_t { kJournalWriting = 0, kJournalCommitted = 1, kJournalUndoing = 2 };
+constexpr uint32_t kJournalLayout = 2;
+constexpr uint32_t kMaxJournalFiles = 16384;
+constexpr size_t kMaxJournalBytes = size_t{16} << 20;
+
+using IOStreamJournal::SetFile;
+
+void StreamJournal(IOStream& stream, uint32_t& state, std::vector<SetFile>& entries)
+{
+    stream.BeginBlock();
+    uint32_t layout = kJournalLayout;
+    stream.StreamUInt32("layout", layout);
+    if (layout != kJournalLayout)
+        stream.Refuse("holds the unknown layout " + std::to_string(layout));
+    stream.StreamUInt32("state", state);
+    uint32_t count = static_cast<uint32_t>(entries.size());
+    stream.StreamUInt32("files", count);
+    if (!stream.CheckCount("files", count, kMaxJournalFiles, "file"))
+        return;
+    entries.resize(count);
+    for (SetFile& entry : entries) {
+        stream.StreamString("file", entry.file);
+        stream.StreamString("temporary", entry.temporary);
+        stream.StreamString("kept", entry.kept);
+        stream.StreamUInt32("size", entry.now.size);
+        stream.StreamUInt32("crc", entry.now.crc);
+        stream.StreamUInt32("had", entry.had);
+        stream.StreamUInt32("wasSize", entry.was.size);
+        stream.StreamUInt32("wasCrc", entry.was.crc);
+        if (stream.Failed())
+            return;
+    }
+    stream.EndBlock();
+}
+
+// Whether a journal's entry names its temporary and kept files as a set names its own (tails
+// FreshTail makes), its file with no step up out of a folder, and sizes a stream may have.
+bool OwnEntry(const SetFile& entry)
+{
+    return ("/" + entry.file + "/").find("/../") == std::string::npos && entry.file.find('\0') == std::string::npos &&
+           (entry.temporary.empty() || IsFreshTail(entry.temporary, ".tmp")) &&
+           (entry.kept.empty() || IsFreshTail(entry.kept, ".old.tmp")) && entry.had <= 1 &&
+           entry.now.size <= IOStreamFormat::kMaxSize && entry.was.size <= IOStreamFormat::kMaxSize &&
+           (entry.kept.empty() || entry.had == 1) && (!entry.temporary.empty() || entry.kept.empty());
+}
+
+// The bytes of the journal at `place`, read without following a link: empty when read,
+// else why not; empty and `absent` when there is none.
+std::string ReadJournalBytes(const FilePlace& place, std::string& bytes, bool& absent)
+{
+    const int fd = place.folder < 0 ? -1
+                                    : ::openat(place.folder, place.name.c_str(),
+                                               O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    struct stat info;
+    absent = fd < 0 && (place.folder < 0 || errno == ENOENT);
+    if (absent)
+        return {};
+    if (fd < 0)
+        return errno == ELOOP ? "is a link (a journal is read only where its save lies)"
+                              : "cannot be read (" + std::string(std::strerror(errno)) + ")";
+    std::string why;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
+        why = "is not a regular file";
+    else if (static_cast<uint64_t>(info.st_size) > kMaxJournalBytes)
+        why = "is larger than " + std::to_string(kMaxJournalBytes) + " bytes";
+    for (char chunk[65536]; why.empty() && bytes.size() <= kMaxJournalBytes;) {
+        const ssize_t n = ::read(fd, chunk, sizeof(chunk));
+        if (n == 0)
+            break;
+        if (n > 0)
+            bytes.append(chunk, static_cast<size_t>(n));
+        else if (errno != EINTR)
+            why = "cannot be read (" + std::string(std::strerror(errno)) + ")";
+    }
+    ::close(fd);
+    if (why.empty() && bytes.size() > kMaxJournalBytes)
+        why = "is larger than " + std::to_string(kMaxJournalBytes) + " bytes";
+    return why;
+}
+
+// Reads the journal at `place`: empty when it reads, is of this layout, holds a state a
+// journal has and names only the set's files (`own`), each once, else why not; empty and
+// `absent` when there is none.
+std::string ReadJournal(const FilePlace& place, const std::string& stem, IOStreamWrite::OwnFile own,
+                        uint32_t& state, std::vector<SetFile>& entries, bool& absent)
+{
+    std::string bytes;
+    std::string why = ReadJournalBytes(place, bytes, absent);
+    if (!why.empty() || absent)
+        return why;
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+    if (why = IOStreamRead::CheckForm({data, bytes.size()}); why.empty()) {
+        IOStreamRead stream(data, bytes.size());
+        stream.BeginBlock();
+        if (!stream.Failed() && stream.IsNextKey("state"))
+            return "is of an earlier layout, which does not bind its entries to their files";
+        IOStreamRead again(data, bytes.size());
+        StreamJournal(again, state, entries);
+        why = again.GetError();
+    }
+    if (!why.empty())
+        return "does not read (" + why + ")";
+    if (state > kJournalUndoing)
+        return "holds the unknown state " + std::to_string(state) + " (a journal's is 0, 1 or 2)";
+    std::vector<std::string> named;
+    for (const SetFile& entry : entries) {
+        const std::string name = Quoted(stem + EscapedExcerpt(entry.file));
+        if (!OwnEntry(entry) || !own(stem, entry.file, false))
+            return "names " + name + ", which is no file of the set";
+        if (entry.temporary.empty() && !own(stem, entry.file, true))
+            return "would remove " + name + ", a file the set never removes";
+        for (const std::string* tail : {&entry.file, &entry.temporary, &entry.kept})
+            if (tail == &entry.file || !tail->empty())
+                named.push_back(entry.file + (tail == &entry.file ? "" : *tail));
+    }
+    std::sort(named.begin(), named.end());
+    if (const auto twice = std::adjacent_find(named.begin(), named.end()); twice != named.end())
+        return "names " + Quoted(stem + EscapedExcerpt(*twice)) + " twice";
+    return {};
+}
+
+// What finishing one entry of a journal does, decided before any file is touched; or why it
+// cannot be (`refusal`: the name of the file that is not the one the journal recorded).
+struct EntryStep {
+    FilePlace file, temporary, kept;
+    bool temporaryToFile = false, keptToFile = false, removeFile = false, removeTemporary = false, removeKept = false;
+    std::string refusal;
+};
+
+// What stands at each of the entry's places, and the step that completes it in `state`: a
+// journal touches a file only when its size and CRC are the ones it recorded for it (the new
+// bytes for a temporary or a new file, the file that stood there for a kept or removed one),
+// and before the record of the renames a temporary cut short.
+EntryStep PlanEntry(uint32_t state, const SetFile& e, EntryStep step)
+{
+    FilePrint file, temporary, kept;
+    const uint64_t most = std::max(e.now.size, e.was.size);
+    const int fileKind = LookAt(step.file, file, most);
+    const int temporaryKind = e.temporary.empty() ? 0 : LookAt(step.temporary, temporary, most);
+    const int keptKind = e.kept.empty() ? 0 : LookAt(step.kept, kept, most);
+    const bool fileIsNew = fileKind == 1 && file == e.now && !e.temporary.empty();
+    const bool fileWas = fileKind == 0 || (fileKind == 1 && e.had && file == e.was);
+    const auto refuse = [&](const FilePlace& place) {
+        step.refusal = place.path;
+        return step;
+    };
+    if (keptKind != 0 && !(keptKind == 1 && kept == e.was))
+        return refuse(step.kept);
+    step.removeKept = keptKind == 1;
+    const bool temporaryIsNew = temporaryKind == 1 && temporary == e.now;
+    if (state == kJournalWriting) {
+        if (temporaryKind != 0 && !(temporaryKind == 1 && temporary.size <= e.now.size))
+            return refuse(step.temporary);
+        step.removeTemporary = temporaryKind == 1;
+    } else if (state == kJournalCommitted && e.temporary.empty()) {
+        if (!fileWas)
+            return refuse(step.file);
+        step.removeFile = fileKind == 1;
+    } else if (state == kJournalCommitted) {
+        if (temporaryKind != 0 && (!temporaryIsNew || !fileWas))
+            return refuse(temporaryIsNew ? step.file : step.temporary);
+        if (temporaryKind == 0 && !fileIsNew)
+            return refuse(step.file);
+        step.temporaryToFile = temporaryKind == 1;
+    } else if (!e.temporary.empty()) {
+        // Undoing: what was kept aside goes back; a new file where there was none goes.
+        if (temporaryKind != 0 && !temporaryIsNew)
+            return refuse(step.temporary);
+        step.removeTemporary = temporaryKind == 1;
+        step.keptToFile = keptKind == 1;
+        if (keptKind == 1 ? !(fileWas || fileIsNew) : e.had ? !fileWas : !(fileKind == 0 || fileIsNew))
+            return refuse(step.file);
+        step.removeFile = !e.had && temporaryKind == 0 && fileIsNew;
+    }
+    return step;
+}
+
+// Does a planned step; empty when done, else why not.
+std::string ApplyStep(const EntryStep& step)
+{
+    if (step.temporaryToFile && ::renameat(step.temporary.folder, step.temporary.name.c_str(), step.file.folder,
+                                           step.file.name.c_str()) != 0)
+        return SystemError("renaming to", step.file.path);
+    if (step.keptToFile &&
+        ::renameat(step.kept.folder, step.kept.name.c_str(), step.file.folder, step.file.name.c_str()) != 0)
+        return SystemError("putting back", step.file.path);
+    if (step.removeFile)
+        ::unlinkat(step.file.folder, step.file.name.c_str(), 0);
+    if (step.removeTemporary)
+        ::unlinkat(step.temporary.folder, step.temporary.name.c_str(), 0);
+    // A kept file renamed back is gone; one that was a link of the file there goes.
+    if (step.removeKept)
+        ::unlinkat(step.kept.folder, step.kept.name.c_str(), 0);
+    return {};
+}
+
+// The journal's own temporary name (a journal being written): it goes when it reads as one.
+void RemoveJournalTemporary(const FilePlace& journal, const std::string& stem, IOStreamWrite::OwnFile own)
+{
+    FilePlace temporary = journal;
+    temporary.name += ".tmp";
+    uint32_t state = 0;
+    std::vector<SetFile> entries;
+    bool absent = false;
+    if (ReadJournal(temporary, stem, own, state, entries, absent).empty() && !absent)
+        ::unlinkat(temporary.folder, temporary.name.c_str(), 0);
+}
+
+// Reads the journal of `stem` in `folders` and plans its completion: empty (with `steps`)
+// when it can be completed, or when there is none (`there` false), else the refusal.
+std::string PlanJournal(SetFolders& folders, const std::string& stem, IOStreamWrite::OwnFile own, bool& there,
+                        uint32_t& state, std::vector<EntryStep>& steps)
+{
+    // No folder: no journal there, and nothing a save could write either.
+    there = false;
+    FilePlace journal;
+    std::string why;
+    if (!folders.GetError().empty())
+        return {};
+    if (!folders.Find(".commit", journal, why))
+        return why;
+    std::vector<SetFile> entries;
+    bool absent = false;
+    why = ReadJournal(journal, stem, own, state, entries, absent);
+    if (absent)
+        return {};
+    there = true;
+    if (!why.empty())
+        return Quoted(journal.path) + " " + why;
+    for (const SetFile& entry : entries) {
+        EntryStep step;
+        if (!folders.Find(entry.file, step.file, why))
+            return Quoted(journal.path) + " cannot be completed: " + why;
+        step.temporary = step.kept = step.file;
+        step.temporary.name += entry.temporary, step.temporary.path += entry.temporary;
+        step.kept.name += entry.kept, step.kept.path += entry.kept;
+        steps.push_back(PlanEntry(state, entry, std::move(step)));
+        if (!steps.back().refusal.empty())
+            return Quoted(journal.path) + " does not match the files there (" + Quoted(steps.back().refusal) +
+                   " is not the file its save recorded): it is not completed";
+    }
+    return {};
+}
+
+// Completes the journal of `stem` in `folders`: FinishTogether's answer.
+std::string FinishIn(SetFolders& folders, const std::string& stem, IOStreamWrite::OwnFile own)
+{
+    bool there = false;
+    uint32_t state = 0;
+    std::vector<EntryStep> steps;
+    if (std::string why = PlanJournal(folders, stem, own, there, state, steps); !why.empty())
+        return why;
+    FilePlace journal;
+    std::string why;
+    folders.Find(".commit", journal, why);
+    RemoveJournalTemporary(journal, stem, own);
+    if (!there)
+        return {};
+    for (const EntryStep& step : steps)
+        if (std::string failed = ApplyStep(step); !failed.empty())
+            return failed;
+    folders.SyncAll();
+    ::unlinkat(journal.folder, journal.name.c_str(), 0);
+    folders.SyncAll();
+    return {};
+}
+
+}  // namespace
+
+// ---- One writer's file ------------------------------------------------------------------
+
+bool IOStreamWrite::WriteTemporary(const std::string& temporary)
+{
+    const std::string path = m_path + temporary.substr(m_name.size());
+    const int fd = ::openat(m_folder, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        Fail(SystemError("creating", path));
+        return false;
+    }
+    std::string failure;
+    for (size_t done = 0; done < m_size && failure.empty();) {
+        const ssize_t n = ::write(fd, m_bytes.data() + done, m_size - done);
+        if (n > 0)
+            done += static_cast<size_t>(n);
+        else if (n == 0 || errno != EINTR)
+            failure = n == 0 ? "writing " + Quoted(path) + " stopped" : SystemError("writing", path);
+    }
+    if (failure.empty() && ::fsync(fd) != 0)
+        failure = SystemError("syncing", path);
+    if (::close(fd) != 0 && failure.empty())
+        failure = SystemError("closing", path);
+    if (!failure.empty()) {
+        ::unlinkat(m_folder, temporary.c_str(), 0);
+        Fail(failure);
+        return false;
+    }
+    m_temporary = temporary;
+    return true;
+}
+
+bool IOStreamWrite::KeepPrevious(std::string& backup)
+{
+    // A folder would only fail at its rename; said plainly here.
+    struct stat info;
+    if (::fstatat(m_folder, m_name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(info.st_mode)) {
+        Fail(Quoted(m_path) + " is a folder");
+        return false;
+    }
+    // A hard link keeps the file in its place meanwhile. A file system without links has
+    // it renamed aside: it is missing until the new one is renamed in, which a journal
+    // covers.
+    m_movedAside = false;
+    if (::linkat(m_folder, m_name.c_str(), m_folder, backup.c_str(), 0) == 0)
+        return true;
+    if (errno != ENOENT && ::renameat(m_folder, m_name.c_str(), m_folder, backup.c_str()) == 0) {
+        m_movedAside = true;
+        return true;
+    }
+    const bool none = errno == ENOENT;
+    if (!none)
+        Fail(SystemError("keeping the previous", m_path));
+    backup.clear();
+    return none;
+}
+
+bool IOStreamWrite::RenameTemporary()
+{
+    if (::renameat(m_folder, m_temporary.c_str(), m_folder, m_name.c_str()) != 0) {
+        Fail(SystemError("renaming to", m_path));
+        return false;
+    }
+    m_temporary.clear();
+    return true;
+}
+
+bool IOStreamWrite::PutBack(const std::string& backup, bool renamed)
+{
+    bool back = true;
+    if (!backup.empty() && !renamed && !m_movedAside) {
+        // A hard link of a target never replaced: the target is as it was.
+        ::unlinkat(m_folder, backup.c_str(), 0);
+    } else if (!backup.empty()) {
+        back = ::renameat(m_folder, backup.c_str(), m_folder, m_name.c_str()) == 0;
+    } else if (renamed) {
+        back = ::unlinkat(m_folder, m_name.c_str(), 0) == 0;
+    }
+    if (!back)
+        gEngine->Log(LOG_ERROR, "IOStreamWrite (%s): %s", m_path.c_str(),
+                     SystemError("putting back the previous", m_path).c_str());
+    return back;
+}
+
+void IOStreamWrite::RemoveTemporary()
+{
+    if (!m_temporary.empty())
+        ::unlinkat(m_folder, m_temporary.c_str(), 0);
+    m_temporary.clear();
+}
+
+// ---- Sets of writers --------------------------------------------------------------------
+
+// The steps every set closed together takes: its writers ended, their temporary files
+// written, renamed in order with their previous files kept aside, put back on a failure.
+struct IOStreamWrite::SetCommit {
+    explicit SetCommit(std::span<IOStreamWrite* const> all) : writers(all)
+    {
+        for (IOStreamWrite* writer : writers) {
+            if (!writer->m_closed) {
+                writer->End();
+                if (!writer->m_path.empty())
+                    files.push_back(writer);
+            }
+            if (writer->Failed())
+                Fail(writer, writer->GetError());
+        }
+        backups.resize(files.size());
+        for (size_t i = 0; i < files.size(); ++i)
+            tails.push_back(FreshTail(".tmp"));
+    }
+    bool Ok() const { return failure.empty(); }
+    // Keeps the first failure: the writer it is of (none for the set's own), and why.
+    void Fail(const IOStreamWrite* writer, const std::string& why)
+    {
+        if (failure.empty())
+            failed = writer, failure = why;
+    }
+    void WriteTemporaries()
+    {
+        for (size_t i = 0; i < files.size() && Ok(); ++i)
+            if (!files[i]->WriteTemporary(files[i]->m_name + tails[i]))
+                Fail(files[i], files[i]->GetError());
+    }
+    // Renames each temporary file over its target in order, its previous file kept aside
+    // first when it has a backup name, up to the first failure.
+    void RenameInOrder()
+    {
+        for (size_t i = 0; Ok() && i < files.size(); ++i) {
+            IOStreamWrite& file = *files[i];
+            ++reached;
+            if ((!backups[i].empty() && !file.KeepPrevious(backups[i])) || !file.RenameTemporary())
+                Fail(&file, file.GetError());
+            else
+                ++renamed;
+        }
+    }
+    // Puts every file reached back as it was; whether all are.
+    bool PutBackReached()
+    {
+        bool back = true;
+        for (size_t i = 0; i < reached; ++i)
+            back = files[i]->PutBack(backups[i], i < renamed) && back;
+        return back;
+    }
+    void RemoveTemporaries()
+    {
+        for (IOStreamWrite* file : files)
+            file->RemoveTemporary();
+    }
+    // The answer: on a failure every other writer with a file fails with its reason.
+    bool Answer()
+    {
+        if (Ok())
+            return true;
+        for (IOStreamWrite* writer : writers)
+            if (writer != failed && !writer->m_path.empty())
+                writer->Fail("not written, since " + failure);
+        return false;
+    }
+
+    std::span<IOStreamWrite* const> writers;
+    std::vector<IOStreamWrite*> files;   // those with a file to commit, in order
+    std::vector<std::string> tails;      // each one's temporary name after its own
+    std::vector<std::string> backups;    // each one's kept name in its folder; empty: none kept
+    size_t reached = 0;                  // files whose previous was kept aside, or tried to be
+    size_t renamed = 0;
+    const IOStreamWrite* failed = nullptr;
+    std::string failure;
+};
+
+bool IOStreamWrite::Close()
+{
+    return m_closed ? !Failed() : CloseTogether({this});
+}
+
+bool IOStreamWrite::CloseTogether(std::initializer_list<IOStreamWrite*> writers)
+{
+    return CloseTogether(std::span<IOStreamWrite* const>(writers.begin(), writers.size()));
+}
+
+bool IOStreamWrite::CloseTogether(std::span<IOStreamWrite* const> writers)
+{
+    SetCommit set(writers);
+    // Each file through its folder's handle; every previous but the last is kept aside (a
+    // failed last rename replaces nothing).
+    std::vector<std::unique_ptr<SetFolders>> folders;
+    for (size_t i = 0; i < set.files.size() && set.Ok(); ++i) {
+        IOStreamWrite& file = *set.files[i];
+        FilePlace place;
+        std::string why;
+        if (!folders.emplace_back(std::make_unique<SetFolders>(file.m_path))->Find("", place, why))
+            set.Fail(&file, why);
+        file.m_folder = place.folder, file.m_name = place.name;
+        if (i + 1 < set.files.size())
+            set.backups[i] = place.name + FreshTail(".old.tmp");
+    }
+    set.WriteTemporaries();
+    set.RenameInOrder();
+    if (!set.Ok())
+        set.PutBackReached();
+    set.RemoveTemporaries();
+    for (size_t i = 0; i < set.renamed && set.Ok(); ++i)
+        if (!set.backups[i].empty())
+            ::unlinkat(set.files[i]->m_folder, set.backups[i].c_str(), 0);
+    if (set.renamed > 0)
+        for (const std::unique_ptr<SetFolders>& folder : folders)
+            folder->SyncAll();
+    return set.Answer();
+}
+
+// The steps of a set closed through a journal, all within the folders of its stem opened once.
+struct IOStreamWrite::SetJournal {
+    SetJournal(SetCommit& commit, const std::string& stemPath, OwnFile ownFile)
+        : set(commit), folders(stemPath), stem(stemPath), own(ownFile)
+    {
+    }
+    // Checks that every file is the set's, completes a journal left there, and records what
+    // the journal binds each file to: the new bytes, and the file that stands there now.
+    void Prepare(std::span<const std::string> removed)
+    {
+        const auto suffix = [&](const std::string& path, bool remove) {
+            return path.starts_with(stem) && own(stem, path.substr(stem.size()), remove) ? path.substr(stem.size())
+                                                                                       : std::string("\n");
+        };
+        for (IOStreamWrite* file : set.files)
+            if (suffix(file->m_path, false) == "\n")
+                set.Fail(file, Quoted(file->m_path) + " is no file of the set of " + Quoted(stem));
+        for (const std::string& file : removed)
+            if (suffix(file, true) == "\n")
+                set.Fail(nullptr, Quoted(file) + " is no file the set of " + Quoted(stem) + " removes");
+        if (set.Ok() && !folders.GetError().empty())
+            set.Fail(nullptr, folders.GetError());
+        if (set.Ok())
+            if (std::string why = FinishIn(folders, stem, own); !why.empty())
+                set.Fail(nullptr, why);
+        for (size_t i = 0; i < set.files.size() && set.Ok(); ++i)
+            Bind(*set.files[i], set.files[i]->m_path.substr(stem.size()), set.tails[i], set.backups[i]);
+        for (const std::string& file : removed)
+            if (set.Ok())
+                BindRemoved(file.substr(stem.size()));
+    }
+    // Finds a new file's place (making its folders) and records its prints.
+    void Bind(IOStreamWrite& file, const std::string& suffix, const std::string& tail, std::string& backup)
+    {
+        FilePlace place;
+        std::string why;
+        if (!folders.Find(suffix, place, why, true))
+            return set.Fail(&file, why);
+        file.m_folder = place.folder, file.m_name = place.name;
+        SetFile entry{suffix, tail, {}, PrintOf(file.m_bytes.data(), file.m_size), 0, {}};
+        if (const int kind = LookAt(place, entry.was, IOStreamFormat::kMaxSize); kind < 0)
+            return set.Fail(&file, Quoted(file.m_path) + (IsFolder(place) ? " is a folder" : " is not a regular file"));
+        else if (kind > 0 && entry.was.size > IOStreamFormat::kMaxSize)
+            return set.Fail(&file, Quoted(file.m_path) + " is larger than any file of the set");
+        else if (kind > 0)
+            entry.had = 1, entry.kept = FreshTail(".old.tmp"), backup = place.name + entry.kept;
+        entries.push_back(std::move(entry));
+    }
+    // Records a file to remove when it stands there: its place and print.
+    void BindRemoved(const std::string& suffix)
+    {
+        FilePlace place;
+        std::string why;
+        SetFile entry{suffix, {}, {}, {}, 1, {}};
+        if (!folders.Find(suffix, place, why) || LookAt(place, entry.was, IOStreamFormat::kMaxSize) != 1 ||
+            entry.was.size > IOStreamFormat::kMaxSize)
+            return;
+        removedPlaces.push_back(place);
+        entries.push_back(std::move(entry));
+    }
+    static bool IsFolder(const FilePlace& place)
+    {
+        struct stat info;
+        return ::fstatat(place.folder, place.name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(info.st_mode);
+    }
+    // Puts the journal in place in one rename, synced: empty when it is, else why not.
+    std::string Write(uint32_t state)
+    {
+        std::string why;
+        FilePlace place;
+        if (!folders.Find(".commit", place, why))
+            return why;
+        IOStreamWrite journal(place.path);
+        StreamJournal(journal, state, entries);
+        journal.End();
+        journal.m_folder = place.folder, journal.m_name = place.name;
+        if (!journal.Failed() && journal.WriteTemporary(place.name + ".tmp") && journal.RenameTemporary())
+            folders.SyncAll();
+        journal.RemoveTemporary();
+        placed = placed || !journal.Failed();
+        return journal.Failed() ? journal.GetError() : std::string();
+    }
+    // Writes the journal in `state`; false (the set failed) when it could not.
+    bool Record(uint32_t state)
+    {
+        const std::string why = Write(state);
+        if (!why.empty())
+            set.Fail(nullptr, why);
+        return why.empty();
+    }
+    // After a failed rename: records the undoing, then puts back what was reached. Whether
+    // every file is back; a set not recorded as undoing is left for the next finish.
+    bool Undo()
+    {
+        if (!committed)
+            return set.PutBackReached();
+        if (const std::string why = Write(kJournalUndoing); !why.empty()) {
+            gEngine->Log(LOG_ERROR, "IOStreamWrite (%s): %s", (stem + ".commit").c_str(), why.c_str());
+            return false;
+        }
+        return set.PutBackReached();
+    }
+    // Once the set is in place: the kept files go, and the files to remove that are still
+    // the ones recorded.
+    void RemoveOld()
+    {
+        for (size_t i = 0; i < set.files.size(); ++i)
+            if (!set.backups[i].empty())
+                ::unlinkat(set.files[i]->m_folder, set.backups[i].c_str(), 0);
+        for (const FilePlace& place : removedPlaces) {
+            const SetFile& entry = *std::find_if(entries.begin(), entries.end(),
+                                                 [&](const SetFile& e) { return place.path == stem + e.file; });
+            FilePrint print;
+            if (LookAt(place, print, entry.was.size) == 1 && print == entry.was)
+                ::unlinkat(place.folder, place.name.c_str(), 0);
+            else
+                gEngine->Log(LOG_WARNING, "IOStreamWrite (%s): not removed: it changed while the set was saved",
+                             place.path.c_str());
+        }
+    }
+    // Ends the set: unless it is left for the next finish (`keep`), no temporary file, no
+    // journal and, when it failed, no folder it made.
+    void End(bool keep)
+    {
+        if (!keep)
+            set.RemoveTemporaries();
+        folders.SyncAll();
+        FilePlace journal;
+        std::string why;
+        if (placed && !keep && folders.Find(".commit", journal, why) &&
+            ::unlinkat(journal.folder, journal.name.c_str(), 0) != 0)
+            gEngine->Log(LOG_ERROR, "IOStreamWrite (%s): %s", journal.path.c_str(),
+                         SystemError("removing", journal.path).c_str());
+        if (!keep && !set.Ok())
+            folders.RemoveMade();
+        folders.SyncAll();
+    }
+
+    SetCommit& set;
+    SetFolders folders;
+    const std::string& stem;
+    OwnFile own;
+    std::vector<SetFile> entries;
+    std::vector<FilePlace> removedPlaces;
+    bool placed = false;      // a journal is in place
+    bool committed = false;   // it records the renames
+};
+
+bool IOStreamWrite::CloseTogether(std::span<IOStreamWrite* const> writers, const std::string& stem,
+                                  std::span<const std::string> removed, OwnFile own)
+{
+    SetCommit set(writers);
+    SetJournal journal(set, stem, own);
+    if (set.Ok())
+        journal.Prepare(removed);
+    if (set.Ok())
+        journal.Record(kJournalWriting);
+    set.WriteTemporaries();
+    // The moment the set changes: the temporary files' names are durable, then the record of
+    // the renames to come.
+    if (set.Ok()) {
+        journal.folders.SyncAll();
+        journal.committed = journal.Record(kJournalCommitted);
+    }
+    set.RenameInOrder();
+    // Whether every file reached is as it was before the set: else the journal stays, with
+    // the files it names, for the next finish to complete the set.
+    const bool back = set.Ok() || journal.Undo();
+    if (set.Ok())
+        journal.RemoveOld();
+    journal.End(!back);
+    return set.Answer();
+}
+
+std::string IOStreamWrite::JournalPath(const std::string& stem) { return stem + ".commit"; }
+
+std::string IOStreamWrite::CheckJournal(const std::string& stem, OwnFile own)
+{
+    SetFolders folders(stem);
+    bool there = false;
+    uint32_t state = 0;
+    std::vector<EntryStep> steps;
+    return PlanJournal(folders, stem, own, there, state, steps);
+}
+
+std::string IOStreamWrite::FinishTogether(const std::string& stem, OwnFile own)
+{
+    SetFolders folders(stem);
+    return FinishIn(folders, stem, own);
+}
+
+}  // namespace GAME

@@ -1,0 +1,137 @@
+#include "Engine/SetFolders.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "Engine/Crc32.h"
+
+namespace GAME {
+
+SetFolders::SetFolders(const std::string& stem)
+{
+    const size_t slash = stem.find_last_of('/');
+    m_folder = slash == std::string::npos ? "." : slash == 0 ? "/" : stem.substr(0, slash);
+    m_leaf = slash == std::string::npos ? stem : stem.substr(slash + 1);
+    m_stem = stem;
+    m_base = ::open(m_folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (m_base < 0)
+        m_error = "opening the folder \"" + m_folder + "\" failed: " + std::strerror(errno);
+}
+
+SetFolders::~SetFolders()
+{
+    for (const auto& [name, fd] : m_opened)
+        ::close(fd);
+    if (m_base >= 0)
+        ::close(m_base);
+}
+
+bool SetFolders::Find(const std::string& suffix, FilePlace& place, std::string& why, bool make)
+{
+    const std::string relative = m_leaf + suffix;
+    place = {m_base, relative, m_stem + suffix};
+    if (m_base < 0) {
+        why = m_error;
+        return false;
+    }
+    size_t start = 0;
+    for (size_t slash; (slash = relative.find('/', start)) != std::string::npos; start = slash + 1) {
+        const std::string step = relative.substr(start, slash - start);
+        const std::string under = relative.substr(0, slash);
+        if (step.empty() || step == "." || step == "..") {
+            why = "\"" + place.path + "\" steps through \"" + step + "\", no folder of the set";
+            return false;
+        }
+        auto opened = std::find_if(m_opened.begin(), m_opened.end(), [&](const auto& o) { return o.first == under; });
+        if (opened == m_opened.end()) {
+            if (make && ::mkdirat(place.folder, step.c_str(), 0777) == 0)
+                m_made.push_back(under);
+            const int fd = ::openat(place.folder, step.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (fd < 0 && errno == ENOENT) {
+                // No folder there: nothing of the set lies under it.
+                place.folder = -1;
+                place.name = relative.substr(relative.find_last_of('/') + 1);
+                return true;
+            }
+            if (fd < 0) {
+                why = "opening the folder \"" + m_folder + "/" + under + "\" failed: " +
+                      (errno == ELOOP ? std::string("it is a link (the set keeps its files in a folder of its own)")
+                                      : std::string(std::strerror(errno)));
+                return false;
+            }
+            opened = m_opened.insert(m_opened.end(), {under, fd});
+        }
+        place.folder = opened->second;
+    }
+    place.name = relative.substr(start);
+    if (place.name.empty() || place.name == "." || place.name == "..") {
+        why = "\"" + place.path + "\" names no file";
+        return false;
+    }
+    return true;
+}
+
+void SetFolders::RemoveMade()
+{
+    for (auto made = m_made.rbegin(); made != m_made.rend(); ++made) {
+        const size_t slash = made->find_last_of('/');
+        int folder = m_base;
+        if (slash != std::string::npos) {
+            const std::string parent = made->substr(0, slash);
+            const auto opened =
+                std::find_if(m_opened.begin(), m_opened.end(), [&](const auto& o) { return o.first == parent; });
+            if (opened == m_opened.end())
+                continue;
+            folder = opened->second;
+        }
+        ::unlinkat(folder, made->substr(slash == std::string::npos ? 0 : slash + 1).c_str(), AT_REMOVEDIR);
+    }
+    m_made.clear();
+}
+
+void SetFolders::SyncAll() const
+{
+    if (m_base >= 0)
+        ::fsync(m_base);
+    for (const auto& [name, fd] : m_opened)
+        ::fsync(fd);
+}
+
+FilePrint PrintOf(const void* bytes, size_t size)
+{
+    return {static_cast<uint32_t>(std::min<size_t>(size, UINT32_MAX)), Crc32(bytes, size)};
+}
+
+int LookAt(const FilePlace& place, FilePrint& print, uint64_t readUpTo)
+{
+    print = {};
+    if (place.folder < 0)
+        return 0;
+    const int fd = ::openat(place.folder, place.name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return errno == ENOENT ? 0 : -1;
+    struct stat info;
+    int kind = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) ? 1 : -1;
+    if (kind == 1)
+        print.size = static_cast<uint32_t>(std::min<uint64_t>(static_cast<uint64_t>(info.st_size), UINT32_MAX));
+    // A file past the bound is told by its size alone; what is read goes no further.
+    for (uint64_t left = print.size; kind == 1 && print.size <= readUpTo && left > 0;) {
+        unsigned char chunk[65536];
+        const ssize_t n = ::read(fd, chunk, static_cast<size_t>(std::min<uint64_t>(left, sizeof(chunk))));
+        if (n > 0) {
+            print.crc = Crc32(chunk, static_cast<size_t>(n), print.crc);
+            left -= static_cast<uint64_t>(n);
+        } else if (n == 0 || errno != EINTR) {
+            kind = -1;
+        }
+    }
+    ::close(fd);
+    return kind;
+}
+
+}  // namespace GAME

@@ -1,0 +1,71 @@
+// The folders of a set of files closed together (a save and its parts), each opened once and
+// its files named relative to that handle: a folder renamed, or replaced by a link to
+// another, while the set is written changes nothing outside the folders that were opened.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace GAME {
+
+// Where a file of a set lies: the handle of its folder (owned by the SetFolders that gave
+// it) and its name there; `path` names it in messages.
+struct FilePlace {
+    int folder = -1;
+    std::string name;
+    std::string path;
+};
+
+// What a file holds: its size and the CRC-32 of its bytes.
+struct FilePrint {
+    uint32_t size = 0;
+    uint32_t crc = 0;
+    bool operator==(const FilePrint&) const = default;
+};
+
+class SetFolders {
+public:
+    // Opens the folder of `stem` (the part of a path before its last '/', "." without one).
+    // A link the user named on the way is followed: the folder is the one it names now.
+    explicit SetFolders(const std::string& stem);
+    ~SetFolders();
+    SetFolders(const SetFolders&) = delete;
+    SetFolders& operator=(const SetFolders&) = delete;
+
+    // Empty when the folder is open, else why not.
+    const std::string& GetError() const { return m_error; }
+    // The place of `stem` + `suffix`: each folder the suffix steps into is opened relative to
+    // the one before, without following a link, once (and made when `make`, remembered in
+    // Made()); a folder that is not there gives the folder -1 (nothing lies there). False
+    // (why) when a folder on the way cannot be opened or is a link, or a step is empty, "."
+    // or "..".
+    bool Find(const std::string& suffix, FilePlace& place, std::string& why, bool make = false);
+    // The folders Find made, deepest last.
+    const std::vector<std::string>& Made() const { return m_made; }
+    // Removes the folders Find made, when empty, deepest first.
+    void RemoveMade();
+    // Makes the renames in every folder opened durable.
+    void SyncAll() const;
+    int Base() const { return m_base; }
+
+private:
+    int m_base = -1;
+    std::string m_stem;
+    std::string m_folder;   // the stem's folder, as named
+    std::string m_leaf;     // the stem's name in it
+    std::string m_error;
+    std::vector<std::pair<std::string, int>> m_opened;   // by their path under the folder
+    std::vector<std::string> m_made;
+};
+
+// What stands at `place`, looked at without following a link: 0 none (or no folder), 1 a regular file
+// (its print in `print`; one larger than `readUpTo` bytes is not read: its size alone, with
+// crc 0), -1 anything else (a folder, a link, a device) or an error.
+int LookAt(const FilePlace& place, FilePrint& print, uint64_t readUpTo);
+// The print of `size` bytes.
+FilePrint PrintOf(const void* bytes, size_t size);
+
+}  // namespace GAME
