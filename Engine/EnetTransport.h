@@ -47,11 +47,10 @@
 // takes no number from anyone. And one address holds at most kPendingPerAddress peers that
 // do not play (handshakes not finished, connections joining, refusals not yet answered): a
 // further request from it takes no peer and, once it brought its cookie, is answered why and
-// for how long at most (until the first of those peers' join deadlines, or a whole join
-// deadline when none is numbered yet), which ends the client's Connect with that reason; so
-// half-open handshakes
-// and connections opened anew from a few addresses fill neither the numbers nor ENet's peer
-// table (kPeerSlots, far more than the numbers). Players that play are not counted, so
+// for how long at most (until the first of those peers' joins ends, or a whole join deadline
+// when none is numbered yet), which ends the client's Connect with that reason. So half-open
+// handshakes and connections opened anew from a few addresses fill neither the numbers nor
+// ENet's peer table (kPeerSlots, far more than the numbers). Players that play are not counted, so
 // several players behind one address still fill the server. A stranger thus holds at most
 // its address's few numbers, each no longer than a join takes, short of joining for real;
 // connections from a player's own address that answer share its limit and can keep it out.
