@@ -13,6 +13,7 @@
 
 #include "Engine/Engine.h"
 #include "Engine/IOStreamReadWrite.h"
+#include "Engine/NetPacketBuffer.h"
 #include "Engine/SetFolders.h"
 #include "Engine/TextUtil.h"
 
@@ -274,15 +275,26 @@ std::string ApplyStep(const EntryStep& step)
     return {};
 }
 
-// The journal's own temporary name (a journal being written): it goes when it reads as one.
-void RemoveJournalTemporary(const FilePlace& journal, const std::string& stem, IOStreamWrite::OwnFile own)
+// Whether `bytes` are a journal's first bytes, or all of them: the stream's header as far as
+// they go. A journal's writer killed while it wrote leaves such a file, cut anywhere.
+bool StartsAsJournal(const std::string& bytes)
+{
+    unsigned char header[IOStreamFormat::kHeaderSize];
+    std::memcpy(header, IOStreamFormat::kMagic, sizeof IOStreamFormat::kMagic);
+    NetBytes::StoreU32(header + sizeof IOStreamFormat::kMagic, IOStreamFormat::kVersion);
+    return std::memcmp(bytes.data(), header, std::min(bytes.size(), sizeof header)) == 0;
+}
+
+// The journal's own temporary name (a journal being written): it goes when it is a regular
+// file that begins as a journal does, whole or cut short, so that a writer killed midway
+// keeps no later save from writing its journal there.
+void RemoveJournalTemporary(const FilePlace& journal)
 {
     FilePlace temporary = journal;
     temporary.name += ".tmp";
-    uint32_t state = 0;
-    std::vector<SetFile> entries;
+    std::string bytes;
     bool absent = false;
-    if (ReadJournal(temporary, stem, own, state, entries, absent).empty() && !absent)
+    if (ReadJournalBytes(temporary, bytes, absent).empty() && !absent && StartsAsJournal(bytes))
         ::unlinkat(temporary.folder, temporary.name.c_str(), 0);
 }
 
@@ -333,7 +345,7 @@ std::string FinishIn(SetFolders& folders, const std::string& stem, IOStreamWrite
     FilePlace journal;
     std::string why;
     folders.Find(".commit", journal, why);
-    RemoveJournalTemporary(journal, stem, own);
+    RemoveJournalTemporary(journal);
     if (!there)
         return {};
     for (const EntryStep& step : steps)

@@ -452,6 +452,16 @@ TEST(IOStreamTest, AnUnfinishedSetIsFinishedWithinItsOwnFiles)
     const std::string character[] = {hero};
     EXPECT_FALSE(IOStreamWrite::CloseTogether(std::span<IOStreamWrite* const>({&tokens}), hero, character, own));
     EXPECT_EQ("old", text(hero));
+    // A journal's writer killed as it wrote leaves its temporary cut short: the next set goes
+    // in all the same. A file of that name that is no journal stays, and the set fails.
+    put(IOStreamWrite::JournalPath(hero) + ".tmp", "GKP");
+    IOStreamWrite after(hero + ".tokens");
+    EXPECT_TRUE(IOStreamWrite::CloseTogether(std::span<IOStreamWrite* const>({&after}), hero, {}, own));
+    EXPECT_FALSE(std::filesystem::exists(IOStreamWrite::JournalPath(hero) + ".tmp"));
+    put(IOStreamWrite::JournalPath(hero) + ".tmp", "a user's notes");
+    IOStreamWrite refused(hero + ".tokens");
+    EXPECT_FALSE(IOStreamWrite::CloseTogether(std::span<IOStreamWrite* const>({&refused}), hero, {}, own));
+    EXPECT_EQ("a user's notes", text(IOStreamWrite::JournalPath(hero) + ".tmp"));
     std::filesystem::remove(folder + "/../victim.7.5.tmp");
     std::filesystem::remove_all(folder);
 }
