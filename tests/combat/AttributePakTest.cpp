@@ -379,7 +379,7 @@ TEST_F(AttributeItemTest, BundledTextsFitEveryLine)
 {
     LocalizationManager& text = LocalizationManager::Instance();
     text.Clear();
-    ASSERT_GT(text.LoadFile(std::string(GAME_DATA_DIR) + "/Text/English.txt"), 0u);
+    ASSERT_GT(text.LoadFile(GAME_DATA_DIR "/Text/English.txt"), 0u);
     RecordDatabase::Get().SetDataRoot(GAME_TEST_DATA_DIR);
     const LoadTable* everyDefense = RecordDatabase::Get().Load("Records/Item/EveryDefenseKey.dbr");
     RecordDatabase::Get().SetDataRoot(GAME_DATA_DIR);

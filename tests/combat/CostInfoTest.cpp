@@ -141,7 +141,7 @@ TEST(CostInfoTest, BundledItemCostFormulasParseWhole)
     const std::regex word("[A-Za-z]+");
     const std::regex variable("item(Level|AttrScale|BaseCost|PrefixCost|SuffixCost)|totalAttCount|"
                               "(char|skill|defenseAttr|damage|retaliation|skillAugment|shieldBlock)[A-Z][A-Za-z]*");
-    std::ifstream file(std::string(GAME_DATA_DIR) + "/Records/Game/ItemCost.dbr");
+    std::ifstream file(GAME_DATA_DIR "/Records/Game/ItemCost.dbr");
     size_t formulas = 0;
     for (std::string line; std::getline(file, line); ++formulas) {
         const std::string key = line.substr(0, line.find(','));

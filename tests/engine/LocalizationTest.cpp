@@ -317,7 +317,7 @@ TEST_F(LocalizationTest, LoadsTheTextFolderOfTheDataRoot)
     EXPECT_EQ(Utf8(text.Format("TestGreeting", "you")), "Hello, you!");   // the byte order mark is skipped
     EXPECT_EQ(Utf8(text.Format("TestTwoLines")), "one\ntwo");
 
-    RecordDatabase::Get().SetDataRoot(std::string(GAME_TEST_DATA_DIR) + "/Records");
+    RecordDatabase::Get().SetDataRoot(GAME_TEST_DATA_DIR "/Records");
     EXPECT_EQ(text.Load(), 0u);
 }
 

@@ -33,7 +33,7 @@ protected:
     {
         InitializeSeededObjects();
         RecordDatabase::Get().SetDataRoot(GAME_DATA_DIR);
-        LocalizationManager::Instance().LoadFile(std::string(GAME_DATA_DIR) + "/Text/English.txt");
+        LocalizationManager::Instance().LoadFile(GAME_DATA_DIR "/Text/English.txt");
     }
     void TearDown() override
     {

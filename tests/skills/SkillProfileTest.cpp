@@ -125,7 +125,7 @@ protected:
     void SetUp() override
     {
         LocalizationManager::Instance().Clear();
-        ASSERT_GT(LocalizationManager::Instance().LoadFile(std::string(GAME_DATA_DIR) + "/Text/English.txt"), 0u);
+        ASSERT_GT(LocalizationManager::Instance().LoadFile(GAME_DATA_DIR "/Text/English.txt"), 0u);
     }
     void TearDown() override { LocalizationManager::Instance().Clear(); }
     static std::vector<std::u16string> Texts(const std::vector<GameTextLine>& lines)

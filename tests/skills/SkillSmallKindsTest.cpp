@@ -102,7 +102,7 @@ TEST_F(SmallKindsTest, TeleportSwapsWithAFoeOrAFriendWithinReach)
 TEST_F(SmallKindsTest, RefreshShortensOrEndsEveryOtherCooldown)
 {
     LocalizationManager::Instance().Clear();
-    ASSERT_GT(LocalizationManager::Instance().LoadFile(std::string(GAME_DATA_DIR) + "/Text/English.txt"), 0u);
+    ASSERT_GT(LocalizationManager::Instance().LoadFile(GAME_DATA_DIR "/Text/English.txt"), 0u);
     auto* refresh = Learn<Skill_RefreshCooldown>("Class,Skill_RefreshCooldown,\nskillMaxLevel,3,\n"
                                                  "skillCooldownTime,60,\nrefreshTime,5;0;-3,\n");
     auto* other = Learn<Skill_Teleport>("Class,Skill_Teleport,\nskillMaxLevel,1,\nskillCooldownTime,30,\n");

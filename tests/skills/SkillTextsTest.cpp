@@ -27,7 +27,7 @@ protected:
     {
         InitializeSeededObjects();
         LocalizationManager::Instance().Clear();
-        ASSERT_GT(LocalizationManager::Instance().LoadFile(std::string(GAME_DATA_DIR) + "/Text/English.txt"), 0u);
+        ASSERT_GT(LocalizationManager::Instance().LoadFile(GAME_DATA_DIR "/Text/English.txt"), 0u);
     }
     void TearDown() override
     {

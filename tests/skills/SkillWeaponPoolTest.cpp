@@ -191,7 +191,7 @@ TEST_F(SkillWeaponPoolTest, TheLinearChargeDecaysLevelByLevelAndIsBoundedByTheFu
     EXPECT_EQ(owner.mana, manaBefore);   // falling pays nothing
 
     // The description shows the full charge and what it grants, not the skill level's.
-    LocalizationManager::Instance().LoadFile(std::string(GAME_DATA_DIR) + "/Text/English.txt");
+    LocalizationManager::Instance().LoadFile(GAME_DATA_DIR "/Text/English.txt");
     std::vector<GameTextLine> lines;
     linear->CreateUIParameterText(lines);
     LocalizationManager::Instance().Clear();

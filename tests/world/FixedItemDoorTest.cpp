@@ -48,8 +48,8 @@ TEST_F(FixedItemDoorTest, AOneWayDoorOpensOnlyFromItsOpenSide)
             for (bool reversed : {false, true})
                 cases.push_back({kind, inFront, reversed});
     for (const Case& c : cases) {
-        FixedItemDoorBase* door = Door(c.kind, std::string("oneWayDoor,1,\nreverseOneWayDirection,") +
-                                                   (c.reversed ? "1" : "0") + ",\n");
+        FixedItemDoorBase* door = Door(c.kind, c.reversed ? "oneWayDoor,1,\nreverseOneWayDirection,1,\n"
+                                                          : "oneWayDoor,1,\nreverseOneWayDirection,0,\n");
         Character* walker = Walker(0.0f, c.inFront ? 4.0f : -4.0f);
         Step();
         ASSERT_EQ(door->GetCurrentState(), FixedItemState_DoorClosed);
