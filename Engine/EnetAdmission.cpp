@@ -98,8 +98,9 @@ bool EnetTransport::AnswerChallenge(ENetHost* host)
     return true;
 }
 
-bool EnetTransport::HearConnectReply(ENetHost* host, std::string& refusal)
+bool EnetTransport::HearConnectReply(ENetHost* host, std::string& why, bool& ends)
 {
+    ends = false;
     ConnectReply kind{};
     uint32_t connectId = 0, value = 0;
     if (!ReadConnectReply(host->receivedData, host->receivedDataLength, kind, connectId, value))
@@ -110,11 +111,15 @@ bool EnetTransport::HearConnectReply(ENetHost* host, std::string& refusal)
     ENetPeer* const peer = AnsweredPeer(host, connectId);
     if (!peer)
         return true;
+    if (kind == ConnectReply::Busy) {
+        // ENet sends the request again meanwhile, cookie and all: it is taken once a place frees.
+        why = "the server takes no more connections from this address for up to " + std::to_string(value) + " s: " +
+              std::to_string(kPendingPerAddress) + " from it do not play yet";
+        return true;
+    }
     enet_peer_reset(peer);
-    refusal = kind == ConnectReply::Refused
-                  ? "the server refuses this address for " + std::to_string(value) + " s more: a connection from it sent too much"
-                  : "the server takes no more connections from this address for up to " + std::to_string(value) + " s: " +
-                        std::to_string(kPendingPerAddress) + " from it do not play yet";
+    ends = true;
+    why = "the server refuses this address for " + std::to_string(value) + " s more: a connection from it sent too much";
     return true;
 }
 

@@ -326,6 +326,8 @@ std::unique_ptr<EnetTransport> EnetTransport::Connect(const std::string& address
     NetConnectionEvent lost;
     if (!transport->m_connections[0].peer && transport->PollConnectionEvent(lost))
         error = lost.reason;
+    else if (!transport->m_heldBack.empty())
+        error = transport->m_heldBack;
     else
         error = "no answer from " + where + " within " + std::to_string(timeoutMs) + " ms";
     if (transport->m_connections[0].peer) {
@@ -652,12 +654,15 @@ int EnetTransport::InterceptDatagram(ENetHost* host, ENetEvent*)
         // Of no connection: a request to connect, or a server's answer to one.
         if (self->m_localHost != ConnectionManager::kServerHost) {
             // A client's one peer is the server: an answer that ends a request ends its wait.
-            std::string refusal;
-            if (!HearConnectReply(host, refusal))
+            std::string why;
+            bool ends = false;
+            if (!HearConnectReply(host, why, ends))
                 return 0;
-            if (!refusal.empty() && self->m_connections[0].peer) {
+            if (ends && self->m_connections[0].peer) {
                 self->m_connections[0].peer = nullptr;
-                self->m_inbox.PushEvent({NetConnectionEvent::ServerLost, ConnectionManager::kServerHost, refusal});
+                self->m_inbox.PushEvent({NetConnectionEvent::ServerLost, ConnectionManager::kServerHost, why});
+            } else if (!why.empty()) {
+                self->m_heldBack = why;
             }
             return 1;
         }

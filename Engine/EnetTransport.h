@@ -179,10 +179,11 @@ public:
     // A connecting client's reading of the datagram `host` received from no connection: true
     // when it is a server's answer to a request to connect (and then the host has acted on
     // it). A challenge to a request of the host's own (its connect id, from where it went)
-    // makes its peer connect again with the cookie (AnswerChallenge); a refusal of its
-    // address, or the address at its most of peers that do not play, resets its peer and
-    // tells why and for how long in `refusal`. An answer to another request changes nothing.
-    static bool HearConnectReply(_ENetHost* host, std::string& refusal);
+    // makes its peer connect again with the cookie (AnswerChallenge). A refusal of its address
+    // resets its peer (`ends`); the address at its most of peers that do not play keeps it
+    // asking, since one may play or go soon. Either tells why and for how long in `why`. An
+    // answer to another request changes nothing.
+    static bool HearConnectReply(_ENetHost* host, std::string& why, bool& ends);
 
     // Game packets and their bytes, counted once for every peer they went to or came from.
     struct Stats {
@@ -368,6 +369,9 @@ private:
     int m_offeredHost = -1;
     std::vector<_ENetPeer*> m_oversizeSenders;
     NetInbox m_inbox;
+    // Why the server held back this client's request to connect, the last time it said so: the
+    // reason its wait ends with, when it ends with no place.
+    std::string m_heldBack;
     Stats m_stats;
     int m_goodbyeWaitMs = kDefaultGoodbyeWaitMs;
     int m_joinDeadlineMs = kDefaultJoinDeadlineMs;

@@ -83,14 +83,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         Check(std::memcmp(written, datagram.data(), kConnectReplySize) == 0);
     }
     std::string refusal;
-    Check(EnetTransport::HearConnectReply(gClient, refusal) == answer);
+    bool ends = false;
+    Check(EnetTransport::HearConnectReply(gClient, refusal, ends) == answer);
     const bool ownAnswer = answer && fromServer && connectId == own;
     if (!ownAnswer) {
         Check(refusal.empty() && peer->state == ENET_PEER_STATE_CONNECTING && peer->connectID == own);
     } else if (kind == ConnectReply::Challenge) {
         Check(refusal.empty() && peer->state == ENET_PEER_STATE_CONNECTING && peer->connectID != own);
+    } else if (kind == ConnectReply::Busy) {
+        // Held back: it asks on, under the same request.
+        Check(!ends && !refusal.empty() && refusal.size() < 160 && peer->state == ENET_PEER_STATE_CONNECTING &&
+              peer->connectID == own);
     } else {
-        Check(!refusal.empty() && refusal.size() < 160 && peer->state == ENET_PEER_STATE_DISCONNECTED);
+        Check(ends && !refusal.empty() && refusal.size() < 160 && peer->state == ENET_PEER_STATE_DISCONNECTED);
     }
     gClient->receivedData = nullptr;
     gClient->receivedDataLength = 0;

@@ -790,9 +790,9 @@ TEST_F(HostileTransportTest, ACookieServesOnlyItsSendersAddressAndPortInItsWindo
 }
 
 // Connections that never answer their number hold it only for the step time: as many as one
-// address may hold keep a client of that address out until then, and it hears why and until
-// when at most; the game hears of none of them, nor gets a packet from them; then the client
-// joins.
+// address may hold keep a client of that address out until then: it asks on, and when its
+// wait ends first it says why and until when at most; the game hears of none of them, nor
+// gets a packet from them; then a client joins, one that asked meanwhile among them.
 TEST_F(HostileTransportTest, ConnectionsThatNeverAnswerTheirNumberLoseItAtTheStepTime)
 {
     std::vector<std::unique_ptr<RawPeer>> silent;
@@ -813,13 +813,17 @@ TEST_F(HostileTransportTest, ConnectionsThatNeverAnswerTheirNumberLoseItAtTheSte
     now = EnetTransport::kDefaultJoinStepMs / 2 + 1;
     std::string error;
     auto pending = std::async(std::launch::async, [&] {
-        return EnetTransport::Connect("127.0.0.1", server->GetPort(), 60000, error);
+        return EnetTransport::Connect("127.0.0.1", server->GetPort(), 5000, error);
     });
     ASSERT_TRUE(ServiceUntil({server.get()}, [&] {
         return pending.wait_for(std::chrono::milliseconds(0)) == std::future_status::ready;
     }, serviceSilent));
     EXPECT_FALSE(pending.get());
     EXPECT_EQ(error, "the server takes no more connections from this address for up to 5 s: 4 from it do not play yet");
+    std::string waited;
+    auto asking = std::async(std::launch::async, [&] {
+        return EnetTransport::Connect("127.0.0.1", server->GetPort(), 60000, waited);
+    });
     now = EnetTransport::kDefaultJoinStepMs - 1;
     for (int round = 0; round < 200; ++round) {
         server->Service();
@@ -831,6 +835,12 @@ TEST_F(HostileTransportTest, ConnectionsThatNeverAnswerTheirNumberLoseItAtTheSte
 
     now = EnetTransport::kDefaultJoinStepMs;
     ASSERT_TRUE(ServiceUntil({server.get()}, [&] { return dropped() == EnetTransport::kPendingPerAddress; }, serviceSilent));
+    // The client that asked on takes a place that freed, then plays.
+    ASSERT_TRUE(ServiceUntil({server.get()}, [&] {
+        return asking.wait_for(std::chrono::milliseconds(0)) == std::future_status::ready;
+    }));
+    std::unique_ptr<EnetTransport> held = asking.get();
+    ASSERT_TRUE(held) << waited;
     auto client = Join();
     ASSERT_TRUE(client);
     int from = -1;
@@ -892,9 +902,10 @@ TEST_F(EnetTransportTest, AConnectingClientTakesOnlyTheAnswersToItsOwnConnectId)
     EXPECT_EQ(data, 0xBEEFu);
     EXPECT_NE(again, first);
     fake.SendTo(client, Reply(ConnectReply::Refused, first, 9));
-    fake.SendTo(client, Reply(ConnectReply::Busy, again, 12));
+    fake.SendTo(client, Reply(ConnectReply::Busy, again, 12));   // asks on
+    fake.SendTo(client, Reply(ConnectReply::Refused, again, 11));
     EXPECT_FALSE(pending.get());
-    EXPECT_EQ(error, "the server takes no more connections from this address for up to 12 s: 4 from it do not play yet");
+    EXPECT_EQ(error, "the server refuses this address for 11 s more: a connection from it sent too much");
 }
 
 // A full server refuses a newcomer, whoever holds the numbers: one that came least far (it
