@@ -131,6 +131,11 @@ std::string OpenRegularFile(const std::string& path, int& fd, uint64_t limit)
     return OpenChecked(path, fd, limit, info);
 }
 
+std::string ReadOpenFile(int fd, std::string& out, size_t limit)
+{
+    return ReadToEnd(fd, out, limit, nullptr);
+}
+
 std::string ReadWholeFile(const std::string& path, std::string& out, size_t limit)
 {
     out.clear();

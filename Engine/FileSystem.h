@@ -23,6 +23,11 @@ inline constexpr size_t kMaxReadFileBytes = size_t{32} << 20;
 // is then -1.
 std::string OpenRegularFile(const std::string& path, int& fd, uint64_t limit = UINT64_MAX);
 
+// Reads the open file `fd` to its end into `out`, at most `limit` bytes: empty when read, else
+// "is larger than LIMIT bytes" or "cannot be read (REASON)". For a file opened its own way
+// (relative to a folder's handle, say); the caller checks its kind and closes it.
+std::string ReadOpenFile(int fd, std::string& out, size_t limit);
+
 // Reads the whole regular file at `path` into `out`, at most `limit` bytes of it. Empty when
 // it was read; else why not (OpenRegularFile's words, or "is larger than LIMIT bytes" for a
 // file that grew past it); `out` is then empty. A pipe or a device is refused unread, so that

@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "Engine/Engine.h"
+#include "Engine/FileSystem.h"
 #include "Engine/IOStreamReadWrite.h"
 #include "Engine/NetPacketBuffer.h"
 #include "Engine/SetFolders.h"
@@ -139,23 +140,9 @@ std::string ReadJournalBytes(const FilePlace& place, std::string& bytes, bool& a
     if (fd < 0)
         return errno == ELOOP ? "is a link (a journal is read only where its save lies)"
                               : "cannot be read (" + std::string(std::strerror(errno)) + ")";
-    std::string why;
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
-        why = "is not a regular file";
-    else if (static_cast<uint64_t>(info.st_size) > kMaxJournalBytes)
-        why = "is larger than " + std::to_string(kMaxJournalBytes) + " bytes";
-    for (char chunk[65536]; why.empty() && bytes.size() <= kMaxJournalBytes;) {
-        const ssize_t n = ::read(fd, chunk, sizeof(chunk));
-        if (n == 0)
-            break;
-        if (n > 0)
-            bytes.append(chunk, static_cast<size_t>(n));
-        else if (errno != EINTR)
-            why = "cannot be read (" + std::string(std::strerror(errno)) + ")";
-    }
+    const std::string why = ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ? "is not a regular file"
+                                                                             : ReadOpenFile(fd, bytes, kMaxJournalBytes);
     ::close(fd);
-    if (why.empty() && bytes.size() > kMaxJournalBytes)
-        why = "is larger than " + std::to_string(kMaxJournalBytes) + " bytes";
     return why;
 }
 
