@@ -71,7 +71,9 @@ int64_t WindowOf(int64_t ms, int64_t windowMs)
 }
 
 // A budget refilled at its rate from its time until the wrapping time `now`, up to the burst.
-// Times are a day apart at most: a larger difference is the wrap of a time behind the other.
+// Times are less than a day apart: a difference of a day or more is the wrap of a `now`
+// behind the budget's time (the clock gone back). Such a time behind counts as time passed:
+// the budget refills by the distance back, as it would by as long forward.
 double Refilled(const Admission::Budget& budget, uint32_t now)
 {
     constexpr uint32_t kDayMs = 86400000;

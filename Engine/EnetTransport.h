@@ -28,8 +28,9 @@
 // an id travels only in the handshake. ENet drops a datagram whose checksum does not hold,
 // and the transport's own datagram hook acts on, counts and answers none of a connection
 // before its checksum holds (ProvenCommands). A sender that never saw the handshake thus
-// does nothing to a connection. The CRC is affine in the id: one datagram seen gives the id
-// away, so a sender that sees a connection's datagrams can make ones ENet takes.
+// does nothing to a connection short of guessing its id, one of 2^32. The CRC is affine in
+// the id: one datagram seen gives the id away, so a sender that sees a connection's
+// datagrams can make ones ENet takes.
 //
 // Admission holds by four rules. A request to connect holds nothing until its sender has
 // answered from its address: the server answers a request whose connect data is not a cookie

@@ -22,8 +22,9 @@ namespace GAME {
 
 namespace {
 
-// A coordinate from the file: a finite decimal number (a sign and a fraction allowed, no
-// exponent, no hexadecimal) within the world's reach, the whole word and nothing after it.
+// A coordinate from the file: a finite decimal number (a minus sign and a fraction allowed;
+// no plus sign, no exponent, no hexadecimal) within the world's reach, the whole word and
+// nothing after it.
 bool ParseInputCoordinate(const std::string& word, float& out)
 {
     float value = 0.0f;
