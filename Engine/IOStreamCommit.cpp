@@ -30,6 +30,14 @@ struct SetFile {
     FilePrint now;
     uint32_t had = 0;
     FilePrint was;
+    uint64_t inode = 0;   // the new bytes' file, once written (0: not yet)
+};
+// What finishing one entry of a journal does, decided before any file is touched; or why it
+// cannot be (`refusal`: the name of the file that is not the one the journal recorded).
+struct EntryStep {
+    FilePlace file, temporary, kept;
+    bool temporaryToFile = false, keptToFile = false, removeFile = false, removeTemporary = false, removeKept = false;
+    std::string refusal;
 };
 }  // namespace IOStreamJournal
 
@@ -78,10 +86,12 @@ bool IsFreshTail(const std::string& tail, std::string_view suffix)
 // "temporary" (the tail after its path its new bytes wait at; empty: the file is removed),
 // the string "kept" (the tail after its path its previous file is kept aside at; empty: none
 // is kept), the unsigned "size" and "crc" of the new bytes (0 for a file removed), the
-// unsigned "had" (1: a file stood there when the save began) and the "wasSize" and "wasCrc"
-// of that file. A journal of the first layout (no "layout", no sizes) is refused.
+// unsigned "had" (1: a file stood there when the save began), the "wasSize" and "wasCrc"
+// of that file, and the "inode" and "inodeHigh" (its low and high 32 bits) of the file the
+// new bytes were written to (0 before they were: a file of the same bytes that a user put
+// there is not the set's). Journals of the earlier layouts (no "layout"; no inode) are refused.
 enum JournalState : uint32_t { kJournalWriting = 0, kJournalCommitted = 1, kJournalUndoing = 2 };
-constexpr uint32_t kJournalLayout = 2;
+constexpr uint32_t kJournalLayout = 3;
 constexpr uint32_t kMaxJournalFiles = 16384;
 constexpr size_t kMaxJournalBytes = size_t{16} << 20;
 
@@ -109,6 +119,10 @@ void StreamJournal(IOStream& stream, uint32_t& state, std::vector<SetFile>& entr
         stream.StreamUInt32("had", entry.had);
         stream.StreamUInt32("wasSize", entry.was.size);
         stream.StreamUInt32("wasCrc", entry.was.crc);
+        uint32_t low = static_cast<uint32_t>(entry.inode), high = static_cast<uint32_t>(entry.inode >> 32);
+        stream.StreamUInt32("inode", low);
+        stream.StreamUInt32("inodeHigh", high);
+        entry.inode = uint64_t{high} << 32 | low;
         if (stream.Failed())
             return;
     }
@@ -162,6 +176,10 @@ std::string ReadJournal(const FilePlace& place, const std::string& stem, IOStrea
         stream.BeginBlock();
         if (!stream.Failed() && stream.IsNextKey("state"))
             return "is of an earlier layout, which does not bind its entries to their files";
+        uint32_t layout = 0;
+        stream.StreamUInt32("layout", layout);
+        if (!stream.Failed() && layout == 2)
+            return "is of an earlier layout, which does not bind its new files to the files its save wrote";
         IOStreamRead again(data, bytes.size());
         StreamJournal(again, state, entries);
         why = again.GetError();
@@ -187,13 +205,7 @@ std::string ReadJournal(const FilePlace& place, const std::string& stem, IOStrea
     return {};
 }
 
-// What finishing one entry of a journal does, decided before any file is touched; or why it
-// cannot be (`refusal`: the name of the file that is not the one the journal recorded).
-struct EntryStep {
-    FilePlace file, temporary, kept;
-    bool temporaryToFile = false, keptToFile = false, removeFile = false, removeTemporary = false, removeKept = false;
-    std::string refusal;
-};
+using IOStreamJournal::EntryStep;
 
 // What stands at each of the entry's places, and the step that completes it in `state`: a
 // journal touches a file only when its size and CRC are the ones it recorded for it (the new
@@ -202,11 +214,14 @@ struct EntryStep {
 EntryStep PlanEntry(uint32_t state, const SetFile& e, EntryStep step)
 {
     FilePrint file, temporary, kept;
+    uint64_t fileInode = 0, temporaryInode = 0;
     const uint64_t most = std::max(e.now.size, e.was.size);
-    const int fileKind = LookAt(step.file, file, most);
-    const int temporaryKind = e.temporary.empty() ? 0 : LookAt(step.temporary, temporary, most);
+    const int fileKind = LookAt(step.file, file, most, &fileInode);
+    const int temporaryKind = e.temporary.empty() ? 0 : LookAt(step.temporary, temporary, most, &temporaryInode);
     const int keptKind = e.kept.empty() ? 0 : LookAt(step.kept, kept, most);
-    const bool fileIsNew = fileKind == 1 && file == e.now && !e.temporary.empty();
+    // The new bytes are the set's only in the file they were written to: a copy of them a
+    // user put there is not.
+    const bool fileIsNew = fileKind == 1 && file == e.now && !e.temporary.empty() && e.inode != 0 && fileInode == e.inode;
     const bool fileWas = fileKind == 0 || (fileKind == 1 && e.had && file == e.was);
     const auto refuse = [&](const FilePlace& place) {
         step.refusal = place.path;
@@ -215,7 +230,7 @@ EntryStep PlanEntry(uint32_t state, const SetFile& e, EntryStep step)
     if (keptKind != 0 && !(keptKind == 1 && kept == e.was))
         return refuse(step.kept);
     step.removeKept = keptKind == 1;
-    const bool temporaryIsNew = temporaryKind == 1 && temporary == e.now;
+    const bool temporaryIsNew = temporaryKind == 1 && temporary == e.now && e.inode != 0 && temporaryInode == e.inode;
     if (state == kJournalWriting) {
         if (temporaryKind != 0 && !(temporaryKind == 1 && temporary.size <= e.now.size))
             return refuse(step.temporary);
@@ -272,76 +287,125 @@ bool StartsAsJournal(const std::string& bytes)
     return std::memcmp(bytes.data(), header, std::min(bytes.size(), sizeof header)) == 0;
 }
 
-// The journal's own temporary name (a journal being written): it goes when it is a regular
-// file that begins as a journal does, whole or cut short, so that a writer killed midway
-// keeps no later save from writing its journal there.
-void RemoveJournalTemporary(const FilePlace& journal)
-{
-    FilePlace temporary = journal;
-    temporary.name += ".tmp";
-    std::string bytes;
-    bool absent = false;
-    if (ReadJournalBytes(temporary, bytes, absent).empty() && !absent && StartsAsJournal(bytes))
-        ::unlinkat(temporary.folder, temporary.name.c_str(), 0);
-}
+}  // namespace
 
-// Reads the journal of `stem` in `folders` and plans its completion: empty (with `steps`)
-// when it can be completed, or when there is none (`there` false), else the refusal.
-std::string PlanJournal(SetFolders& folders, const std::string& stem, IOStreamWrite::OwnFile own, bool& there,
-                        uint32_t& state, std::vector<EntryStep>& steps)
-{
-    // No folder: no journal there, and nothing a save could write either.
-    there = false;
+// The plan: the folders it was read in, the journal's place, and each entry's step by its
+// file's name after the stem.
+struct JournalPlan::Steps {
+    SetFolders* folders = nullptr;
     FilePlace journal;
+    bool there = false;              // a journal is there
+    bool dropTemporary = false;      // and its own temporary, which goes
+    std::vector<std::pair<std::string, EntryStep>> entries;
+};
+
+JournalPlan::JournalPlan() : m_steps(std::make_unique<Steps>()) {}
+JournalPlan::~JournalPlan() = default;
+
+bool JournalPlan::Unfinished() const { return m_steps->there || m_steps->dropTemporary; }
+
+std::string JournalPlan::Read(SetFolders& folders, const std::string& stem, IOStreamWrite::OwnFile own)
+{
+    *m_steps = Steps{};
+    m_steps->folders = &folders;
+    // No folder: no journal there, and nothing a save could write either.
     std::string why;
     if (!folders.GetError().empty())
         return {};
+    FilePlace& journal = m_steps->journal;
     if (!folders.Find(".commit", journal, why))
         return why;
-    std::vector<SetFile> entries;
+    // The journal's own temporary (a journal being written) goes when it is a regular file
+    // that begins as a journal does, whole or cut short by its writer's end; anything else
+    // there would keep every later save from writing its journal.
+    FilePlace temporary = journal;
+    temporary.name += ".tmp", temporary.path += ".tmp";
+    std::string bytes;
     bool absent = false;
+    const std::string unread = ReadJournalBytes(temporary, bytes, absent);
+    if (!absent && (!unread.empty() || !StartsAsJournal(bytes))) {
+        const std::string kind = KindAt(temporary);
+        return Quoted(temporary.path) + " is there, and it is " + (kind.empty() ? "no journal" : kind) +
+               " (a save writes its journal there first): move it away";
+    }
+    m_steps->dropTemporary = !absent;
+    uint32_t state = 0;
+    std::vector<SetFile> entries;
     why = ReadJournal(journal, stem, own, state, entries, absent);
     if (absent)
         return {};
-    there = true;
+    m_steps->there = true;
+    const auto refuse = [&](const std::string& reason) {
+        *m_steps = Steps{};
+        return reason;
+    };
     if (!why.empty())
-        return Quoted(journal.path) + " " + why;
+        return refuse(Quoted(journal.path) + " " + why);
     for (const SetFile& entry : entries) {
         EntryStep step;
         if (!folders.Find(entry.file, step.file, why))
-            return Quoted(journal.path) + " cannot be completed: " + why;
+            return refuse(Quoted(journal.path) + " cannot be completed: " + why);
         step.temporary = step.kept = step.file;
         step.temporary.name += entry.temporary, step.temporary.path += entry.temporary;
         step.kept.name += entry.kept, step.kept.path += entry.kept;
-        steps.push_back(PlanEntry(state, entry, std::move(step)));
-        if (!steps.back().refusal.empty())
-            return Quoted(journal.path) + " does not match the files there (" + Quoted(steps.back().refusal) +
-                   " is not the file its save recorded): it is not completed";
+        step = PlanEntry(state, entry, std::move(step));
+        if (!step.refusal.empty())
+            return refuse(Quoted(journal.path) + " does not match the files there (" + Quoted(step.refusal) +
+                          " is not the file its save recorded): it is not completed");
+        m_steps->entries.emplace_back(entry.file, std::move(step));
     }
     return {};
 }
 
+int JournalPlan::Outcome(const std::string& suffix, FilePlace& from) const
+{
+    for (const auto& [file, step] : m_steps->entries) {
+        if (file != suffix)
+            continue;
+        if (step.removeFile)
+            return 0;
+        from = step.temporaryToFile ? step.temporary : step.keptToFile ? step.kept : step.file;
+        return 1;
+    }
+    return -1;
+}
+
+std::vector<std::string> JournalPlan::Files() const
+{
+    std::vector<std::string> files;
+    for (const auto& entry : m_steps->entries)
+        files.push_back(entry.first);
+    return files;
+}
+
+std::string JournalPlan::Apply()
+{
+    Steps& plan = *m_steps;
+    if (!Unfinished())
+        return {};
+    for (const auto& [file, step] : plan.entries)
+        if (std::string failed = ApplyStep(step); !failed.empty())
+            return failed;
+    plan.folders->SyncAll();
+    if (plan.there)
+        ::unlinkat(plan.journal.folder, plan.journal.name.c_str(), 0);
+    if (plan.dropTemporary)
+        ::unlinkat(plan.journal.folder, (plan.journal.name + ".tmp").c_str(), 0);
+    plan.folders->SyncAll();
+    plan.there = plan.dropTemporary = false;
+    plan.entries.clear();
+    return {};
+}
+
+namespace {
+
 // Completes the journal of `stem` in `folders`: FinishTogether's answer.
 std::string FinishIn(SetFolders& folders, const std::string& stem, IOStreamWrite::OwnFile own)
 {
-    bool there = false;
-    uint32_t state = 0;
-    std::vector<EntryStep> steps;
-    if (std::string why = PlanJournal(folders, stem, own, there, state, steps); !why.empty())
+    JournalPlan plan;
+    if (std::string why = plan.Read(folders, stem, own); !why.empty())
         return why;
-    FilePlace journal;
-    std::string why;
-    folders.Find(".commit", journal, why);
-    RemoveJournalTemporary(journal);
-    if (!there)
-        return {};
-    for (const EntryStep& step : steps)
-        if (std::string failed = ApplyStep(step); !failed.empty())
-            return failed;
-    folders.SyncAll();
-    ::unlinkat(journal.folder, journal.name.c_str(), 0);
-    folders.SyncAll();
-    return {};
+    return plan.Apply();
 }
 
 }  // namespace
@@ -558,8 +622,11 @@ bool IOStreamWrite::CloseTogether(std::span<IOStreamWrite* const> writers)
 
 // The steps of a set closed through a journal, all within the folders of its stem opened once.
 struct IOStreamWrite::SetJournal {
-    SetJournal(SetCommit& commit, const std::string& stemPath, OwnFile ownFile)
-        : set(commit), folders(stemPath), stem(stemPath), own(ownFile)
+    // In the folders of `stemPath`, opened here, or in `opened` (the caller's, who decided
+    // what a journal left there is: one there now refuses the set).
+    SetJournal(SetCommit& commit, const std::string& stemPath, OwnFile ownFile, SetFolders* opened)
+        : set(commit), owned(opened ? nullptr : std::make_unique<SetFolders>(stemPath)),
+          folders(opened ? *opened : *owned), finishLeft(!opened), stem(stemPath), own(ownFile)
     {
     }
     // Checks that every file is the set's, completes a journal left there, and records what
@@ -578,9 +645,17 @@ struct IOStreamWrite::SetJournal {
                 set.Fail(nullptr, Quoted(file) + " is no file the set of " + Quoted(stem) + " removes");
         if (set.Ok() && !folders.GetError().empty())
             set.Fail(nullptr, folders.GetError());
-        if (set.Ok())
+        if (set.Ok() && finishLeft) {
             if (std::string why = FinishIn(folders, stem, own); !why.empty())
                 set.Fail(nullptr, why);
+        } else if (set.Ok()) {
+            JournalPlan left;
+            std::string why = left.Read(folders, stem, own);
+            if (why.empty() && left.Unfinished())
+                why = "a journal of \"" + stem + "\" was left there after the save was opened";
+            if (!why.empty())
+                set.Fail(nullptr, why);
+        }
         for (size_t i = 0; i < set.files.size() && set.Ok(); ++i)
             Bind(*set.files[i], set.files[i]->m_path.substr(stem.size()), set.tails[i], set.backups[i]);
         for (const std::string& file : removed)
@@ -694,8 +769,21 @@ struct IOStreamWrite::SetJournal {
         folders.SyncAll();
     }
 
+    // Once every temporary file is written: each new file's entry records the file its bytes
+    // lie in, which the renames keep.
+    void BindWritten()
+    {
+        for (size_t i = 0; i < set.files.size() && i < entries.size(); ++i) {
+            struct stat info;
+            if (::fstatat(set.files[i]->m_folder, set.files[i]->m_temporary.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0)
+                entries[i].inode = static_cast<uint64_t>(info.st_ino);
+        }
+    }
+
     SetCommit& set;
-    SetFolders folders;
+    std::unique_ptr<SetFolders> owned;
+    SetFolders& folders;
+    bool finishLeft;          // a journal left there is completed first
     const std::string& stem;
     OwnFile own;
     std::vector<SetFile> entries;
@@ -707,8 +795,20 @@ struct IOStreamWrite::SetJournal {
 bool IOStreamWrite::CloseTogether(std::span<IOStreamWrite* const> writers, const std::string& stem,
                                   std::span<const std::string> removed, OwnFile own)
 {
+    return CloseJournaled(writers, stem, removed, own, nullptr);
+}
+
+bool IOStreamWrite::CloseTogether(std::span<IOStreamWrite* const> writers, SetFolders& folders,
+                                  const std::string& stem, std::span<const std::string> removed, OwnFile own)
+{
+    return CloseJournaled(writers, stem, removed, own, &folders);
+}
+
+bool IOStreamWrite::CloseJournaled(std::span<IOStreamWrite* const> writers, const std::string& stem,
+                                   std::span<const std::string> removed, OwnFile own, SetFolders* folders)
+{
     SetCommit set(writers);
-    SetJournal journal(set, stem, own);
+    SetJournal journal(set, stem, own, folders);
     if (set.Ok())
         journal.Prepare(removed);
     if (set.Ok())
@@ -718,6 +818,7 @@ bool IOStreamWrite::CloseTogether(std::span<IOStreamWrite* const> writers, const
     // the renames to come.
     if (set.Ok()) {
         journal.folders.SyncAll();
+        journal.BindWritten();
         journal.committed = journal.Record(kJournalCommitted);
     }
     set.RenameInOrder();
@@ -735,10 +836,7 @@ std::string IOStreamWrite::JournalPath(const std::string& stem) { return stem + 
 std::string IOStreamWrite::CheckJournal(const std::string& stem, OwnFile own)
 {
     SetFolders folders(stem);
-    bool there = false;
-    uint32_t state = 0;
-    std::vector<EntryStep> steps;
-    return PlanJournal(folders, stem, own, there, state, steps);
+    return JournalPlan().Read(folders, stem, own);
 }
 
 std::string IOStreamWrite::FinishTogether(const std::string& stem, OwnFile own)

@@ -48,6 +48,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -77,6 +78,8 @@ enum Tag : unsigned char {
     kEndBlock = 0x41,
 };
 }  // namespace IOStreamFormat
+
+class SetFolders;
 
 // What reader and writer share: the first failure, kept and logged once.
 class IOStreamStatus {
@@ -162,6 +165,10 @@ public:
     // the new one.
     static bool CloseTogether(std::span<IOStreamWrite* const> writers, const std::string& stem,
                               std::span<const std::string> removed, OwnFile own);
+    // The same within `folders`, the stem's folders that the caller opened and keeps: the
+    // caller has decided what a journal left there is, so one there now refuses the set.
+    static bool CloseTogether(std::span<IOStreamWrite* const> writers, SetFolders& folders, const std::string& stem,
+                              std::span<const std::string> removed, OwnFile own);
     // Completes what a CloseTogether through the journal of `stem` left when its process
     // ended: once the record of the renames was in place, the renames and removals not yet
     // done are done; before it, the temporary files go and the set before stays. It works
@@ -206,6 +213,8 @@ private:
     // (IOStreamCommit.cpp).
     struct SetCommit;
     struct SetJournal;
+    static bool CloseJournaled(std::span<IOStreamWrite* const> writers, const std::string& stem,
+                               std::span<const std::string> removed, OwnFile own, SetFolders* folders);
     // Writes the bytes to the fresh file `temporary` in the target's folder, synced, kept in
     // m_temporary; false (failed, nothing left behind) otherwise.
     bool WriteTemporary(const std::string& temporary);
@@ -228,6 +237,39 @@ private:
     bool m_movedAside = false;             // KeepPrevious renamed the target away
     int m_depth = 0;
     bool m_closed = false;
+};
+
+struct FilePlace;
+
+// The completion of a journal that a set closed through one left (CloseTogether with a stem),
+// read and planned without touching a file, and done only when asked: a caller can check the
+// set as it will stand before anything changes. The rules are FinishTogether's.
+class JournalPlan {
+public:
+    JournalPlan();
+    ~JournalPlan();
+    JournalPlan(const JournalPlan&) = delete;
+    JournalPlan& operator=(const JournalPlan&) = delete;
+
+    // Reads the journal of `stem` in `folders` (which must outlive the plan) and plans its
+    // completion: empty when it can be completed or none is there, else the refusal
+    // (CheckJournal's words), and nothing is planned. The journal's own temporary there is
+    // planned to go when it begins as a journal does; anything else there is refused.
+    std::string Read(SetFolders& folders, const std::string& stem, IOStreamWrite::OwnFile own);
+    // Whether a journal, or its temporary, is there to complete.
+    bool Unfinished() const;
+    // What the file `suffix` after the stem holds once the plan is done: -1 the journal does
+    // not name it (it stays as it is), 0 no file, 1 the bytes that lie at `from` now (its own
+    // place, its new bytes' temporary, or its previous file kept aside).
+    int Outcome(const std::string& suffix, FilePlace& from) const;
+    // The files the journal names, after the stem.
+    std::vector<std::string> Files() const;
+    // Does the plan: empty when done (no journal left, Unfinished() false), else why not.
+    std::string Apply();
+
+private:
+    struct Steps;
+    std::unique_ptr<Steps> m_steps;
 };
 
 class IOStreamRead : public IOStream, public IOStreamStatus {

@@ -59,9 +59,14 @@ bool SetFolders::Find(const std::string& suffix, FilePlace& place, std::string& 
                 return true;
             }
             if (fd < 0) {
+                // A link refused with O_NOFOLLOW and O_DIRECTORY together is told "Not a
+                // directory": what stands there is said as what it is.
+                const int error = errno;
+                const std::string kind = KindAt({place.folder, step, {}});
                 why = "opening the folder \"" + m_folder + "/" + under + "\" failed: " +
-                      (errno == ELOOP ? std::string("it is a link (the set keeps its files in a folder of its own)")
-                                      : std::string(std::strerror(errno)));
+                      (kind == "a link" ? std::string("it is a link (the set keeps its files in a folder of its own)")
+                       : !kind.empty()  ? "it is " + kind + ", not a folder"
+                                        : std::string(std::strerror(error)));
                 return false;
             }
             opened = m_opened.insert(m_opened.end(), {under, fd});
@@ -107,9 +112,26 @@ FilePrint PrintOf(const void* bytes, size_t size)
     return {static_cast<uint32_t>(std::min<size_t>(size, UINT32_MAX)), Crc32(bytes, size)};
 }
 
-int LookAt(const FilePlace& place, FilePrint& print, uint64_t readUpTo)
+std::string KindAt(const FilePlace& place)
+{
+    struct stat info;
+    if (place.folder < 0 || ::fstatat(place.folder, place.name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+        return {};
+    switch (info.st_mode & S_IFMT) {
+    case S_IFREG: return {};
+    case S_IFLNK: return "a link";
+    case S_IFDIR: return "a folder";
+    case S_IFIFO: return "a FIFO";
+    case S_IFSOCK: return "a socket";
+    default: return "a device";
+    }
+}
+
+int LookAt(const FilePlace& place, FilePrint& print, uint64_t readUpTo, uint64_t* inode)
 {
     print = {};
+    if (inode)
+        *inode = 0;
     if (place.folder < 0)
         return 0;
     const int fd = ::openat(place.folder, place.name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
@@ -119,6 +141,8 @@ int LookAt(const FilePlace& place, FilePrint& print, uint64_t readUpTo)
     int kind = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) ? 1 : -1;
     if (kind == 1)
         print.size = static_cast<uint32_t>(std::min<uint64_t>(static_cast<uint64_t>(info.st_size), UINT32_MAX));
+    if (kind == 1 && inode)
+        *inode = static_cast<uint64_t>(info.st_ino);
     // A file past the bound is told by its size alone; what is read goes no further.
     for (uint64_t left = print.size; kind == 1 && print.size <= readUpTo && left > 0;) {
         unsigned char chunk[65536];

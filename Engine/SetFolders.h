@@ -62,9 +62,13 @@ private:
 };
 
 // What stands at `place`, looked at without following a link: 0 none (or no folder), 1 a regular file
-// (its print in `print`; one larger than `readUpTo` bytes is not read: its size alone, with
-// crc 0), -1 anything else (a folder, a link, a device) or an error.
-int LookAt(const FilePlace& place, FilePrint& print, uint64_t readUpTo);
+// (its print in `print`, its inode in `inode` when given; one larger than `readUpTo` bytes is
+// not read: its size alone, with crc 0), -1 anything else (a folder, a link, a device) or an
+// error.
+int LookAt(const FilePlace& place, FilePrint& print, uint64_t readUpTo, uint64_t* inode = nullptr);
+// What stands at `place` that is no regular file, in words: "a link", "a folder", "a FIFO",
+// "a socket", "a device"; empty when nothing or a regular file does (or it cannot be looked at).
+std::string KindAt(const FilePlace& place);
 // The print of `size` bytes.
 FilePrint PrintOf(const void* bytes, size_t size);
 

@@ -92,6 +92,8 @@ std::vector<Entry> Entries(const uint8_t* data, size_t size, uint32_t& state)
         in.StreamString("file", e.file), in.StreamString("temporary", e.temporary), in.StreamString("kept", e.kept);
         in.StreamUInt32("size", e.size), in.StreamUInt32("crc", e.crc), in.StreamUInt32("had", e.had);
         in.StreamUInt32("wasSize", e.wasSize), in.StreamUInt32("wasCrc", e.wasCrc);
+        uint32_t inode = 0;
+        in.StreamUInt32("inode", inode), in.StreamUInt32("inodeHigh", inode);
     }
     return in.Failed() ? std::vector<Entry>() : entries;
 }

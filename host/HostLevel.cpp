@@ -334,10 +334,9 @@ private:
     std::string m_music;
 };
 
-bool HostLevel::Accepted(const HostOptions& options, const HostSaveWrites* writes,
-                         const std::function<std::string()>& loadChecks) const
+bool HostLevel::Accepted(const HostOptions& options, const HostSaveWrites* writes) const
 {
-    if (!HostAccepted(options, writes, loadChecks))
+    if (!HostAccepted(options, writes))
         return false;
     // A level of none of either (the village) says what it holds itself.
     if (!GetPlacements().empty() || !GetSteps().empty())

@@ -105,10 +105,9 @@ public:
     // The whole run: start-up, the level, the frames, shut-down; the process exit code.
     static int Run(const HostOptions& options);
     // The run of this level (--level) is accepted (HostAccepted): gamehost's header, then
-    // what the level holds; false when the last check refuses it.
-    // `writes` and `loadChecks` as for HostAccepted.
-    bool Accepted(const HostOptions& options, const HostSaveWrites* writes = nullptr,
-                  const std::function<std::string()>& loadChecks = {}) const;
+    // what the level holds; false when the last check refuses it. `writes` as for
+    // HostAccepted.
+    bool Accepted(const HostOptions& options, const HostSaveWrites* writes = nullptr) const;
 
 private:
     // Reads one line: empty when it parses (or is blank), else the form it should have. The

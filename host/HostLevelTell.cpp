@@ -27,9 +27,12 @@ void HostLevelTell::Tell(int host) const
 void HostLevelTell::Travelled(const unsigned char* data, size_t size)
 {
     ServerWordPacket word;
-    if (!m_refusal.empty() || !ReadWord(data, size, word) || word.subject != ServerWordPacket::kLevel ||
-        word.text == m_level)
+    if (!m_refusal.empty() || !ReadWord(data, size, word) || word.subject != ServerWordPacket::kLevel)
         return;
+    if (word.text == m_level) {
+        m_agreed = true;
+        return;
+    }
     // The server's level, bounded and shown escaped.
     const std::string theirs = EscapedExcerpt(word.text, 80);
     m_refusal = "the server plays " + Named(theirs) + ", not " + Named(m_level) + " this client plays (give it " +

@@ -64,7 +64,8 @@ std::string HostQuest::CheckSavedState(const std::string& questFile, const std::
     if (!quest)
         return {};   // CheckFile says why
     const std::string folder = StateFolder(loadPath);
-    if (const std::string held = QuestRepository::CheckQuestState(folder, *quest); !held.empty())
+    if (const std::string held = QuestRepository::CheckQuestState(StateFolder(HostSaveReadPath(loadPath)), *quest);
+        !held.empty())
         return folder + " " + held + (held.starts_with("holds no state") ? " (a save of another level)" : "");
     return {};
 }
@@ -100,7 +101,7 @@ bool HostQuest::Start(uint32_t playerId, uint32_t monsterId, const std::string& 
         // started); a state that still does not read refuses the run: it would play on from
         // a fresh quest.
         const std::string folder = StateFolder(loadPath);
-        if (!quests->LoadQuestState(folder, kMainFile)) {
+        if (!quests->LoadQuestState(StateFolder(HostSaveReadPath(loadPath)), kMainFile)) {
             HostRefuse("--load " + loadPath, "the quest state in " + folder + " does not read");
             return false;
         }

@@ -1,5 +1,6 @@
 #include "host/HostSave.h"
 #include "host/HostSaveList.h"
+#include "host/HostSaveOpen.h"
 #include "host/HostText.h"
 
 #include <algorithm>
@@ -67,18 +68,20 @@ void PrintPlayer(Player& player)
 // not read, which refuses the run.
 bool ReadHostPlayer(Player& player, const std::string& path)
 {
-    IOStreamRead character(path);
-    IOStreamRead tokens(TokensPath(path));
+    // The private copy the start check made of the save, as it will stand.
+    const std::string read = HostSaveReadPath(path);
+    IOStreamRead character(read);
+    IOStreamRead tokens(TokensPath(read));
     if (player.StreamProperties(character) && player.StreamPropertiesQuestTokens(tokens)) {
         std::error_code error;
-        if (!fs::exists(fs::symlink_status(SaveIdPath(path), error)))
+        if (!fs::exists(fs::symlink_status(SaveIdPath(read), error)))
             std::printf("gamehost: %s has no %s, the list of its parts: they were not checked against each other\n",
                         path.c_str(), SaveIdPath(path).c_str());
         return true;
     }
     const bool characterFailed = character.Failed();
-    HostRefuse("--load " + path, (characterFailed ? path : TokensPath(path)) + " does not read (" +
-                                     (characterFailed ? character : tokens).GetError() + ")");
+    HostRefuse("--load " + path, HostSaveShown((characterFailed ? read : TokensPath(read)) + " does not read (" +
+                                               (characterFailed ? character : tokens).GetError() + ")"));
     return false;
 }
 
@@ -115,9 +118,6 @@ bool HostSaveParts::Commit()
 {
     std::vector<IdEntry> entries;
     std::vector<IOStreamWrite*> writers;
-    // The folders the parts go into (the quest state's) are made by the commit, relative to
-    // the save's folder it opened, and go again when the save fails.
-    std::error_code error;
     for (const std::unique_ptr<Part>& part : m_parts) {
         const std::span<const unsigned char> bytes = part->writer->GetBytes();
         entries.push_back({part->suffix, static_cast<uint32_t>(bytes.size()), Crc32(bytes.data(), bytes.size())});
@@ -129,33 +129,45 @@ bool HostSaveParts::Commit()
     writers.push_back(&idFile);
     std::vector<std::unique_ptr<Part>> parts = std::move(m_parts);
     m_parts.clear();
-    // A save a process ended in the middle of is completed first, so that the list read
-    // below is the one of the save in place.
-    const std::string unfinished = FinishSave(m_path);
-    // What the earlier save there listed and this one has not goes with it (a village's
-    // progress beside a bundled save); nothing else there is touched.
-    std::vector<std::string> removed;
-    std::vector<IdEntry> listed;
-    if (unfinished.empty() && HasSaveId(m_path) && ReadSaveId(m_path, listed).empty())
-        for (const IdEntry& entry : listed)
-            if (IsSavePart(entry.suffix) &&
-                std::none_of(entries.begin(), entries.end(), [&](const IdEntry& e) { return e.suffix == entry.suffix; }) &&
-                std::find(removed.begin(), removed.end(), m_path + entry.suffix) == removed.end())
-                removed.push_back(m_path + entry.suffix);
-    if (!unfinished.empty())
-        for (IOStreamWrite* writer : writers)
-            writer->Refuse(unfinished);
-    if (!IOStreamWrite::CloseTogether(writers, m_path, removed, IsOwnFile)) {
-        // A save that could not be put back keeps its journal for the next run to complete.
-        m_unfinished = unfinished.empty() && fs::exists(fs::symlink_status(IOStreamWrite::JournalPath(m_path), error));
-        for (const IOStreamWrite* writer : writers)
-            if (writer->Failed() && (m_error.empty() || !writer->GetError().starts_with("not written, since ")))
-                m_error = writer->GetError();
-        if (const std::string since = "not written, since "; m_error.starts_with(since))
-            m_error.erase(0, since.size());
-        return false;
+    // The save the run opened at its start, its folders and its lock; outside a run, one
+    // opened now (and its lock file gone again after). A save left unfinished there is
+    // completed first as planned: the run goes on.
+    HostSave* save = HostSavedSave();
+    if (save && save->GetPath() != m_path && !save->Names(m_path))
+        save = nullptr;
+    std::unique_ptr<HostSave> alone;
+    std::string refusal;
+    if (!save) {
+        alone = std::make_unique<HostSave>(m_path, false, true);
+        save = alone.get();
+        if (refusal = save->Open(); refusal.starts_with("--save " + m_path + ": "))
+            refusal.erase(0, m_path.size() + 9);
     }
-    return true;
+    if (refusal.empty())
+        if (refusal = save->Apply(); refusal.starts_with("--save " + m_path + ": "))
+            refusal.erase(0, m_path.size() + 9);
+    // What the earlier save there listed and this one has not goes with it (a village's
+    // progress beside a bundled save), each only while it is the part listed; nothing else
+    // there is touched.
+    std::vector<std::string> removed;
+    if (refusal.empty())
+        refusal = save->Leftovers(entries, removed);
+    if (!refusal.empty())
+        for (IOStreamWrite* writer : writers)
+            writer->Refuse(refusal);
+    const bool written = IOStreamWrite::CloseTogether(writers, save->Folders(), m_path, removed, IsOwnFile);
+    // A save that could not be put back keeps its journal for the next run to complete.
+    m_unfinished = !written && refusal.empty() && save->JournalThere();
+    if (alone)
+        alone->Release();
+    if (written)
+        return true;
+    for (const IOStreamWrite* writer : writers)
+        if (writer->Failed() && (m_error.empty() || !writer->GetError().starts_with("not written, since ")))
+            m_error = writer->GetError();
+    if (const std::string since = "not written, since "; m_error.starts_with(since))
+        m_error.erase(0, since.size());
+    return false;
 }
 
 bool SaveHostRun(uint32_t playerId, const std::string& path, bool quests, std::string_view progress)
@@ -180,8 +192,9 @@ bool SaveHostRun(uint32_t playerId, const std::string& path, bool quests, std::s
                         save.GetError().c_str());
         return false;
     }
-    std::printf("gamehost: saved \"%s\" to %s and %s\n", player->GetPlayerNameInChar().c_str(), path.c_str(),
-                TokensPath(path).c_str());
+    std::printf("gamehost: saved \"%s\" to %s, %s%s and %s\n", player->GetPlayerNameInChar().c_str(), path.c_str(),
+                TokensPath(path).c_str(), progress.empty() ? "" : (", " + path + ".village").c_str(),
+                SaveIdPath(path).c_str());
     if (quests)
         std::printf("gamehost: quest state written to %s\n", HostQuest::StateFolder(path).c_str());
     return true;

@@ -62,9 +62,10 @@ private:
 std::string SaveIdPath(const std::string& path);
 // The file beside a save that a run saving it locks (flock) until it ends, and one loading
 // it locks shared: a run is refused when another saves the file it saves or loads, or loads
-// the one it saves, or when the lock cannot be held. Made by the first run that locks it (a
-// run that saves, or loads a save there), and removed again when that run is refused; no
-// save removes it or lists it as a part. A link there is refused.
+// the one it saves, or when the lock cannot be held (or, for a run that writes, made). Made
+// by the first run that locks it (a run that saves, or loads a save there), and removed again
+// when that run is refused and holds it alone; no save removes it or lists it as a part. A
+// link there is refused.
 std::string SaveLockPath(const std::string& path);
 
 // Saves the player and its tokens, the quest state (`quests`: every quest's, in PATH.quests/)
@@ -85,53 +86,41 @@ uint32_t ResumeHostPlayer(const std::string& path, const std::string& record);
 // The second file, beside the character's.
 std::string TokensPath(const std::string& path);
 
-// The first start check, before anything else that can refuse the run: the run locks the
-// saves it reads (--load PATH, shared) and writes (--save PATH, alone), each PATH.lock (made
-// when a save there needs guarding: SaveLockPath), never through a link, and neither is a
-// part of another save beside it (X.lock, X.tokens, X.id, X.commit, X.village, X.quests/).
-// Then the save a run reads is there whole, each part a file that reads in full (the
-// character, its tokens, and the quest state in PATH.quests/), each the part PATH.id lists,
-// and no file there that it does not list; one a process ended in the middle of is only
-// checked for being completable (its journal reads and names only the save's files):
-// FinishHostLoad completes it and reads it, the last start check. And every place a run
-// saves to takes a file: PATH's folder is there, and no part's place is a folder (nor
-// PATH.quests a file, nor a link), and a save left unfinished there can be completed.
-// Empty when they are sound (or not asked for), else the refusal, "--load PATH: REASON" or
-// "--save PATH: REASON"; a run refused then or later calls ReleaseHostSaves. The game's own
-// read of the save still refuses a run whose parts are well formed but hold what this player
-// cannot read.
+// The first start check, before anything that writes or joins: opens the save the run
+// reads (--load PATH) and the one it writes (--save PATH), one object when they are one file
+// (HostSave, host/HostSaveOpen.h), and checks them (HostSave::Open). Saves opened before go
+// first. Empty when they are sound (or not asked for), else the refusal, "--load PATH:
+// REASON" or "--save PATH: REASON", and the run holds nothing. The game's own read of the
+// save still refuses a run whose parts are well formed but hold what this player cannot read.
 std::string CheckHostSaves(const std::string& loadPath, const std::string& savePath);
-// Whether the save a run loads was left unfinished (its journal is there): its parts are
-// read once FinishHostLoad has completed it.
-bool HostLoadUnfinished(const std::string& loadPath);
-// The last start check of a run that loads a save left unfinished, every other one passed
-// (the network's answer included): completes it under the lock no other run holds, then
-// checks its parts as CheckHostSaves does. Empty when it loads (or was not unfinished).
-std::string FinishHostLoad(const std::string& loadPath);
-// Before the game starts, once the quest the run plays is known (`questFile`; `village`:
-// the run saves a village's progress): the save there (a save left unfinished completed
-// first) has no part that this run's save would neither replace nor remove (one its FILE.id
-// does not list, or any, with no FILE.id), which would make the new save one --load refuses.
-// Empty when it has none (or no --save is given), else why the run is refused.
-std::string CheckHostSaveLeftovers(const std::string& savePath, const std::string& questFile, bool village);
 // What a run's save writes beside the character: the state of `questFile`'s quest, and a
 // village's progress when `village`.
 struct HostSaveWrites {
     std::string questFile;
     bool village = false;
 };
-// The last check of a save before the game starts, the one that writes (HostAccepted makes
-// it): the run holds PATH.lock, which no other run may hold (SaveLockPath), PATH's folder and
-// PATH.quests/ take new files (one is made there and removed), and, last, no part lies
-// beside the save that it would neither replace nor remove (when `writes` is given:
-// CheckHostSaveLeftovers, which may complete a save left unfinished). Empty when so (or no
-// --save is given), else the refusal "--save PATH: REASON".
+// The last check of a save before the game starts (HostAccepted makes it): the folders of the
+// save opened take new files, and, when `writes` is given, no part lies beside the save that
+// it would neither replace nor remove (HostSave::CheckWrites). Opens the save first where none
+// is open. Empty when so (or no --save is given), else the refusal "--save PATH: REASON".
 std::string ProbeHostSave(const std::string& savePath, const HostSaveWrites* writes);
-// A refused run lets go of the saves' locks it holds, and removes each PATH.lock it made:
-// the folder is as it was.
+// The same check of the parts alone, its reason without "--save PATH: ".
+std::string CheckHostSaveLeftovers(const std::string& savePath, const std::string& questFile, bool village);
+// Once the run is known to go on: completes a save left unfinished as planned. Empty when
+// done, else the refusal.
+std::string ApplyHostSaves();
+// A refused run lets go of the saves' locks, and removes each PATH.lock it made while it
+// holds it alone: the folder is as it was.
 void ReleaseHostSaves();
+// A run that ends lets go of its saves (their locks, the private copy of the one it read).
+void CloseHostSaves();
 // What the start checks have to say once the run is accepted, one line each (a save read
 // without its lock, which the run could not open), said once.
 std::vector<std::string> TakeHostSaveNotes();
+// Where the run reads the save `loadPath` from: the private copy the start check made of it
+// as it will stand, or `loadPath` itself when none was made.
+std::string HostSaveReadPath(const std::string& loadPath);
+// `text` with that copy's path told as the save's own.
+std::string HostSaveShown(const std::string& text);
 
 }  // namespace GAME

@@ -1,22 +1,28 @@
 #include "host/HostSave.h"
 #include "host/HostSaveList.h"
+#include "host/HostSaveOpen.h"
 
+#include <dirent.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <memory>
 #include <utility>
 #include <vector>
 
+#include "Engine/Crc32.h"
 #include "Engine/Engine.h"
 #include "Engine/FileSystem.h"
 #include "Engine/IOStreamReadWrite.h"
+#include "Engine/SetFolders.h"
 #include "Engine/TextUtil.h"
 #include "Game/quests/Quest.h"
 #include "Game/quests/QuestRepository.h"
@@ -28,98 +34,96 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Why a part of a save does not read: empty when it opens and is a well-formed property
-// stream.
-std::string Malformed(const std::string& path)
+// The most entries of a folder looked at: a save's quest state, or its folder for the lists
+// of other saves.
+constexpr size_t kMaxListed = 4096;
+// The most a private copy of a save holds in all.
+constexpr uint64_t kMaxStagedBytes = uint64_t{256} << 20;
+
+// The names in the folder `folder` (a handle, kept open), at most `most`; `cut` when there
+// were more.
+std::vector<std::string> ListFolder(int folder, size_t most, bool& cut)
 {
-    std::string text;
-    if (std::string why = ReadWholeFile(path, text, IOStreamFormat::kMaxSize); !why.empty())
-        return why;
-    return NotAStream(text);
-}
-
-// Why files cannot be written into a folder: empty when a file made there could be
-// removed again.
-std::string Unwritable(const fs::path& folder)
-{
-    std::string probe = (folder / ".gamehost-probe-XXXXXX").string();
-    errno = 0;
-    const int fd = ::mkstemp(probe.data());
-    if (fd < 0)
-        return std::string("cannot be written (") + std::strerror(errno) + ")";
-    ::close(fd);
-    ::unlink(probe.c_str());
-    return {};
-}
-
-// Before a run saves to `path`: a journal left there can be completed, and the quest state
-// goes into a folder of the save's own, which its journal may name (no link to another).
-// Empty when so, else the reason.
-std::string CheckSaveFiles(const std::string& path)
-{
-    if (std::string why = CheckSaveJournal(path); !why.empty())
-        return why;
-    std::error_code error;
-    const std::string quests = HostQuest::StateFolder(path);
-    if (fs::is_symlink(fs::symlink_status(quests, error)))
-        return quests + " is a link (a save keeps its quest state in a folder of its own)";
-    return {};
-}
-
-// The locks this process holds on saves' FILE.lock, each until it ends (the system then
-// releases it) or its run is refused: by the file locked, so that a save loaded and saved by
-// one run is one lock.
-struct HeldSave {
-    dev_t device;
-    ino_t inode;
-    int fd;
-    int mode;           // LOCK_SH: the run reads the save; LOCK_EX: it writes it
-    int folder;         // the save's folder, open: the lock is named in it
-    std::string name;   // FILE.lock's name there
-    bool made;          // made by this run: a refused run removes it
-};
-std::vector<HeldSave> gHeldSaves;
-// What the run says once accepted: a save read without its lock.
-std::vector<std::string> gSaveNotes;
-
-// The folder of `path` ("." when it names none).
-fs::path FolderOf(const std::string& path)
-{
-    const fs::path save(path);
-    return save.has_parent_path() ? save.parent_path() : fs::path(".");
-}
-
-// The other files beside a save X, after X: the name of FILE is X and one of these when it
-// is a part of the save X.
-constexpr std::string_view kBesideParts[] = {".lock", ".tokens", ".id", ".commit", ".village"};
-
-// Why `path` is a part of another save X beside it (X.lock, X.tokens, X.id, X.commit,
-// X.village, a file in X.quests/): X or another of its files is there, or X.lock, empty, is
-// there. Empty when it is none.
-std::string PartOfAnotherSave(const std::string& path)
-{
-    std::error_code error;
-    const auto there = [&](const std::string& name) { return fs::exists(fs::symlink_status(name, error)); };
-    const std::string name = fs::path(path).filename().string();
-    for (const std::string_view suffix : kBesideParts) {
-        if (name.size() <= suffix.size() || !name.ends_with(suffix))
+    std::vector<std::string> names;
+    cut = false;
+    const int fd = folder < 0 ? -1 : ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* dir = fd < 0 ? nullptr : ::fdopendir(fd);
+    if (!dir) {
+        if (fd >= 0)
+            ::close(fd);
+        return names;
+    }
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name == "." || name == "..")
             continue;
-        const std::string stem = path.substr(0, path.size() - suffix.size());
-        bool part = there(stem) || (suffix == ".lock" && fs::is_regular_file(path, error) && fs::is_empty(path, error));
-        for (const std::string_view other : kBesideParts)
-            part = part || (other != suffix && there(stem + std::string(other)));
-        if (part)
-            return "it is a part of the save " + stem + " beside it: save to another file";
+        if (names.size() == most) {
+            cut = true;
+            break;
+        }
+        names.push_back(name);
     }
-    const fs::path folder = FolderOf(path);
-    const std::string folderName = folder.filename().string();
-    if (const std::string quests = HostQuest::StateFolder(""); folderName.size() > quests.size() &&
-                                                                folderName.ends_with(quests)) {
-        const std::string stem = folder.string().substr(0, folder.string().size() - quests.size());
-        if (there(stem))
-            return "it is in the quest state of the save " + stem + " beside it: save to another file";
-    }
-    return {};
+    ::closedir(dir);
+    return names;
+}
+
+// Whether something stands at `name` in `folder`, looked at without following a link.
+bool There(int folder, const std::string& name)
+{
+    struct stat info;
+    return folder >= 0 && ::fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+// What stands at a part's place that is no file, said after its path: empty for a file or
+// nothing.
+std::string NotAFile(const FilePlace& place)
+{
+    const std::string kind = KindAt(place);
+    if (kind.empty())
+        return {};
+    if (kind == "a link")
+        return " is a link (a save keeps its parts as files of its own)";
+    if (kind == "a folder")
+        return " is a folder, not a file";
+    return " is not a regular file (" + kind + ")";
+}
+
+// Reads the regular file at `place` (never through a link) into `bytes`: empty when read,
+// else why not, said after its path.
+std::string ReadPlace(const FilePlace& place, std::string& bytes)
+{
+    bytes.clear();
+    if (std::string kind = NotAFile(place); !kind.empty())
+        return kind.substr(1);
+    const int fd = place.folder < 0 ? -1
+                                    : ::openat(place.folder, place.name.c_str(),
+                                               O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return place.folder < 0 || errno == ENOENT ? "does not exist"
+                                                   : std::string("cannot be read (") + std::strerror(errno) + ")";
+    struct stat info;
+    std::string why = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) ? ReadOpenFile(fd, bytes, kMaxReadFileBytes)
+                                                                       : "is not a regular file";
+    ::close(fd);
+    return why;
+}
+
+// Takes `mode` on the open lock `fd`, without waiting: 0 when taken, else the error
+// (EWOULDBLOCK: another run holds it). An interrupted call is made again.
+int TakeLock(int fd, int mode)
+{
+    while (::flock(fd, mode | LOCK_NB) != 0)
+        if (errno != EINTR)
+            return errno;
+    return 0;
+}
+
+// Whether `name` in `folder` still names the file open as `fd`.
+bool StillNamed(int folder, const std::string& name, int fd)
+{
+    struct stat named, open;
+    return ::fstatat(folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && ::fstat(fd, &open) == 0 &&
+           named.st_dev == open.st_dev && named.st_ino == open.st_ino;
 }
 
 // Opens FILE.lock (`name`) in the save's folder, never through a link: made when it is not
@@ -146,300 +150,636 @@ std::string OpenLock(int folder, const std::string& name, bool create, int& fd, 
     return S_ISDIR(info.st_mode) ? "is a folder, not a file" : "is not a regular file";
 }
 
-// Takes `mode` on the open lock `fd`, without waiting: 0 when taken, else the error
-// (EWOULDBLOCK: another run holds it). An interrupted call is made again.
-int TakeLock(int fd, int mode)
+// The places of a save whose names another save's may take: every place but its quest
+// state's files.
+std::vector<std::string_view> NamedPlaces()
 {
-    while (::flock(fd, mode | LOCK_NB) != 0)
-        if (errno != EINTR)
-            return errno;
-    return 0;
+    std::vector<std::string_view> places;
+    for (const SavePlace& place : kSavePlaces)
+        if (!place.suffix.empty())
+            places.push_back(place.suffix);
+    return places;
 }
 
-// Whether `name` in `folder` still names the file open as `fd`.
-bool StillNamed(int folder, const std::string& name, int fd)
-{
-    struct stat named, open;
-    return ::fstatat(folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && ::fstat(fd, &open) == 0 &&
-           named.st_dev == open.st_dev && named.st_ino == open.st_ino;
-}
-
-// Forgets a lock this process took: removes FILE.lock when this run made it and it is still
-// the file there (`remove`), then lets it go.
-void DropLock(const HeldSave& lock, bool remove)
-{
-    if (remove && lock.made && StillNamed(lock.folder, lock.name, lock.fd))
-        ::unlinkat(lock.folder, lock.name.c_str(), 0);
-    ::close(lock.fd);
-    ::close(lock.folder);
-}
-
-// Locks the save `path` (its FILE.lock) as `mode` for the rest of the process, without
-// waiting: LOCK_EX to write it (or complete one left unfinished), LOCK_SH to read it, which
-// other runs may too; a lock held as LOCK_EX stays so. FILE.lock is made when it is not
-// there and `create` is set. Empty when the lock is held, or when there is no FILE.lock to
-// lock (not made, or the folder takes no file: no run saves there), or a load cannot open
-// it (said once the run is accepted); else why not ("another run is saving FILE now (...)").
-std::string LockSave(const std::string& path, int mode, bool create)
-{
-    const std::string lockPath = SaveLockPath(path);
-    HeldSave lock{0, 0, -1, mode, ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC),
-                  fs::path(lockPath).filename().string(), false};
-    if (lock.folder < 0)
-        return {};
-    const std::string why = OpenLock(lock.folder, lock.name, create, lock.fd, lock.made);
-    if (lock.fd < 0) {
-        ::close(lock.folder);
-        if (why.empty())
-            return {};
-        if (mode == LOCK_SH && why.starts_with("cannot be opened")) {
-            gSaveNotes.push_back(lockPath + " " + why + ": " + path + " is read without its lock");
-            return {};
-        }
-        return lockPath + " " + why + " (a run that saves " + path + " locks it, as a file of its own)";
-    }
-    struct stat info;
-    ::fstat(lock.fd, &info);
-    lock.device = info.st_dev, lock.inode = info.st_ino;
-    auto held = std::find_if(gHeldSaves.begin(), gHeldSaves.end(),
-                             [&](const HeldSave& h) { return h.device == info.st_dev && h.inode == info.st_ino; });
-    if (held != gHeldSaves.end()) {
-        DropLock(lock, false);
-        if (held->mode == mode || held->mode == LOCK_EX)
-            return {};
-        lock = *held;
-        lock.mode = mode;
-        gHeldSaves.erase(held);
-    }
-    std::string refusal;
-    if (const int error = TakeLock(lock.fd, mode); error == EWOULDBLOCK) {
-        // Who holds it: runs that read the save hold it shared.
-        const bool reading = mode == LOCK_EX && TakeLock(lock.fd, LOCK_SH) == 0;
-        refusal = std::string("another run is ") + (reading ? "loading " : "saving ") + path + " now (it holds " +
-                  lockPath + " until it ends)";
-    } else if (error != 0) {
-        refusal = lockPath + " cannot be locked (" + std::strerror(error) + "): no run could be kept from saving " +
-                  path + " at the same time";
-    } else if (!StillNamed(lock.folder, lock.name, lock.fd)) {
-        refusal = lockPath + " was replaced or removed while this run locked it: another run is saving " + path +
-                  ", or was";
-    }
-    if (!refusal.empty()) {
-        DropLock(lock, true);
-        return refusal;
-    }
-    gHeldSaves.push_back(lock);
-    return {};
-}
-
-// Whether the save `path` is left unfinished: its journal is there, or the journal's
-// temporary, which completing it removes.
-bool Unfinished(const std::string& path)
-{
-    std::error_code error;
-    const std::string journal = IOStreamWrite::JournalPath(path);
-    return fs::exists(fs::symlink_status(journal, error)) || fs::exists(fs::symlink_status(journal + ".tmp", error));
-}
-
-// Before a run loads `path`: it is no part of another save, and this run holds its lock,
-// shared, or alone when a save left there unfinished is to be completed. FILE.lock is made
-// only when there is a save there to guard.
-std::string LockLoad(const std::string& path)
-{
-    if (std::string why = PartOfAnotherSave(path); !why.empty())
-        return why;
-    std::error_code error;
-    const bool unfinished = Unfinished(path);
-    return LockSave(path, unfinished ? LOCK_EX : LOCK_SH, unfinished || fs::exists(path, error));
-}
-
-// Why the save `path`, complete, does not load: its parts read whole, as the list beside
-// them says. Empty when it does.
-std::string CheckLoadParts(const std::string& path)
-{
-    const std::string refusal = "--load " + path + ": ";
-    std::error_code error;
-    if (!fs::exists(path, error))
-        return refusal + "no save there (" + path +
-               (error == std::errc::too_many_symbolic_link_levels ? " is a loop of links)"
-                : error                                            ? " cannot be read: " + error.message() + ")"
-                                                                   : " does not exist)");
-    for (const std::string& part : {path, TokensPath(path)}) {
-        // Read once: its bound is below the stream's, so what reads is a stream's size.
-        static_assert(kMaxReadFileBytes <= IOStreamFormat::kMaxSize);
-        std::string text;
-        if (const std::string why = ReadWholeFile(part, text); !why.empty())
-            return refusal + part + " " + why;
-        if (const std::string why = NotAStream(text); !why.empty())
-            return refusal + part + " does not read (" + why + ")";
-    }
-    // The quest state beside the character: without it the quest would play on from a
-    // fresh start, or from nothing at all. Its main file and each quest's file read whole.
-    const std::string folder = HostQuest::StateFolder(path);
-    if (fs::exists(folder, error) && !fs::is_directory(folder, error))
-        return refusal + folder + " is a file, not a folder (a save has its quest state in a folder there)";
-    if (!fs::is_directory(folder, error))
-        return refusal + folder + " does not exist (a save has its quest state there)";
-    const std::string main = folder + "/" + HostQuest::kMainFile;
-    if (!fs::exists(fs::symlink_status(main, error)))
-        return refusal + folder + " holds no " + HostQuest::kMainFile;
-    // What stands there in its place (a folder, a pipe) is said as what it is.
-    std::string text;
-    if (const std::string why = ReadWholeFile(main, text, IOStreamFormat::kMaxSize); !why.empty())
-        return refusal + main + " " + why;
-    for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
-        const fs::path& file = entry.path();
-        if (file.filename() != HostQuest::kMainFile && file.extension() != ".que")
-            continue;
-        if (const std::string why = Malformed(file.string()); !why.empty())
-            return refusal + "the quest state in " + folder + " does not read (" + file.filename().string() + ": " +
-                   why + ")";
-    }
-    if (error)
-        return refusal + "the quest state in " + folder + " does not read (" + error.message() + ")";
-    if (const std::string why = CheckSaveId(path); !why.empty())
-        return refusal + why;
-    return {};
-}
-
-std::string CheckSave(const std::string& path)
-{
-    const std::string refusal = "--save " + path + ": ";
-    const fs::path save(path);
-    const fs::path folder = save.has_parent_path() ? save.parent_path() : fs::path(".");
-    std::error_code error;
-    if (!fs::is_directory(folder, error))
-        return refusal + "no such folder " + folder.string();
-    if (!save.has_filename() || fs::is_directory(save, error))
-        return refusal + "is a folder, not a file";
-    for (const std::string& part : {TokensPath(path), SaveIdPath(path), IOStreamWrite::JournalPath(path)})
-        if (fs::is_directory(part, error))
-            return refusal + part + " is a folder, not a file";
-    // The quest state goes into a folder of its own beside the character: its main file
-    // and each quest's file.
-    const std::string quests = HostQuest::StateFolder(path);
-    if (fs::exists(quests, error)) {
-        if (!fs::is_directory(quests, error))
-            return refusal + quests + " is a file, not a folder";
-        for (const fs::directory_entry& entry : fs::directory_iterator(quests, error))
-            if (IsQuestPart(entry.path().filename().string()) && entry.is_directory(error))
-                return refusal + entry.path().string() + " is a folder, not a file";
-    }
-    return {};
-}
+std::unique_ptr<HostSave> gLoad, gSave;
 
 }  // namespace
 
-std::string CheckHostSaves(const std::string& loadPath, const std::string& savePath)
+HostSave::HostSave(std::string path, bool load, bool save)
+    : m_path(std::move(path)), m_load(load), m_save(save), m_folders(std::make_unique<SetFolders>(m_path)),
+      m_plan(std::make_unique<JournalPlan>())
 {
-    // The locks first: a run refused by another's holds none, and has done nothing.
-    if (!loadPath.empty())
-        if (std::string why = LockLoad(loadPath); !why.empty())
-            return "--load " + loadPath + ": " + why;
-    if (!savePath.empty()) {
-        if (std::string why = PartOfAnotherSave(savePath); !why.empty())
-            return "--save " + savePath + ": " + why;
-        if (std::string why = LockSave(savePath, LOCK_EX, true); !why.empty())
-            return "--save " + savePath + ": " + why;
+}
+
+HostSave::~HostSave()
+{
+    if (m_lock >= 0)
+        ::close(m_lock);
+    std::error_code error;
+    if (!m_stage.empty())
+        fs::remove_all(m_stage, error);
+}
+
+bool HostSave::Names(const std::string& path) const
+{
+    SetFolders other(path);
+    struct stat mine, theirs;
+    FilePlace a, b;
+    std::string why;
+    return m_folders->GetError().empty() && other.GetError().empty() && ::fstat(m_folders->Base(), &mine) == 0 &&
+           ::fstat(other.Base(), &theirs) == 0 && mine.st_dev == theirs.st_dev && mine.st_ino == theirs.st_ino &&
+           m_folders->Find("", a, why) && other.Find("", b, why) && a.name == b.name;
+}
+
+std::string HostSave::Refuse(bool load, const std::string& why) const
+{
+    return (load ? "--load " : "--save ") + m_path + ": " + why;
+}
+
+std::string HostSave::Shown(std::string text) const
+{
+    if (m_readPath.empty())
+        return text;
+    for (size_t at; (at = text.find(m_readPath)) != std::string::npos;)
+        text.replace(at, m_readPath.size(), m_path);
+    return text;
+}
+
+std::vector<std::string> HostSave::TakeNotes() { return std::exchange(m_notes, {}); }
+
+// Both ways: FILE is no place of another save X beside it (X and a suffix of a place), and
+// no place of FILE is another save's FILE (it has places of its own there). Looked at in the
+// save's folder, through its handle.
+std::string HostSave::CheckNames() const
+{
+    FilePlace file;
+    std::string why;
+    if (!m_folders->Find("", file, why))
+        return why;
+    const int folder = file.folder;
+    const std::string& leaf = file.name;
+    for (const std::string_view suffix : NamedPlaces()) {
+        if (leaf.size() <= suffix.size() || !leaf.ends_with(suffix))
+            continue;
+        const std::string stem = leaf.substr(0, leaf.size() - suffix.size());
+        const std::string shown = m_path.substr(0, m_path.size() - suffix.size());
+        bool part = There(folder, stem);
+        for (const std::string_view other : NamedPlaces())
+            part = part || (other != suffix && There(folder, stem + std::string(other)));
+        if (part)
+            return "it is a part of the save " + shown + " beside it: save to another file";
+        FilePrint print;
+        if (suffix == ".lock" && LookAt(file, print, 0) == 1 && print.size == 0)
+            return "it is the lock of a save of " + shown + " (an empty file that a run saving " + shown +
+                   " makes and locks): save to another file";
     }
-    // A save left unfinished is completed once every other start check has passed
-    // (FinishHostLoad); its journal is checked now.
-    if (!loadPath.empty()) {
-        if (std::string why = Unfinished(loadPath) ? CheckSaveJournal(loadPath) : std::string(); !why.empty())
-            return "--load " + loadPath + ": " + why;
-        if (std::string refusal = Unfinished(loadPath) ? std::string() : CheckLoadParts(loadPath); !refusal.empty())
-            return refusal;
+    // FILE in the quest state's folder of a save beside it.
+    const std::string quests(kSavePlaces[3].suffix);
+    const std::string folderPath = fs::path(m_path).parent_path().string();
+    if (const std::string name = fs::path(folderPath).filename().string();
+        name.size() > quests.size() && name.ends_with(quests)) {
+        const int parent = ::openat(folder, "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        const bool saved = There(parent, name.substr(0, name.size() - quests.size()));
+        if (parent >= 0)
+            ::close(parent);
+        if (saved)
+            return "it is in the quest state of the save " + folderPath.substr(0, folderPath.size() - quests.size()) +
+                   " beside it: save to another file";
     }
-    if (!savePath.empty())
-        if (std::string refusal = CheckSaveFiles(savePath); !refusal.empty())
-            return "--save " + savePath + ": " + refusal;
-    if (!savePath.empty())
-        return CheckSave(savePath);
+    // Each place of FILE, and each file of its quest state, that another save's places stand
+    // beside is that save's.
+    std::vector<std::pair<int, std::string>> places;
+    for (const std::string_view suffix : NamedPlaces())
+        places.emplace_back(folder, leaf + std::string(suffix));
+    FilePlace questPlace;
+    bool cut = false;
+    if (m_folders->Find(quests + "/x", questPlace, why))
+        for (const std::string& name : ListFolder(questPlace.folder, kMaxListed, cut))
+            if (IsQuestPart(name))
+                places.emplace_back(questPlace.folder, name);
+    for (const auto& [in, place] : places)
+        for (const std::string_view other : NamedPlaces())
+            if (There(in, place + std::string(other))) {
+                const std::string shown =
+                    in == folder ? m_path + place.substr(leaf.size()) : m_path + quests + "/" + place;
+                return shown + " is the file of another save (" + shown + std::string(other) +
+                       " is there): save to another file";
+            }
     return {};
 }
 
-bool HostLoadUnfinished(const std::string& loadPath) { return !loadPath.empty() && Unfinished(loadPath); }
-
-std::string FinishHostLoad(const std::string& loadPath)
+std::string HostSave::Lock(int mode)
 {
-    if (!HostLoadUnfinished(loadPath))
-        return {};
-    if (std::string why = LockSave(loadPath, LOCK_EX, true); !why.empty())
-        return "--load " + loadPath + ": " + why;
-    if (std::string why = FinishSave(loadPath); !why.empty())
-        return "--load " + loadPath + ": " + why;
-    return CheckLoadParts(loadPath);
+    FilePlace lock;
+    std::string why;
+    if (!m_folders->Find(".lock", lock, why))
+        return why;
+    const std::string lockPath = SaveLockPath(m_path);
+    // A load makes the lock only where there is a save to guard.
+    const bool create = m_save || There(lock.folder, lock.name.substr(0, lock.name.size() - 5)) || mode == LOCK_EX;
+    const std::string opened = OpenLock(lock.folder, lock.name, create, m_lock, m_lockMade);
+    const int made = errno;
+    if (m_lock < 0) {
+        // A run that writes the save (or completes it) never goes on unguarded.
+        if (opened.empty() && create && (m_save || mode == LOCK_EX)) {
+            const std::string folder = fs::path(m_path).parent_path().string();
+            return "the folder " + (folder.empty() ? std::string(".") : folder) + " cannot be written (" +
+                   std::strerror(made) + ")";
+        }
+        if (opened.empty())
+            return {};
+        if (!m_save && opened.starts_with("cannot be opened")) {
+            m_notes.push_back(lockPath + " " + opened + ": " + m_path + " is read without its lock");
+            return {};
+        }
+        return lockPath + " " + opened + " (a run that saves " + m_path + " locks it, as a file of its own)";
+    }
+    std::string refusal;
+    if (const int error = TakeLock(m_lock, mode); error == EWOULDBLOCK) {
+        // Who holds it: runs that read the save hold it shared.
+        const bool reading = mode == LOCK_EX && TakeLock(m_lock, LOCK_SH) == 0;
+        refusal = std::string("another run is ") + (reading ? "loading " : "saving ") + m_path + " now (it holds " +
+                  lockPath + " until it ends)";
+    } else if (error != 0) {
+        refusal = lockPath + " cannot be locked (" + std::strerror(error) + "): no run could be kept from saving " +
+                  m_path + " at the same time";
+    } else if (!StillNamed(lock.folder, lock.name, m_lock)) {
+        refusal = lockPath + " was replaced or removed while this run locked it: another run is saving " + m_path +
+                  ", or was";
+    }
+    m_lockMode = refusal.empty() ? mode : 0;
+    return refusal;
 }
 
-std::string ProbeHostSave(const std::string& savePath, const HostSaveWrites* writes)
+void HostSave::Release()
 {
-    if (savePath.empty())
-        return {};
-    const fs::path folder = FolderOf(savePath);
-    const std::string quests = HostQuest::StateFolder(savePath);
-    if (const std::string why = LockSave(savePath, LOCK_EX, true); !why.empty())
-        return "--save " + savePath + ": " + why;
-    std::error_code error;
-    for (const fs::path& place : {folder, fs::path(quests)})
-        if (place == folder || fs::is_directory(place, error))
-            if (const std::string why = Unwritable(place); !why.empty())
-                return "--save " + savePath + ": the folder " + place.string() + " " + why;
-    // Under the lock, and last: completing a save left unfinished writes.
-    if (writes)
-        if (const std::string why = CheckHostSaveLeftovers(savePath, writes->questFile, writes->village); !why.empty())
-            return "--save " + savePath + ": " + why;
+    // The lock file this run made goes only while no other run holds it: one that opened it
+    // meanwhile keeps its lock on the file that is named there. Where the file system takes
+    // no lock at all, none can hold it.
+    FilePlace lock;
+    std::string why;
+    if (m_lock >= 0 && m_lockMade && m_folders->Find(".lock", lock, why) && TakeLock(m_lock, LOCK_EX) != EWOULDBLOCK &&
+        StillNamed(lock.folder, lock.name, m_lock))
+        ::unlinkat(lock.folder, lock.name.c_str(), 0);
+    if (m_lock >= 0)
+        ::close(m_lock);
+    m_lock = -1;
+}
+
+// Each place of the save holds what a save keeps there, or nothing: its parts and their
+// list are files, its quest state a folder of files; never a link.
+std::string HostSave::CheckPlaces()
+{
+    std::string why;
+    for (const SavePlace& place : kSavePlaces) {
+        if (place.kind == SavePlaceKind::Lock || place.kind == SavePlaceKind::Journal)
+            continue;
+        FilePlace at;
+        if (!m_folders->Find(std::string(place.suffix), at, why))
+            return why;
+        if (place.kind != SavePlaceKind::QuestFolder) {
+            if (std::string kind = NotAFile(at); !kind.empty())
+                return m_path + std::string(place.suffix) + kind +
+                       (place.kind == SavePlaceKind::List ? " (a save lists its parts there)" : "");
+            continue;
+        }
+        const std::string kind = KindAt(at);
+        if (kind == "a link")
+            return m_path + std::string(place.suffix) + " is a link (a save keeps its quest state in a folder of its own)";
+        if (!kind.empty() && kind != "a folder")
+            return m_path + std::string(place.suffix) + " is not a folder (" + kind + ")";
+        if (kind.empty() && There(at.folder, at.name))
+            return m_path + std::string(place.suffix) + " is a file, not a folder (a save keeps its quest state there)";
+        FilePlace inside;
+        if (!m_folders->Find(std::string(place.suffix) + "/x", inside, why))
+            return why;
+        bool cut = false;
+        for (const std::string& name : ListFolder(inside.folder, kMaxListed, cut))
+            if (IsQuestPart(name))
+                if (std::string kind = NotAFile({inside.folder, name, {}}); !kind.empty())
+                    return m_path + std::string(place.suffix) + "/" + name + kind;
+        if (cut)
+            return m_path + std::string(place.suffix) + " holds more than " + std::to_string(kMaxListed) +
+                   " files (no save's quest state does)";
+    }
     return {};
 }
 
-void ReleaseHostSaves()
+std::string HostSave::Open()
 {
-    for (const HeldSave& lock : gHeldSaves)
-        DropLock(lock, true);
-    gHeldSaves.clear();
-    gSaveNotes.clear();
+    // The names first, then the lock: a run refused by another's holds none, and has done
+    // nothing.
+    if (!m_folders->GetError().empty())
+        return m_load ? Refuse(true, "no save there (" + m_path + " does not exist)")
+                      : Refuse(false, "no such folder " + fs::path(m_path).parent_path().string());
+    std::string why = CheckNames();
+    if (!why.empty())
+        return Refuse(m_load, why);
+    FilePlace journal;
+    m_folders->Find(".commit", journal, why);
+    const bool left = There(journal.folder, journal.name) || There(journal.folder, journal.name + ".tmp");
+    if (std::string refusal = Lock(m_save || left ? LOCK_EX : LOCK_SH); !refusal.empty())
+        return Refuse(m_load, refusal);
+    if (why = CheckPlaces(); !why.empty())
+        return Refuse(m_load, why);
+    // Whether the save is unfinished, decided here once: the journal is read and its
+    // completion planned under the lock, and done only once the run goes on.
+    if (why = m_plan->Read(*m_folders, m_path, IsOwnFile); !why.empty()) {
+        if (why.starts_with("\"" + IOStreamWrite::JournalPath(m_path) + ".tmp\""))
+            return Refuse(m_load, why);
+        return Refuse(m_load, "a save left unfinished there cannot be completed (" + why + "); remove " +
+                                  IOStreamWrite::JournalPath(m_path) + " if no run is saving there");
+    }
+    // Completing it takes the lock alone: a journal that came while the lock was taken is
+    // no run's now (a run writes one only while it holds the lock alone).
+    if (m_plan->Unfinished() && m_lockMode == LOCK_SH) {
+        if (TakeLock(m_lock, LOCK_EX) != 0)
+            return Refuse(m_load, "another run is loading " + m_path + " now (it holds " + SaveLockPath(m_path) +
+                                      " until it ends)");
+        m_lockMode = LOCK_EX;
+    }
+    if (m_load) {
+        if (why = CheckParts(); !why.empty())
+            return Refuse(true, why);
+        if (why = Stage(); !why.empty())
+            return Refuse(true, why);
+    } else if (m_plan->Unfinished()) {
+        // A save completed as planned must still be whole, or the run would save over one
+        // that its own list calls broken.
+        if (why = CheckList(); !why.empty())
+            return Refuse(false, "a save left unfinished there would not be whole once completed (" + why + ")");
+    }
+    return {};
 }
 
-std::vector<std::string> TakeHostSaveNotes() { return std::exchange(gSaveNotes, {}); }
-
-std::string CheckHostSaveLeftovers(const std::string& savePath, const std::string& questFile, bool village)
+int HostSave::Source(const std::string& suffix, FilePlace& from) const
 {
-    if (savePath.empty())
+    std::string why;
+    int named = m_plan->Outcome(suffix, from);
+    if (named == 0)
+        return 0;
+    if (named < 0 && !m_folders->Find(suffix, from, why))
+        return 0;
+    FilePrint print;
+    return LookAt(from, print, 0);
+}
+
+std::string HostSave::Read(const std::string& suffix, std::string& bytes) const
+{
+    FilePlace from;
+    if (Source(suffix, from) == 0) {
+        bytes.clear();
+        return "does not exist";
+    }
+    return ReadPlace(from, bytes);
+}
+
+std::vector<std::string> HostSave::Parts() const
+{
+    std::vector<std::string> candidates;
+    for (const SavePlace& place : kSavePlaces)
+        if (place.kind == SavePlaceKind::Part)
+            candidates.emplace_back(place.suffix);
+    const std::string quests(kSavePlaces[3].suffix);
+    FilePlace inside;
+    std::string why;
+    bool cut = false;
+    if (m_folders->Find(quests + "/x", inside, why))
+        for (const std::string& name : ListFolder(inside.folder, kMaxListed, cut))
+            candidates.push_back(quests + "/" + name);
+    for (const std::string& file : m_plan->Files())
+        candidates.push_back(file);
+    std::sort(candidates.begin(), candidates.end());
+    candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+    std::vector<std::string> parts;
+    for (const std::string& suffix : candidates) {
+        FilePlace from;
+        if (IsSavePart(suffix) && Source(suffix, from) != 0)
+            parts.push_back(suffix);
+    }
+    return parts;
+}
+
+std::string HostSave::ReadList(std::vector<IdEntry>& entries) const
+{
+    const std::string idPath = SaveIdPath(m_path);
+    std::string bytes;
+    if (const std::string why = Read(".id", bytes); !why.empty())
+        return idPath + " " + why + " (a save lists its parts there)";
+    return ParseSaveId(bytes, idPath, entries);
+}
+
+// What a part whose bytes are not the ones the list names is: a part another save beside it
+// lists (by its size and CRC-32 in that save's own list), or else one changed after the save.
+std::string HostSave::WhatPartIs(const std::string& bytes) const
+{
+    constexpr size_t kMaxIdBytes = 1 << 20;
+    FilePlace file;
+    std::string why;
+    m_folders->Find("", file, why);
+    const uint32_t crc = Crc32(bytes.data(), bytes.size());
+    const std::string folder = fs::path(m_path).has_parent_path() ? fs::path(m_path).parent_path().string() + "/" : "";
+    bool cut = false;
+    for (const std::string& name : ListFolder(file.folder, kMaxListed, cut)) {
+        if (!name.ends_with(".id") || name.size() <= 3 || name == file.name + ".id")
+            continue;
+        std::string list;
+        FilePrint print;
+        if (LookAt({file.folder, name, {}}, print, 0) != 1 || print.size > kMaxIdBytes ||
+            !ReadPlace({file.folder, name, {}}, list).empty())
+            continue;
+        const std::string other = folder + name.substr(0, name.size() - 3);
+        std::vector<IdEntry> entries;
+        if (!ParseSaveId(list, SaveIdPath(other), entries).empty())
+            continue;
+        for (const IdEntry& entry : entries)
+            if (entry.size == bytes.size() && entry.crc == crc)
+                return "it is a part of another save: " + SaveIdPath(other) + " lists it as " + other +
+                       EscapedExcerpt(entry.suffix);
+    }
+    return "it changed after the save";
+}
+
+// The save as it will stand holds the parts its list names, each with the size and CRC-32
+// listed, and no other. A save without a list was written before saves had one: it is read
+// as it is.
+std::string HostSave::CheckList() const
+{
+    FilePlace from;
+    if (Source(".id", from) == 0)
         return {};
+    const std::string idPath = SaveIdPath(m_path);
+    std::vector<IdEntry> entries;
+    if (std::string why = ReadList(entries); !why.empty())
+        return why;
+    const std::vector<std::string> there = Parts();
+    for (const std::string& suffix : there)
+        if (std::none_of(entries.begin(), entries.end(), [&](const IdEntry& e) { return e.suffix == suffix; }))
+            return m_path + suffix + " is no part of this save (" + idPath + " does not list it)";
+    for (const IdEntry& entry : entries) {
+        if (std::find(there.begin(), there.end(), entry.suffix) == there.end())
+            return m_path + EscapedExcerpt(entry.suffix) + " does not exist (" + idPath +
+                   " lists it as a part of the save)";
+        std::string bytes;
+        if (const std::string why = Read(entry.suffix, bytes); !why.empty())
+            return m_path + entry.suffix + " " + why;
+        if (bytes.size() != entry.size || Crc32(bytes.data(), bytes.size()) != entry.crc)
+            return m_path + entry.suffix + " differs from the part " + idPath + " lists (" + WhatPartIs(bytes) + ")";
+    }
+    return {};
+}
+
+// The save a run loads, as it will stand: its character and tokens read whole as streams, its
+// quest state is a folder with its main file, each of its files a stream, and the parts are
+// the ones its list names.
+std::string HostSave::CheckParts() const
+{
+    FilePlace from;
+    if (Source("", from) == 0)
+        return "no save there (" + m_path + " does not exist)";
+    for (const std::string& part : {std::string(), std::string(".tokens")}) {
+        std::string bytes;
+        if (const std::string why = Read(part, bytes); !why.empty())
+            return m_path + part + " " + why;
+        if (const std::string why = NotAStream(bytes); !why.empty())
+            return m_path + part + " does not read (" + why + ")";
+    }
+    const std::string quests = HostQuest::StateFolder(m_path);
+    const std::string main = "/" + std::string(HostQuest::kMainFile);
+    const std::vector<std::string> parts = Parts();
+    FilePlace folder;
+    std::string why;
+    if (!m_folders->Find(std::string(kSavePlaces[3].suffix), folder, why) || !There(folder.folder, folder.name))
+        return quests + " does not exist (a save has its quest state there)";
+    if (std::find(parts.begin(), parts.end(), std::string(kSavePlaces[3].suffix) + main) == parts.end())
+        return quests + " holds no " + HostQuest::kMainFile;
+    for (const std::string& part : parts) {
+        if (!part.starts_with(std::string(kSavePlaces[3].suffix) + "/"))
+            continue;
+        std::string bytes;
+        if (std::string why = Read(part, bytes); !why.empty())
+            return m_path + part + " " + why;
+        if (const std::string why = NotAStream(bytes); !why.empty())
+            return "the quest state in " + quests + " does not read (" + part.substr(part.find('/') + 1) + ": " + why + ")";
+    }
+    return CheckList();
+}
+
+// The private copy of the save a run loads, as it will stand, which the game reads: a folder
+// of this run's own, outside the save's, which nobody else writes into.
+std::string HostSave::Stage()
+{
+    const char* temp = std::getenv("TMPDIR");
+    std::string folder = std::string(temp && *temp ? temp : "/tmp") + "/gamehost-save-XXXXXX";
+    if (!::mkdtemp(folder.data()))
+        return std::string("no private copy of the save could be made (") + std::strerror(errno) + ")";
+    m_stage = folder;
+    m_readPath = folder + "/" + fs::path(m_path).filename().string();
+    std::vector<std::string> parts = Parts();
+    parts.push_back(".id");
+    uint64_t total = 0;
     std::error_code error;
-    // A save left unfinished there is completed first, as the save would, so that what is
-    // looked at is the save in place.
-    if (fs::exists(fs::symlink_status(IOStreamWrite::JournalPath(savePath), error))) {
-        if (const std::string why = LockSave(savePath, LOCK_EX, true); !why.empty())
-            return why;
-        if (const std::string why = FinishSave(savePath); !why.empty())
-            return why;
+    fs::create_directory(m_readPath + std::string(kSavePlaces[3].suffix), error);
+    for (const std::string& part : parts) {
+        std::string bytes;
+        if (!Read(part, bytes).empty())
+            continue;
+        total += bytes.size();
+        if (total > kMaxStagedBytes)
+            return "the save holds more than " + std::to_string(kMaxStagedBytes) + " bytes (no save is that large)";
+        const int fd = ::open((m_readPath + part).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        bool written = fd >= 0;
+        for (size_t done = 0; written && done < bytes.size();) {
+            const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+            written = n > 0 || (n < 0 && errno == EINTR);
+            done += n > 0 ? static_cast<size_t>(n) : 0;
+        }
+        if (fd >= 0)
+            ::close(fd);
+        if (!written)
+            return std::string("no private copy of the save could be made (") + std::strerror(errno) + ")";
+    }
+    return {};
+}
+
+std::string HostSave::CheckWrites(const std::string& questFile, bool village)
+{
+    // The folders take new files: one is made there through their handles, and removed.
+    static std::atomic<unsigned> s_probe{0};
+    const std::string probe = ".gamehost-probe-" + std::to_string(::getpid()) + "-" + std::to_string(s_probe++);
+    const std::string quests(kSavePlaces[3].suffix);
+    for (const std::string& suffix : {std::string("x"), quests + "/x"}) {
+        FilePlace place;
+        std::string why;
+        if (!m_folders->Find(suffix == "x" ? "" : suffix, place, why) || place.folder < 0)
+            continue;
+        const int fd = ::openat(place.folder, probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            const std::string folder = suffix == "x" ? fs::path(m_path).parent_path().string() : m_path + quests;
+            return Refuse(false, "the folder " + (folder.empty() ? std::string(".") : folder) + " cannot be written (" +
+                                     std::strerror(errno) + ")");
+        }
+        ::close(fd);
+        ::unlinkat(place.folder, probe.c_str(), 0);
     }
     // The parts this run's save writes: the character, its tokens, the quest's state and the
     // quest state's main file, and a village's progress.
     std::vector<std::string> written{"", TokensPath(""), HostQuest::StateFolder("") + "/" + HostQuest::kMainFile};
     if (village)
         written.push_back(".village");
-    {
+    if (!questFile.empty()) {
         const LogCapture quiet;
         std::string why;
         if (const std::unique_ptr<Quest> quest = QuestRepository::ReadQuestFile(questFile, 0, why))
             written.push_back(QuestRepository::GetQuestStatePath(HostQuest::StateFolder(""), *quest));
     }
-    // The parts the earlier save lists go with it; any other part there would stay beside the
-    // new save, which --load would refuse as no part of it.
+    // The parts the earlier save lists go with it, each only as it listed it; any other part
+    // there would stay beside the new save, which --load would refuse as no part of it.
     std::vector<IdEntry> listed;
-    std::string unlisted = SaveIdPath(savePath) + " does not list it";
-    if (!HasSaveId(savePath))
-        unlisted = "there is no " + SaveIdPath(savePath) + ": the save there was written before saves listed their parts";
-    else if (const std::string why = ReadSaveId(savePath, listed); !why.empty())
+    std::string unlisted = SaveIdPath(m_path) + " does not list it";
+    FilePlace from;
+    if (Source(".id", from) == 0)
+        unlisted = "there is no " + SaveIdPath(m_path) + ": the save there was written before saves listed their parts";
+    else if (const std::string why = ReadList(listed); !why.empty())
         unlisted = why;
-    for (const std::string& part : PartsThere(savePath))
-        if (std::find(written.begin(), written.end(), part) == written.end() &&
-            std::none_of(listed.begin(), listed.end(), [&](const IdEntry& e) { return e.suffix == part; }))
-            return savePath + part + " is there, and this save would neither replace nor remove it (" +
-                   unlisted + "): move it away, or save to another file";
+    for (const std::string& part : Parts()) {
+        if (std::find(written.begin(), written.end(), part) != written.end())
+            continue;
+        const auto entry = std::find_if(listed.begin(), listed.end(), [&](const IdEntry& e) { return e.suffix == part; });
+        std::string bytes;
+        if (entry != listed.end() && Read(part, bytes).empty() && bytes.size() == entry->size &&
+            Crc32(bytes.data(), bytes.size()) == entry->crc)
+            continue;
+        return Refuse(false, m_path + part + " is there, and this save would neither replace nor remove it (" +
+                                 (entry != listed.end() ? "it differs from the part " + SaveIdPath(m_path) + " lists"
+                                                        : unlisted) +
+                                 "): move it away, or save to another file");
+    }
     return {};
 }
+
+std::string HostSave::Apply()
+{
+    if (!m_plan->Unfinished())
+        return {};
+    if (std::string why = m_plan->Apply(); !why.empty())
+        return Refuse(m_load, "a save left unfinished there cannot be completed (" + why + ")");
+    // A run that only reads the save lets other readers in again: one lock, made shared.
+    if (!m_save && m_lockMode == LOCK_EX && TakeLock(m_lock, LOCK_SH) == 0)
+        m_lockMode = LOCK_SH;
+    return {};
+}
+
+std::string HostSave::Leftovers(const std::vector<IdEntry>& written, std::vector<std::string>& removed) const
+{
+    std::vector<IdEntry> listed;
+    FilePlace from;
+    if (Source(".id", from) == 0 || !ReadList(listed).empty())
+        return {};
+    for (const IdEntry& entry : listed) {
+        const std::string path = m_path + entry.suffix;
+        std::string bytes;
+        if (!IsSavePart(entry.suffix) || !Read(entry.suffix, bytes).empty() ||
+            std::any_of(written.begin(), written.end(), [&](const IdEntry& e) { return e.suffix == entry.suffix; }) ||
+            std::find(removed.begin(), removed.end(), path) != removed.end())
+            continue;
+        if (bytes.size() != entry.size || Crc32(bytes.data(), bytes.size()) != entry.crc)
+            return path + " changed during the run (it is not the part " + SaveIdPath(m_path) +
+                   " lists, which this save would remove): move it away and save again";
+        removed.push_back(path);
+    }
+    return {};
+}
+
+bool HostSave::JournalThere() const
+{
+    FilePlace journal;
+    std::string why;
+    return m_folders->Find(".commit", journal, why) && There(journal.folder, journal.name);
+}
+
+HostSave* HostLoadedSave() { return gLoad.get(); }
+
+HostSave* HostSavedSave() { return gSave ? gSave.get() : gLoad && gLoad->Saves() ? gLoad.get() : nullptr; }
+
+std::string CheckHostSaves(const std::string& loadPath, const std::string& savePath)
+{
+    CloseHostSaves();
+    if (!loadPath.empty())
+        gLoad = std::make_unique<HostSave>(loadPath, true, false);
+    if (!savePath.empty()) {
+        if (gLoad && gLoad->Names(savePath))
+            gLoad->AlsoSaves();
+        else
+            gSave = std::make_unique<HostSave>(savePath, false, true);
+    }
+    for (HostSave* save : {gLoad.get(), gSave.get()})
+        if (save)
+            if (std::string refusal = save->Open(); !refusal.empty()) {
+                ReleaseHostSaves();
+                return refusal;
+            }
+    return {};
+}
+
+std::string ProbeHostSave(const std::string& savePath, const HostSaveWrites* writes)
+{
+    if (savePath.empty())
+        return {};
+    // The save the run opened at its start; opened now only where none was.
+    if (!HostSavedSave() || HostSavedSave()->GetPath() != savePath)
+        if (std::string refusal = CheckHostSaves("", savePath); !refusal.empty())
+            return refusal;
+    return HostSavedSave()->CheckWrites(writes ? writes->questFile : std::string(), writes && writes->village);
+}
+
+std::string CheckHostSaveLeftovers(const std::string& savePath, const std::string& questFile, bool village)
+{
+    const HostSaveWrites writes{questFile, village};
+    const std::string refusal = ProbeHostSave(savePath, &writes);
+    const std::string prefix = "--save " + savePath + ": ";
+    return refusal.starts_with(prefix) ? refusal.substr(prefix.size()) : refusal;
+}
+
+std::string ApplyHostSaves()
+{
+    for (HostSave* save : {gLoad.get(), gSave.get()})
+        if (save)
+            if (std::string refusal = save->Apply(); !refusal.empty())
+                return refusal;
+    return {};
+}
+
+void ReleaseHostSaves()
+{
+    for (HostSave* save : {gLoad.get(), gSave.get()})
+        if (save)
+            save->Release();
+    CloseHostSaves();
+}
+
+void CloseHostSaves()
+{
+    gLoad.reset();
+    gSave.reset();
+}
+
+std::vector<std::string> TakeHostSaveNotes()
+{
+    std::vector<std::string> notes;
+    for (HostSave* save : {gLoad.get(), gSave.get()})
+        if (save)
+            for (std::string& note : save->TakeNotes())
+                notes.push_back(std::move(note));
+    return notes;
+}
+
+std::string HostSaveReadPath(const std::string& loadPath)
+{
+    return gLoad && gLoad->GetPath() == loadPath && !gLoad->ReadPath().empty() ? gLoad->ReadPath() : loadPath;
+}
+
+std::string HostSaveShown(const std::string& text) { return gLoad ? gLoad->Shown(text) : text; }
 
 std::string SaveLockPath(const std::string& path) { return path + ".lock"; }
 

@@ -4,11 +4,26 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace GAME {
 
 class IOStream;
+
+// The places of a save at PATH, after PATH, each its own: the character, its tokens and a
+// village's progress (the parts beside it), the list of its parts, the folder of its quest
+// state (whose files are parts too), its lock, its journal and the journal's temporary.
+enum class SavePlaceKind { Part, List, QuestFolder, Lock, Journal };
+struct SavePlace {
+    std::string_view suffix;
+    SavePlaceKind kind;
+};
+inline constexpr SavePlace kSavePlaces[] = {
+    {"", SavePlaceKind::Part},       {".tokens", SavePlaceKind::Part},        {".id", SavePlaceKind::List},
+    {".quests", SavePlaceKind::QuestFolder}, {".village", SavePlaceKind::Part}, {".lock", SavePlaceKind::Lock},
+    {".commit", SavePlaceKind::Journal},     {".commit.tmp", SavePlaceKind::Journal},
+};
 
 // PATH.id: { string "save" (the id: the CRC-32 of the list below, each part's name then its
 // size and CRC as 4 bytes least significant first, in 8 hex digits), u32
@@ -24,18 +39,11 @@ constexpr uint32_t kMaxParts = 4096;
 void StreamId(IOStream& stream, std::string& id, std::vector<IdEntry>& entries);
 // The id of a list of parts (see IdEntry).
 std::string IdOf(const std::vector<IdEntry>& entries);
-// Whether the save `path` has PATH.id (a save written before saves listed their parts has
-// none).
-bool HasSaveId(const std::string& path);
-// Reads the parts PATH.id lists into `entries`: empty when it reads whole and its id is
-// the one of what it lists, else why not ("IDPATH REASON").
+// Reads the parts the list `bytes` (the file `idPath`) names into `entries`: empty when it
+// reads whole and its id is the one of what it lists, else why not ("IDPATH REASON").
+std::string ParseSaveId(const std::string& bytes, const std::string& idPath, std::vector<IdEntry>& entries);
+// The same for the list PATH.id of the save `path`, read from its file.
 std::string ReadSaveId(const std::string& path, std::vector<IdEntry>& entries);
-// What a part whose bytes are not the ones PATH.id lists is: a part another save beside it
-// lists, or else one changed after the save.
-std::string WhatPartIs(const std::string& path, const std::string& bytes);
-// Why the parts beside the save `path` are not the ones its PATH.id lists: empty when they
-// are, or there is no PATH.id.
-std::string CheckSaveId(const std::string& path);
 
 // Why a file's bytes, read whole, are no well-formed property stream: empty when they are.
 std::string NotAStream(const std::string& text);
@@ -43,16 +51,6 @@ std::string NotAStream(const std::string& text);
 bool IsQuestPart(const std::string& name);
 // Whether a name after PATH is one a part of a save has.
 bool IsSavePart(const std::string& suffix);
-// The names after PATH of the parts of a save that lie beside it now.
-std::vector<std::string> PartsThere(const std::string& path);
-
 // Whether a save's journal may name `suffix` after PATH (`path`), and remove it (`removed`).
 bool IsOwnFile(const std::string& path, const std::string& suffix, bool removed);
-// Why the journal a save left at `path` cannot be completed, read without touching a file:
-// empty when it can be, or there is none.
-std::string CheckSaveJournal(const std::string& path);
-// Completes a save that a process ended while it put it in place: empty when there was none
-// or it is complete now, else why not.
-std::string FinishSave(const std::string& path);
-
 }  // namespace GAME

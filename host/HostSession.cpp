@@ -226,18 +226,15 @@ int GAME::HostEndShort(const std::string& reason)
     return kHostExitShort;
 }
 
-bool GAME::HostAccepted(const HostOptions& options, const HostSaveWrites* writes,
-                        const std::function<std::string()>& loadChecks)
+bool GAME::HostAccepted(const HostOptions& options, const HostSaveWrites* writes)
 {
     if (gAccepted)
         return true;
-    // A save to load left unfinished is completed last, and only then read.
-    const bool unfinished = HostLoadUnfinished(options.loadPath);
+    // The save's last check; then a save left unfinished is completed as planned, the run
+    // going on. A network client's waits for its server's word that it plays this level.
     std::string refusal = ProbeHostSave(options.savePath, writes);
-    if (refusal.empty() && unfinished)
-        refusal = FinishHostLoad(options.loadPath);
-    if (refusal.empty() && unfinished && loadChecks)
-        refusal = loadChecks();
+    if (refusal.empty() && !(HostNetwork::Wanted(options) && options.role == "client"))
+        refusal = ApplyHostSaves();
     if (!refusal.empty()) {
         gRefusal = refusal;
         return false;
@@ -337,16 +334,10 @@ int RunHost(const HostOptions* options)
         lacking = HostQuest::CheckFile(HostQuest::kQuestFile);
     if (!lacking.empty())
         return HostRefuse("--data " + options->dataRoot, lacking);
-    // The quest state of the save loaded, read now, or once a save left unfinished is completed.
-    const auto loadChecks = [&]() -> std::string {
-        const std::string why = HostQuest::CheckSavedState(HostQuest::kQuestFile, options->loadPath);
-        return why.empty() ? why : "--load " + options->loadPath + ": " + why;
-    };
-    if (!options->loadPath.empty() && !HostLoadUnfinished(options->loadPath))
-        if (const std::string refusal = loadChecks(); !refusal.empty()) {
-            gRefusal = refusal;
-            return kHostExitRefused;
-        }
+    // The quest state of the save loaded, as it will stand.
+    if (!options->loadPath.empty())
+        if (const std::string why = HostQuest::CheckSavedState(HostQuest::kQuestFile, options->loadPath); !why.empty())
+            return HostRefuse("--load " + options->loadPath, why);
     const HostSaveWrites writes{HostQuest::kQuestFile, false};
 
     // Scripted clicks steer the player in place of the host's own strikes; read before
@@ -375,7 +366,7 @@ int RunHost(const HostOptions* options)
         EventManager::Get().SetSendObserver(std::move(previousObserver));
         return kHostExitRefused;
     }
-    if (!HostAccepted(*options, &writes, loadChecks)) {
+    if (!HostAccepted(*options, &writes)) {
         EventManager::Get().SetSendObserver(std::move(previousObserver));
         return kHostExitRefused;
     }
@@ -544,6 +535,10 @@ int RunHost(const HostOptions* options)
         network.AfterFrame(frame);
         if (!levelTell.GetRefusal().empty())
             break;
+        // A client's save left unfinished is completed once its server plays its level.
+        if (guest && levelTell.Agreed())
+            if (const std::string why = ApplyHostSaves(); !why.empty())
+                std::fprintf(stderr, "gamehost: %s\n", why.c_str());
         if (fighting) {
             items.AfterFrame(engine, frame, fight.GetPlayerId());
             market.AfterFrame(engine, frame);
@@ -633,5 +628,7 @@ extern "C" int GameHostRun(const HostOptions* options)
     // A refused run leaves the saves' folders as they were: the locks it made go.
     if (result == kHostExitRefused || HostRefused())
         ReleaseHostSaves();
+    else
+        CloseHostSaves();
     return result;
 }

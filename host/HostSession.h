@@ -1,7 +1,6 @@
 // What gamehost hands to the session that drives the game: the options of the run.
 #pragma once
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -52,15 +51,14 @@ bool HostRefused();
 int HostEndShort(const std::string& reason);
 // A run calls this once every input is checked (the options, the files and folders they
 // name, the level, the save, the port, the server's answer), before the game starts. It
-// makes the last checks, the ones that write (ProbeHostSave, given what the save `writes`:
-// the folder saved to takes a file; FinishHostLoad: a save loaded that was left unfinished
-// is completed, then read, and `loadChecks` made, which gives the run's own refusal of it,
-// "--load PATH: REASON", or nothing), so that a run refused for any other reason leaves
-// the folders as they were; false when it refuses the run (HostRefuse). Else gamehost's
-// header (HostOptions::header) is printed, once, and what the start checks had to say. A
-// run prints nothing on standard output before it, so that a refused run prints nothing there.
-bool HostAccepted(const HostOptions& options, const HostSaveWrites* writes = nullptr,
-                  const std::function<std::string()>& loadChecks = {});
+// makes the save's last check (ProbeHostSave, given what the save `writes`), then completes
+// a save left unfinished as planned (ApplyHostSaves; a network client does so once its
+// server says it plays the client's level), so that a run refused for any other reason
+// leaves the folders as they were; false when it refuses the run (HostRefuse). Else
+// gamehost's header (HostOptions::header) is printed, once, and what the start checks had to
+// say. A run prints nothing on standard output before it, so that a refused run prints
+// nothing there.
+bool HostAccepted(const HostOptions& options, const HostSaveWrites* writes = nullptr);
 // Why a file the run reads cannot be: empty when it opens, else "is a folder, not a file"
 // or "cannot be read (REASON)".
 std::string HostUnreadable(const std::string& path);

@@ -241,7 +241,7 @@ bool HostVillage::ReadProgress(const std::string& savePath, Progress& out)
 {
     // Two short lines: a file much longer is none of them.
     std::string text;
-    if (!ReadWholeFile(ProgressPath(savePath), text, 256).empty())
+    if (!ReadWholeFile(ProgressPath(HostSaveReadPath(savePath)), text, 256).empty())
         return false;
     std::istringstream file(text);
     std::string frameWord, frameText, playedWord, rest;
@@ -543,24 +543,20 @@ int HostVillage::Run(const HostOptions& options, const HostLevel& level)
         return HostRefuse("--save " + options.savePath, ProgressPath(options.savePath) + " is a folder, not a file");
     const HostSaveWrites writes{village.GetQuest().questFile, true};
     // A resumed run plays on from the frame its save was made on: its progress and quest
-    // state are read now, or once a save left unfinished is completed.
+    // state are read now, from the save as it will stand.
     Progress progress;
-    const auto loadChecks = [&]() -> std::string {
-        const std::string refusal = "--load " + options.loadPath + ": ";
+    if (!options.loadPath.empty()) {
         const std::string progressPath = ProgressPath(options.loadPath);
         std::error_code error;
-        if (!std::filesystem::exists(progressPath, error))
-            return refusal + progressPath + " does not exist (a village's save has it beside the character)";
+        if (!std::filesystem::exists(ProgressPath(HostSaveReadPath(options.loadPath)), error))
+            return HostRefuse("--load " + options.loadPath,
+                              progressPath + " does not exist (a village's save has it beside the character)");
         if (!ReadProgress(options.loadPath, progress) || progress.frame != village.GetSaveFrame())
-            return refusal + progressPath + " holds no save of this village";
+            return HostRefuse("--load " + options.loadPath, progressPath + " holds no save of this village");
         // Its quest state is the state of this village's quest.
-        const std::string why = HostQuest::CheckSavedState(village.GetQuest().questFile, options.loadPath);
-        return why.empty() ? why : refusal + why;
-    };
-    if (!options.loadPath.empty()) {
-        if (const std::string refusal = HostLoadUnfinished(options.loadPath) ? std::string() : loadChecks();
-            !refusal.empty())
-            return HostRefuse("--load " + options.loadPath, refusal.substr(options.loadPath.size() + 9));
+        if (const std::string why = HostQuest::CheckSavedState(village.GetQuest().questFile, options.loadPath);
+            !why.empty())
+            return HostRefuse("--load " + options.loadPath, why);
         // It starts after the save point, which it never reaches again.
         if (!options.savePath.empty())
             return HostRefuse("--save " + options.savePath, "a run resumed from the save point (frame " +
@@ -571,7 +567,7 @@ int HostVillage::Run(const HostOptions& options, const HostLevel& level)
     HostVillageNet network;
     if (serving && !network.Open(options))
         return kHostExitRefused;
-    if (!level.Accepted(options, &writes, loadChecks))
+    if (!level.Accepted(options, &writes))
         return kHostExitRefused;
     // The steps counted are the level's own (sales, the chest's walk, the save point, the
     // portal); the quest's steps are printed once its file is read.

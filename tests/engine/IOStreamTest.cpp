@@ -117,7 +117,7 @@ size_t Find(const Bytes& bytes, const std::string& key)
 void WriteJournal(const std::string& stem, uint32_t state, const std::vector<std::array<std::string, 5>>& files)
 {
     IOStreamWrite out(IOStreamWrite::JournalPath(stem));
-    uint32_t layout = 2, count = static_cast<uint32_t>(files.size());
+    uint32_t layout = 3, count = static_cast<uint32_t>(files.size());
     out.BeginBlock();
     out.StreamUInt32("layout", layout), out.StreamUInt32("state", state), out.StreamUInt32("files", count);
     for (auto file : files) {
@@ -127,6 +127,17 @@ void WriteJournal(const std::string& stem, uint32_t state, const std::vector<std
                  wasCrc = Crc32(file[4].data(), file[4].size());
         out.StreamUInt32("size", size), out.StreamUInt32("crc", crc), out.StreamUInt32("had", had);
         out.StreamUInt32("wasSize", wasSize), out.StreamUInt32("wasCrc", wasCrc);
+        // The file its new bytes were written to: its temporary, or the file itself once renamed.
+        uint32_t inode = 0, high = 0;
+        for (const std::string& place : {stem + file[0] + file[1], stem + file[0]}) {
+            struct stat info;
+            std::ifstream in(place, std::ios::binary);
+            const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            if (!file[1].empty() && inode == 0 && bytes == file[3] && ::lstat(place.c_str(), &info) == 0 &&
+                S_ISREG(info.st_mode))
+                inode = static_cast<uint32_t>(info.st_ino), high = static_cast<uint32_t>(info.st_ino >> 32);
+        }
+        out.StreamUInt32("inode", inode), out.StreamUInt32("inodeHigh", high);
     }
     out.EndBlock();
     ASSERT_TRUE(out.Close());
@@ -407,7 +418,9 @@ TEST(IOStreamTest, AnUnfinishedSetIsFinishedWithinItsOwnFiles)
 {
     std::string folder = testing::TempDir() + "iostreamjournalXXXXXX";
     ASSERT_NE(nullptr, ::mkdtemp(folder.data()));
-    const std::string hero = folder + "/hero";
+    // The set lies one folder down, so that a file beside its folder is still the test's own.
+    const std::string save = folder + "/save", hero = save + "/hero";
+    ASSERT_TRUE(std::filesystem::create_directory(save));
     const auto put = [](const std::string& path, const std::string& text) { std::ofstream(path) << text; };
     const auto text = [](const std::string& path) {
         std::ifstream in(path);
@@ -429,14 +442,14 @@ TEST(IOStreamTest, AnUnfinishedSetIsFinishedWithinItsOwnFiles)
                 {".village", ".7.4.tmp", "", "new", ""}});
     EXPECT_EQ("", IOStreamWrite::FinishTogether(hero, own));
     EXPECT_EQ(std::pair(std::string("old"), std::string("old")), std::pair(text(hero), text(hero + ".tokens")));
-    EXPECT_EQ(2, std::distance(std::filesystem::directory_iterator(folder), {}));   // hero and its tokens
+    EXPECT_EQ(2, std::distance(std::filesystem::directory_iterator(save), {}));   // hero and its tokens
     // Committed (state 1), naming a file beside the set's folder.
     std::filesystem::create_directory(hero + ".quests");
-    put(folder + "/../victim.7.5.tmp", "new");
+    put(folder + "/victim.7.5.tmp", "new");
     journal(1, {{".quests/../../victim", ".7.5.tmp", "", "new", ""}});
     LogCapture log;
     EXPECT_NE("", IOStreamWrite::FinishTogether(hero, own));
-    EXPECT_EQ("new", text(folder + "/../victim.7.5.tmp"));
+    EXPECT_EQ("new", text(folder + "/victim.7.5.tmp"));
     // Committed, removing the character, which the rule keeps; a state no journal has.
     journal(1, {{"", "", "", "", "old"}});
     EXPECT_EQ("\"" + IOStreamWrite::JournalPath(hero) + "\" would remove \"" + hero + "\", a file the set never removes",
@@ -462,7 +475,6 @@ TEST(IOStreamTest, AnUnfinishedSetIsFinishedWithinItsOwnFiles)
     IOStreamWrite refused(hero + ".tokens");
     EXPECT_FALSE(IOStreamWrite::CloseTogether(std::span<IOStreamWrite* const>({&refused}), hero, {}, own));
     EXPECT_EQ("a user's notes", text(IOStreamWrite::JournalPath(hero) + ".tmp"));
-    std::filesystem::remove(folder + "/../victim.7.5.tmp");
     std::filesystem::remove_all(folder);
 }
 

@@ -116,7 +116,7 @@ TEST_F(HostSavePartsTest, ALoadRefusesAPartOfAnotherSave)
     // A link to itself is no save, and said to be a loop.
     fs::create_symlink("loop.chr", m_folder.Path() / "loop.chr");
     const std::string loop = (m_folder.Path() / "loop.chr").string();
-    EXPECT_EQ(CheckHostSaves(loop, ""), "--load " + loop + ": no save there (" + loop + " is a loop of links)");
+    EXPECT_EQ(CheckHostSaves(loop, ""), "--load " + loop + ": " + loop + " is a link (a save keeps its parts as files of its own)");
 }
 
 TEST_F(HostSavePartsTest, ASaveIsRefusedWhereItWouldLeaveAPartOfNoSave)
@@ -196,8 +196,15 @@ TEST_F(HostSavePartsTest, AJournalTouchesOnlyItsOwnSave)
         if (name.starts_with(".quests"))
             fs::rename(m_path + ".quests", m_path + ".mine"), fs::create_directory_symlink(elsewhere, m_path + ".quests");
         const std::string refusal = CheckHostSaves(m_path, "");
-        EXPECT_TRUE(refusal.starts_with("--load " + m_path + ": a save left unfinished there cannot be completed")) << name;
-        EXPECT_TRUE(refusal.ends_with("; remove " + journal + " if no run is saving there")) << refusal;
+        if (name.starts_with(".quests")) {
+            // The quest state through a link is refused as one before any journal is read.
+            EXPECT_EQ(refusal, "--load " + m_path + ": " + m_path +
+                                   ".quests is a link (a save keeps its quest state in a folder of its own)");
+        } else {
+            EXPECT_TRUE(refusal.starts_with("--load " + m_path + ": a save left unfinished there cannot be completed"))
+                << name;
+            EXPECT_TRUE(refusal.ends_with("; remove " + journal + " if no run is saving there")) << refusal;
+        }
         EXPECT_EQ(CheckHostSaves("", m_path), "--save " + refusal.substr(std::string("--load ").size()));
         if (name.starts_with(".quests"))
             fs::remove(m_path + ".quests"), fs::rename(m_path + ".mine", m_path + ".quests");

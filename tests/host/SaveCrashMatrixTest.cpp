@@ -155,14 +155,16 @@ protected:
         return static_cast<int>(std::count(std::istreambuf_iterator<char>(lines), {}, '\n'));
     }
 
-    // Which save loads there, as --load reads it (its start checks, then the last one, which
-    // completes a save left unfinished): "old" or "new" when it holds one of them whole, else
-    // what it holds.
+    // Which save loads there, as --load reads it (its start check, then the completion of a
+    // save left unfinished, once the run goes on): "old" or "new" when it holds one of them
+    // whole, else what it holds.
     std::string Loaded() const
     {
         if (const std::string refusal = CheckHostSaves(m_path, ""); !refusal.empty())
             return refusal;
-        if (const std::string refusal = FinishHostLoad(m_path); !refusal.empty())
+        const std::string refusal = ApplyHostSaves();
+        CloseHostSaves();
+        if (!refusal.empty())
             return refusal;
         const Files files = SaveFiles();
         if (files == m_old)

@@ -49,7 +49,7 @@ execute_process(COMMAND "${GAMEHOST}" --save "${folder}" --frames 1 --quiet RESU
                 OUTPUT_VARIABLE printed ERROR_VARIABLE text)
 file(READ "${folder}.tokens" tokens)
 file(GLOB beside "${folder}.*")
-if(NOT result EQUAL 2 OR NOT printed STREQUAL "" OR NOT text MATCHES "^gamehost: --save [^\n]*: is a folder, not a file\n$" OR
+if(NOT result EQUAL 2 OR NOT printed STREQUAL "" OR NOT text MATCHES "^gamehost: --save [^\n]*: [^\n]*\\.folder is a folder, not a file\n$" OR
    NOT tokens STREQUAL "old" OR NOT beside STREQUAL "${folder}.tokens")
   message(FATAL_ERROR "a save into a folder (${result}) changed the pair: tokens \"${tokens}\", files ${beside}\n${text}")
 endif()
