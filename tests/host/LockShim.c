@@ -3,6 +3,9 @@
  *   LOCK_SHIM=EINTR    the first flock() is interrupted (EINTR) before it locks anything
  *   LOCK_SHIM=REPLACE  before the first flock(), the file LOCK_SHIM_PATH is removed and
  *                      made again (another run that removed the lock and made its own)
+ *   LOCK_SHIM=TAKE     before the first flock(), LOCK_SHIM_PATH is opened again and locked
+ *                      alone, and kept so (another run that opened the lock this run made
+ *                      and took it first)
  */
 #define _GNU_SOURCE
 #include <dlfcn.h>
@@ -31,5 +34,8 @@ int flock(int fd, int operation)
         unlink(path);
         close(open(path, O_RDONLY | O_CREAT | O_CLOEXEC, 0666));
     }
-    return ((int (*)(int, int))dlsym(RTLD_NEXT, "flock"))(fd, operation);
+    int (*real)(int, int) = (int (*)(int, int))dlsym(RTLD_NEXT, "flock");
+    if (mode && strcmp(mode, "TAKE") == 0 && first && path)
+        real(open(path, O_RDONLY | O_CLOEXEC), LOCK_EX | LOCK_NB);
+    return real(fd, operation);
 }
