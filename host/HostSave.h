@@ -1,6 +1,7 @@
-// The character save of gamehost: the bundled run's player written at the end as the run
-// left it (--save FILE, its tokens in FILE.tokens), and a saved character read into the
-// player the run then plays, and printed (--load FILE).
+// The character save of gamehost: the player written at its run's save point as the run
+// left it (--save FILE: the character, FILE.tokens, the quest state in FILE.quests/, a
+// village's progress in FILE.village, and their list FILE.id), and a saved character read
+// into the player the run then plays, and printed (--load FILE).
 #pragma once
 
 #include <cstdint>
@@ -16,18 +17,22 @@ class Player;
 
 // A save being written (--save PATH): its parts are gathered in memory, then put in place
 // as one, through a journal at PATH.commit (IOStreamWrite::CloseTogether with the stem
-// PATH): a process ended at any moment leaves the save before or this one, which the next
-// save or load completes, and no temporary file after it. PATH.id goes with the parts: it
-// lists each part of this save (its name after PATH, its size and its CRC-32), so that
-// --load refuses a part changed since or of another save. The parts the earlier save's own
-// PATH.id lists that this one has not (a quest's state, a village's progress) are removed
-// with it; no other file there is. A journal left there is completed only when it names
-// nothing but files a save has (its parts, PATH.id, the quest files in PATH.quests/, no
-// link), removes none a save always has, and each file it would rename, replace or remove
-// is the one it recorded (the size and CRC-32 of the bytes its save wrote, or of the file
-// that stood there); else the run is refused and no file changes. The save's folder is
-// opened once (through a link the user named, if any) and PATH.quests/ relative to it,
-// never through a link; the save writes only there.
+// PATH). It works in the save the run opened at its start (HostSave, host/HostSaveOpen.h),
+// under its lock: its folder's handle, and PATH.quests/ opened relative to it, never
+// through a link; a folder renamed or replaced since changes nothing. A save left
+// unfinished there, planned at the start, is completed first. A process ended at any moment
+// leaves the save before or this one, which the next save or load completes, and no
+// temporary file after it. PATH.id goes with the parts: it lists each part of this save
+// (its name after PATH, its size and its CRC-32), so that --load refuses a part changed
+// since or of another save. The parts the earlier save's own PATH.id lists that this one has
+// not (a quest's state, a village's progress) are removed with it, each only while it is the
+// part listed; no other file there is. The journal binds each new file to the file its
+// bytes were written to (its inode, with their size and CRC-32), and a file that stood
+// there to its size and CRC-32: completing it renames, replaces or removes no other file,
+// so a copy of the new bytes that a user put in place is never removed by an undo. A
+// journal left there that names any file a save has not, or a file that is not the one it
+// recorded, refuses the run at its start, and no file changes. Outside a run, Commit opens
+// the save itself, and lets its lock go after.
 class HostSaveParts {
 public:
     explicit HostSaveParts(std::string path);
