@@ -390,6 +390,10 @@ std::string HostSave::Open()
         return Refuse(m_load, "a save left unfinished there cannot be completed (" + why + "); remove " +
                                   IOStreamWrite::JournalPath(m_path) + " if no run is saving there");
     }
+    // A save is completed only under its lock: a load that could not open it reads only.
+    if (m_plan->Unfinished() && m_lock < 0)
+        return Refuse(m_load, SaveLockPath(m_path) + " cannot be opened: a save left unfinished there is completed " +
+                                  "only by a run that holds it");
     // Completing it takes the lock alone: a journal that came while the lock was taken is
     // no run's now (a run writes one only while it holds the lock alone).
     if (m_plan->Unfinished() && m_lockMode == LOCK_SH) {
