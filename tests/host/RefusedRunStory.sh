@@ -17,20 +17,8 @@ mkdir "$saves"
 g=("$gamehost" --quiet --frames 10)
 "${g[@]}" --save "$save" >"$dir/first.txt" 2>&1 || fail "the first save failed"
 rm "$save.lock"
-# Every entry of the folder, its kind, size and link, and every file's hash.
-listing() { (cd "$saves" && find . -printf '%p %y %s %l\n' | sort && find . -type f -exec sha256sum {} + | sort); }
-# refused PATTERN COMMAND...: status 2, one line on standard error that PATTERN matches
-# whole, and the folder as it was.
-refused() {
-    local pattern=$1 before rc=0
-    shift
-    before=$(listing)
-    "$@" >"$dir/out.txt" 2>"$dir/err.txt" || rc=$?
-    [ "$rc" = 2 ] || fail "$*: status $rc, not 2"
-    # shellcheck disable=SC2053
-    [[ "$(cat "$dir/err.txt")" == $pattern ]] || fail "$*: said \"$(cat "$dir/err.txt")\", not $pattern"
-    [ "$(listing)" = "$before" ] || fail "$*: the folder changed: $(diff <(echo "$before") <(listing))"
-}
+# Each refusal leaves the saves' folder as it was.
+refused() { refused_leaving "$saves" "$@"; }
 refused "gamehost: --load $saves/none.chr: no save there ($saves/none.chr does not exist)" "${g[@]}" --load "$saves/none.chr"
 echo junk >"$saves/bad.chr"
 refused "gamehost: --load $saves/bad.chr: $saves/bad.chr does not read (*)" "${g[@]}" --load "$saves/bad.chr"

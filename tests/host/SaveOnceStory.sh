@@ -15,19 +15,7 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
 d=$dir/d
 mkdir "$d"
 g=("$gamehost" --quiet --frames 10)
-listing() { (cd "$d" && find . -printf '%p %y %s %l\n' | sort && find . -type f -exec sha256sum {} + | sort); }
-# refused PATTERN COMMAND...: status 2, one line on standard error that PATTERN matches whole,
-# and the folder as it was.
-refused() {
-    local pattern=$1 before rc=0
-    shift
-    before=$(listing)
-    "$@" >"$dir/out.txt" 2>"$dir/err.txt" || rc=$?
-    [ "$rc" = 2 ] || fail "$*: status $rc, not 2: $(cat "$dir/err.txt")"
-    # shellcheck disable=SC2053
-    [[ "$(cat "$dir/err.txt")" == $pattern ]] || fail "$*: said \"$(cat "$dir/err.txt")\", not $pattern"
-    [ "$(listing)" = "$before" ] || fail "$*: the folder changed: $(diff <(echo "$before") <(listing))"
-}
+refused() { refused_leaving "$d" "$@"; }
 # journal STEM STATE FILE TEMPORARY NOWFILE HAD WASFILE INODE: a journal of one entry, its
 # prints taken from the files named (an empty name: no bytes).
 journal() {

@@ -112,3 +112,18 @@ seen_by_both() {
 seen_only_by() {
     comm -23 <(sed -n "$1" "$2" | sort -u) <(sed -n "$1" "$3" | sort -u) | paste -sd' '
 }
+
+# listing FOLDER: every entry under FOLDER, its kind, size and link, and every file's hash.
+listing() { (cd "$1" && find . -printf '%p %y %s %l\n' | sort && find . -type f -exec sha256sum {} + | sort); }
+# refused_leaving FOLDER PATTERN COMMAND...: status 2, standard error that PATTERN matches
+# whole, and FOLDER as it was.
+refused_leaving() {
+    local folder=$1 pattern=$2 before rc=0
+    shift 2
+    before=$(listing "$folder")
+    "$@" >"$dir/out.txt" 2>"$dir/err.txt" || rc=$?
+    [ "$rc" = 2 ] || fail "$*: status $rc, not 2: $(cat "$dir/err.txt")"
+    # shellcheck disable=SC2053
+    [[ "$(cat "$dir/err.txt")" == $pattern ]] || fail "$*: said \"$(cat "$dir/err.txt")\", not $pattern"
+    [ "$(listing "$folder")" = "$before" ] || fail "$*: the folder changed: $(diff <(echo "$before") <(listing "$folder"))"
+}
