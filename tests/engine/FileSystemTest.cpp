@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -91,23 +92,27 @@ TEST(ReadWholeStream, ReadsAPipeToItsEndAndGivesUpOnOneSilentOrUnending)
     closer.join();
     ::close(ends[0]);
     EXPECT_EQ(text, clicks.substr(10));
-    // A writer that trickles a byte now and then holds the read no longer than its whole time:
-    // its end comes only after 30 s, long past the 100 ms the read allows in all.
+    // A writer that trickles a byte every 10 ms holds the read no longer than its whole
+    // 500 ms: the read ends well within 5 s, where one that gave each wait the whole 500 ms
+    // again would read on until the writer stops, half a minute later.
     ASSERT_EQ(::pipe(ends), 0);
     std::atomic<bool> read{false};
     std::thread trickler([&] {
-        for (int i = 0; i < 1000 && !read; ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        for (int i = 0; i < 3000 && !read; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
             ASSERT_EQ(::write(ends[1], "x", 1), 1);
         }
         ::close(ends[1]);
     });
+    const auto started = std::chrono::steady_clock::now();
     const std::string why = ReadWholeStream("/proc/self/fd/" + std::to_string(ends[0]), text, kMaxReadFileBytes,
-                                            60000, 100);
+                                            60000, 500);
+    const auto took = std::chrono::steady_clock::now() - started;
     read = true;
     trickler.join();
     ::close(ends[0]);
-    EXPECT_NE(why.find("but did not end within 100 ms"), std::string::npos) << why;
+    EXPECT_NE(why.find("but did not end within 500 ms"), std::string::npos) << why;
+    EXPECT_LT(took, std::chrono::seconds(5));
     EXPECT_EQ(ReadWholeStream("/dev/zero", text, 1000), "is larger than 1000 bytes");
     EXPECT_EQ(ReadWholeStream(folder.Path().string(), text), "is a folder, not a file");
 }
