@@ -72,6 +72,10 @@ TEST_F(HostNameTest, PlayersAreNamedByTheirHostsAndNamesStartOverWithAGame)
     EXPECT_EQ(HostPlayerName(*guest), "Hero 1");
     EXPECT_EQ(HostPlayerName(*host), "Hero");
     EXPECT_EQ(HostName(guest), "Hero 1");
+    // A second player of the server's own name is told apart from the first, which keeps it.
+    Player* twin = hero(7);
+    EXPECT_NE(HostPlayerName(*twin), HostPlayerName(*host));
+    EXPECT_EQ(HostPlayerName(*host), "Hero");
     // A name that ends in its host's number is kept (a village's guest); one that ends in
     // another's takes its own, so that no two players share a label.
     EXPECT_EQ(HostPlayerName(*hero(0x30000002, u"Hero 1")), "Hero 1 3");
