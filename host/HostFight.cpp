@@ -142,19 +142,28 @@ constexpr uint32_t kArenaRegionId = 1;
 constexpr float kMonsterDistance = 10.0f;
 
 
+// Prints a placed character's name, size and team.
+void TellPlaced(const Character& character, const char* role)
+{
+    const Team team = character.GetTeam();
+    std::printf("gamehost: the %s (%s): size %s, team %u/%u\n", role, HostName(&character).c_str(),
+                EnumConverter::GetEnumAsString(character.GetSize()).c_str(), team.GetTeamMajor(), team.GetTeamMinor());
+}
+
 // A character made from its record, placed in the arena; its name, size and team are
-// printed. A player takes its name first.
+// printed, unless `tell` is false: a player to be loaded is told once its saved name is
+// read, so that no line names it otherwise. A player takes its name first.
 template <class T>
-T* Place(const char* recordName, const char* role, const Vec3& position, std::u16string_view playerName = {})
+T* Place(const char* recordName, const char* role, const Vec3& position, std::u16string_view playerName = {},
+         bool tell = true)
 {
     auto* character = ObjectManager::Get().CreateObjectFromFile<T>(recordName);
     if (!character)
         return nullptr;
     if constexpr (std::is_base_of_v<Player, T>)
         character->SetPlayerName(std::u16string(playerName));
-    const Team team = character->GetTeam();
-    std::printf("gamehost: the %s (%s): size %s, team %u/%u\n", role, HostName(character).c_str(),
-                EnumConverter::GetEnumAsString(character->GetSize()).c_str(), team.GetTeamMajor(), team.GetTeamMinor());
+    if (tell)
+        TellPlaced(*character, role);
     Region* region = World::Get().GetRegionById(kArenaRegionId);
     if (!region)
         region = World::Get().AddRegion(kArenaRegionId, "Arena");
@@ -511,7 +520,7 @@ bool HostFight::Start(const std::string& loadPath)
     m_playerSkillId = might ? might->GetObjectId() : 0;
     m_fireballId = fireball ? fireball->GetObjectId() : 0;
     gGameEngine->GetRandomGen().Seed(kLootSeed);
-    Player* player = Place<Player>(kPlayerRecord, "player", Vec3{0.0f, 0.0f, 0.0f}, u"Hero");
+    Player* player = Place<Player>(kPlayerRecord, "player", Vec3{0.0f, 0.0f, 0.0f}, u"Hero", loadPath.empty());
     Monster* monster = Place<Monster>(kMonsterRecord, "monster", Vec3{kMonsterDistance, 0.0f, 0.0f});
     if (!skill || !might || !fireball || !player || !monster)
         return false;
@@ -565,6 +574,8 @@ bool HostFight::Start(const std::string& loadPath)
         m_playerId = 0;
         Stop();
         return false;
+    } else {
+        TellPlaced(*player, "player");
     }
     // The fight's draws start here, whatever the save's read made.
     gGameEngine->GetRandomGen().Seed(kGameSeed);
@@ -598,7 +609,7 @@ bool HostFight::StartGuest(const std::u16string& name, const Vec3& where, const 
 {
     if (!ObjectManager::Get().LoadTableFile(kCombatRecord))
         return false;
-    Player* player = Place<Player>(kPlayerRecord, "player", where, name);
+    Player* player = Place<Player>(kPlayerRecord, "player", where, name, loadPath.empty());
     if (!player)
         return false;
     m_playerId = player->GetObjectId();
@@ -612,6 +623,7 @@ bool HostFight::StartGuest(const std::u16string& name, const Vec3& where, const 
             m_playerId = 0;
             return false;
         }
+        TellPlaced(*player, "player");
     }
     player->GetCharacterBio().InitialUpdate(*player);
     player->GetCharacterBio().Update(*player, 0);

@@ -37,6 +37,14 @@ twice=$(cut -d' ' -f1 <<<"$pairs" | uniq -d)
 [ -z "$twice" ] || fail "a player goes by two names: $(grep -E "^($(paste -sd'|' <<<"$twice")) " <<<"$pairs" | tr '\n' ';')"
 shared=$(cut -d' ' -f2- <<<"$pairs" | sort | uniq -d)
 [ -z "$shared" ] || fail "two players share a name: $shared"
+# A client given --load is made as a Guest and reads its name with the save: no line, of any
+# host, names its player otherwise than by the loaded name.
+for name in c2 c3; do
+    host=$(sed -n 's/^gamehost: joined .* as host \([0-9]*\)$/\1/p' "$dir/$name.txt")
+    grep -q "^gamehost: the player (Hero $host):" "$dir/$name.txt" || fail "$name does not name its player \"Hero $host\""
+    early=$(grep -h "Guest $host\b" "$dir"/*.txt | head -1)
+    [ -z "$early" ] || fail "$name's loaded player is named as its Guest: $early"
+done
 # The last client joins a game of three, and names all four. The others name those they met:
 # on a slow machine the game may end before the last one reaches them, so no more is asked.
 [ "$(named | grep -c "^c3 ")" -eq 4 ] || fail "c3 names $(named | grep -c "^c3 ") players, not 4"
