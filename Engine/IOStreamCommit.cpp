@@ -129,15 +129,26 @@ void StreamJournal(IOStream& stream, uint32_t& state, std::vector<SetFile>& entr
     stream.EndBlock();
 }
 
-// Whether a journal's entry names its temporary and kept files as a set names its own (tails
-// FreshTail makes), its file with no step up out of a folder, and sizes a stream may have.
-bool OwnEntry(const SetFile& entry)
+// Why a journal's entry is none its set wrote, naming the name it refuses: its file steps up
+// out of a folder or is no file of the set (`own`), its temporary or kept file is not named
+// as the set names its own (tails FreshTail makes), or its sizes and flags are none a set
+// records. Empty when it is one of the set's.
+std::string ForeignEntry(const std::string& stem, const SetFile& entry, IOStreamWrite::OwnFile own)
 {
-    return ("/" + entry.file + "/").find("/../") == std::string::npos && entry.file.find('\0') == std::string::npos &&
-           (entry.temporary.empty() || IsFreshTail(entry.temporary, ".tmp")) &&
-           (entry.kept.empty() || IsFreshTail(entry.kept, ".old.tmp")) && entry.had <= 1 &&
-           entry.now.size <= IOStreamFormat::kMaxSize && entry.was.size <= IOStreamFormat::kMaxSize &&
-           (entry.kept.empty() || entry.had == 1) && (!entry.temporary.empty() || entry.kept.empty());
+    const std::string file = stem + EscapedExcerpt(entry.file);
+    if (("/" + entry.file + "/").find("/../") != std::string::npos || entry.file.find('\0') != std::string::npos ||
+        !own(stem, entry.file, false))
+        return "names " + Quoted(file) + ", which is no file of the set";
+    if (!entry.temporary.empty() && !IsFreshTail(entry.temporary, ".tmp"))
+        return "names " + Quoted(file + EscapedExcerpt(entry.temporary)) +
+               " as the new bytes' temporary, a name the set never gives one";
+    if (!entry.kept.empty() && !IsFreshTail(entry.kept, ".old.tmp"))
+        return "names " + Quoted(file + EscapedExcerpt(entry.kept)) +
+               " as the previous file kept aside, a name the set never gives one";
+    if (entry.had > 1 || entry.now.size > IOStreamFormat::kMaxSize || entry.was.size > IOStreamFormat::kMaxSize ||
+        (!entry.kept.empty() && entry.had != 1) || (entry.temporary.empty() && !entry.kept.empty()))
+        return "records " + Quoted(file) + " with sizes or flags no entry of the set has";
+    return {};
 }
 
 // The bytes of the journal at `place`, read without following a link: empty when read,
@@ -191,8 +202,8 @@ std::string ReadJournal(const FilePlace& place, const std::string& stem, IOStrea
     std::vector<std::string> named;
     for (const SetFile& entry : entries) {
         const std::string name = Quoted(stem + EscapedExcerpt(entry.file));
-        if (!OwnEntry(entry) || !own(stem, entry.file, false))
-            return "names " + name + ", which is no file of the set";
+        if (std::string why = ForeignEntry(stem, entry, own); !why.empty())
+            return why;
         if (entry.temporary.empty() && !own(stem, entry.file, true))
             return "would remove " + name + ", a file the set never removes";
         for (const std::string* tail : {&entry.file, &entry.temporary, &entry.kept})

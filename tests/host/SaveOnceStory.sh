@@ -80,11 +80,17 @@ rm "$save.1.1.tmp"
 journal "$save" 1 .quests/quests.sav "" "" 1 "$save.quests/quests.sav" 0
 refused "gamehost: --load $save: $save.quests holds no quests.sav" "${g[@]}" --load "$save"
 refused "gamehost: --save $save: a save left unfinished there would not be whole once completed (*)" "${g[@]}" --save "$save"
+# A journal is refused by the name it gives that no save gives.
+journal "$save" 1 "" /../victim.txt "" 0 "" 0
+refused "gamehost: --load $save: a save left unfinished there cannot be completed (\"$save.commit\" names \"$save/../victim.txt\" as the new bytes' temporary, *" \
+    "${g[@]}" --load "$save"
 rm "$save.commit"
 
 # A save killed midway, a stray part beside it: every run refused leaves it as it was.
 env LD_PRELOAD="$crashshim" SAVE_CRASH_PATH="$save" SAVE_CRASH_AFTER=3 "${g[@]}" --save "$save" >/dev/null 2>&1
 [ -e "$save.commit" ] || fail "the save killed after its third rename left no journal"
+# A village's run reads the save as it will stand: it has no progress.
+refused "gamehost: --load $save: $save.village does not exist (*)" "$gamehost" --quiet --level village --frames 10 --load "$save"
 echo "frame 200" >"$save.village"
 refused "gamehost: --load $save: $save.village is no part of this save (*)" "${g[@]}" --load "$save"
 refused "gamehost: --save $save: a save left unfinished there would not be whole once completed ($save.village is no part of this save (*))" "${g[@]}" --save "$save"
