@@ -20,6 +20,7 @@
 #include "Game/world/BoundingVolume.h"
 #include "host/HostSession.h"
 #include "host/HostSave.h"
+#include "host/HostSaveList.h"
 #include "host/HostText.h"
 
 namespace GAME {
@@ -43,7 +44,7 @@ Quest* HostQuest::GetQuest() const
 
 std::string HostQuest::StateFolder(const std::string& savePath)
 {
-    return savePath + ".quests";
+    return savePath + std::string(SaveSuffix::kQuests);
 }
 
 std::string HostQuest::CheckFile(const std::string& questFile)

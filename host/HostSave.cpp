@@ -23,6 +23,7 @@
 #include "host/HostQuest.h"
 #include "host/HostSession.h"
 #include "host/HostSkills.h"
+#include "host/HostVillage.h"
 
 namespace GAME {
 
@@ -87,7 +88,7 @@ bool ReadHostPlayer(Player& player, const std::string& path)
 
 }  // namespace
 
-std::string TokensPath(const std::string& path) { return path + ".tokens"; }
+std::string TokensPath(const std::string& path) { return path + std::string(SaveSuffix::kTokens); }
 
 struct HostSaveParts::Part {
     std::string suffix;
@@ -181,7 +182,7 @@ bool SaveHostRun(uint32_t playerId, const std::string& path, bool quests, std::s
     if (quests)
         HostQuest::AddState(save);
     if (!progress.empty())
-        save.Text(".village", progress);
+        save.Text(std::string(SaveSuffix::kVillage), progress);
     if (!save.Commit()) {
         if (save.LeftUnfinished())
             std::printf("gamehost: saving to %s failed: %s; the save is left unfinished: %s stays, and the next "
@@ -193,7 +194,7 @@ bool SaveHostRun(uint32_t playerId, const std::string& path, bool quests, std::s
         return false;
     }
     std::printf("gamehost: saved \"%s\" to %s, %s%s and %s\n", player->GetPlayerNameInChar().c_str(), path.c_str(),
-                TokensPath(path).c_str(), progress.empty() ? "" : (", " + path + ".village").c_str(),
+                TokensPath(path).c_str(), progress.empty() ? "" : (", " + HostVillage::ProgressPath(path)).c_str(),
                 SaveIdPath(path).c_str());
     if (quests)
         std::printf("gamehost: quest state written to %s\n", HostQuest::StateFolder(path).c_str());

@@ -229,12 +229,12 @@ std::string HostSave::CheckNames() const
         if (part)
             return "it is a part of the save " + shown + " beside it: save to another file";
         FilePrint print;
-        if (suffix == ".lock" && LookAt(file, print, 0) == 1 && print.size == 0)
+        if (suffix == SaveSuffix::kLock && LookAt(file, print, 0) == 1 && print.size == 0)
             return "it is the lock of a save of " + shown + " (an empty file that a run saving " + shown +
                    " makes and locks): save to another file";
     }
     // FILE in the quest state's folder of a save beside it.
-    const std::string quests(kSavePlaces[3].suffix);
+    const std::string quests(SaveSuffix::kQuests);
     const std::string folderPath = fs::path(m_path).parent_path().string();
     if (const std::string name = fs::path(folderPath).filename().string();
         name.size() > quests.size() && name.ends_with(quests)) {
@@ -272,7 +272,7 @@ std::string HostSave::Lock(int mode)
 {
     FilePlace lock;
     std::string why;
-    if (!m_folders->Find(".lock", lock, why))
+    if (!m_folders->Find(std::string(SaveSuffix::kLock), lock, why))
         return why;
     const std::string lockPath = SaveLockPath(m_path);
     // A load makes the lock only where there is a save to guard.
@@ -318,7 +318,7 @@ void HostSave::Release()
     // no lock at all, none can hold it.
     FilePlace lock;
     std::string why;
-    if (m_lock >= 0 && m_lockMade && m_folders->Find(".lock", lock, why) && TakeLock(m_lock, LOCK_EX) != EWOULDBLOCK &&
+    if (m_lock >= 0 && m_lockMade && m_folders->Find(std::string(SaveSuffix::kLock), lock, why) && TakeLock(m_lock, LOCK_EX) != EWOULDBLOCK &&
         StillNamed(lock.folder, lock.name, m_lock))
         ::unlinkat(lock.folder, lock.name.c_str(), 0);
     if (m_lock >= 0)
@@ -376,7 +376,7 @@ std::string HostSave::Open()
     if (!why.empty())
         return Refuse(m_load, why);
     FilePlace journal;
-    m_folders->Find(".commit", journal, why);
+    m_folders->Find(std::string(SaveSuffix::kJournal), journal, why);
     const bool left = There(journal.folder, journal.name) || There(journal.folder, journal.name + ".tmp");
     if (std::string refusal = Lock(m_save || left ? LOCK_EX : LOCK_SH); !refusal.empty())
         return Refuse(m_load, refusal);
@@ -385,7 +385,7 @@ std::string HostSave::Open()
     // Whether the save is unfinished, decided here once: the journal is read and its
     // completion planned under the lock, and done only once the run goes on.
     if (why = m_plan->Read(*m_folders, m_path, IsOwnFile); !why.empty()) {
-        if (why.starts_with("\"" + IOStreamWrite::JournalPath(m_path) + ".tmp\""))
+        if (why.starts_with("\"" + m_path + std::string(SaveSuffix::kJournalTemporary) + "\""))
             return Refuse(m_load, why);
         return Refuse(m_load, "a save left unfinished there cannot be completed (" + why + "); remove " +
                                   IOStreamWrite::JournalPath(m_path) + " if no run is saving there");
@@ -444,7 +444,7 @@ std::vector<std::string> HostSave::Parts() const
     for (const SavePlace& place : kSavePlaces)
         if (place.kind == SavePlaceKind::Part)
             candidates.emplace_back(place.suffix);
-    const std::string quests(kSavePlaces[3].suffix);
+    const std::string quests(SaveSuffix::kQuests);
     FilePlace inside;
     std::string why;
     bool cut = false;
@@ -468,7 +468,7 @@ std::string HostSave::ReadList(std::vector<IdEntry>& entries) const
 {
     const std::string idPath = SaveIdPath(m_path);
     std::string bytes;
-    if (const std::string why = Read(".id", bytes); !why.empty())
+    if (const std::string why = Read(std::string(SaveSuffix::kId), bytes); !why.empty())
         return idPath + " " + why + " (a save lists its parts there)";
     return ParseSaveId(bytes, idPath, entries);
 }
@@ -510,7 +510,7 @@ std::string HostSave::WhatPartIs(const std::string& bytes) const
 std::string HostSave::CheckList() const
 {
     FilePlace from;
-    if (Source(".id", from) == 0)
+    if (Source(std::string(SaveSuffix::kId), from) == 0)
         return {};
     const std::string idPath = SaveIdPath(m_path);
     std::vector<IdEntry> entries;
@@ -541,7 +541,7 @@ std::string HostSave::CheckParts() const
     FilePlace from;
     if (Source("", from) == 0)
         return "no save there (" + m_path + " does not exist)";
-    for (const std::string& part : {std::string(), std::string(".tokens")}) {
+    for (const std::string& part : {std::string(), std::string(SaveSuffix::kTokens)}) {
         std::string bytes;
         if (const std::string why = Read(part, bytes); !why.empty())
             return m_path + part + " " + why;
@@ -553,12 +553,12 @@ std::string HostSave::CheckParts() const
     const std::vector<std::string> parts = Parts();
     FilePlace folder;
     std::string why;
-    if (!m_folders->Find(std::string(kSavePlaces[3].suffix), folder, why) || !There(folder.folder, folder.name))
+    if (!m_folders->Find(std::string(SaveSuffix::kQuests), folder, why) || !There(folder.folder, folder.name))
         return quests + " does not exist (a save has its quest state there)";
-    if (std::find(parts.begin(), parts.end(), std::string(kSavePlaces[3].suffix) + main) == parts.end())
+    if (std::find(parts.begin(), parts.end(), std::string(SaveSuffix::kQuests) + main) == parts.end())
         return quests + " holds no " + HostQuest::kMainFile;
     for (const std::string& part : parts) {
-        if (!part.starts_with(std::string(kSavePlaces[3].suffix) + "/"))
+        if (!part.starts_with(std::string(SaveSuffix::kQuests) + "/"))
             continue;
         std::string bytes;
         if (std::string why = Read(part, bytes); !why.empty())
@@ -580,10 +580,10 @@ std::string HostSave::Stage()
     m_stage = folder;
     m_readPath = folder + "/" + fs::path(m_path).filename().string();
     std::vector<std::string> parts = Parts();
-    parts.push_back(".id");
+    parts.emplace_back(SaveSuffix::kId);
     uint64_t total = 0;
     std::error_code error;
-    fs::create_directory(m_readPath + std::string(kSavePlaces[3].suffix), error);
+    fs::create_directory(m_readPath + std::string(SaveSuffix::kQuests), error);
     for (const std::string& part : parts) {
         std::string bytes;
         if (!Read(part, bytes).empty())
@@ -611,7 +611,7 @@ std::string HostSave::CheckWrites(const std::string& questFile, bool village)
     // The folders take new files: one is made there through their handles, and removed.
     static std::atomic<unsigned> s_probe{0};
     const std::string probe = ".gamehost-probe-" + std::to_string(::getpid()) + "-" + std::to_string(s_probe++);
-    const std::string quests(kSavePlaces[3].suffix);
+    const std::string quests(SaveSuffix::kQuests);
     for (const std::string& suffix : {std::string("x"), quests + "/x"}) {
         FilePlace place;
         std::string why;
@@ -630,7 +630,7 @@ std::string HostSave::CheckWrites(const std::string& questFile, bool village)
     // quest state's main file, and a village's progress.
     std::vector<std::string> written{"", TokensPath(""), HostQuest::StateFolder("") + "/" + HostQuest::kMainFile};
     if (village)
-        written.push_back(".village");
+        written.emplace_back(SaveSuffix::kVillage);
     if (!questFile.empty()) {
         const LogCapture quiet;
         std::string why;
@@ -642,7 +642,7 @@ std::string HostSave::CheckWrites(const std::string& questFile, bool village)
     std::vector<IdEntry> listed;
     std::string unlisted = SaveIdPath(m_path) + " does not list it";
     FilePlace from;
-    if (Source(".id", from) == 0)
+    if (Source(std::string(SaveSuffix::kId), from) == 0)
         unlisted = "there is no " + SaveIdPath(m_path) + ": the save there was written before saves listed their parts";
     else if (const std::string why = ReadList(listed); !why.empty())
         unlisted = why;
@@ -678,7 +678,7 @@ std::string HostSave::Leftovers(const std::vector<IdEntry>& written, std::vector
 {
     std::vector<IdEntry> listed;
     FilePlace from;
-    if (Source(".id", from) == 0 || !ReadList(listed).empty())
+    if (Source(std::string(SaveSuffix::kId), from) == 0 || !ReadList(listed).empty())
         return {};
     for (const IdEntry& entry : listed) {
         const std::string path = m_path + entry.suffix;
@@ -699,7 +699,7 @@ bool HostSave::JournalThere() const
 {
     FilePlace journal;
     std::string why;
-    return m_folders->Find(".commit", journal, why) && There(journal.folder, journal.name);
+    return m_folders->Find(std::string(SaveSuffix::kJournal), journal, why) && There(journal.folder, journal.name);
 }
 
 HostSave* HostLoadedSave() { return gLoad.get(); }
@@ -785,6 +785,6 @@ std::string HostSaveReadPath(const std::string& loadPath)
 
 std::string HostSaveShown(const std::string& text) { return gLoad ? gLoad->Shown(text) : text; }
 
-std::string SaveLockPath(const std::string& path) { return path + ".lock"; }
+std::string SaveLockPath(const std::string& path) { return path + std::string(SaveSuffix::kLock); }
 
 }  // namespace GAME

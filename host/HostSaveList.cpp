@@ -51,7 +51,7 @@ bool IsSavePart(const std::string& suffix)
 // remove it (`removed`): a part some saves have not (a village's progress, the quest state).
 bool IsOwnFile(const std::string& path, const std::string& suffix, bool removed)
 {
-    if (suffix.empty() || suffix == ".tokens" || suffix == ".id")
+    if (suffix.empty() || suffix == SaveSuffix::kTokens || suffix == SaveSuffix::kId)
         return !removed;
     if (!IsSavePart(suffix))
         return false;
@@ -121,6 +121,6 @@ std::string ReadSaveId(const std::string& path, std::vector<IdEntry>& entries)
     return ParseSaveId(bytes, idPath, entries);
 }
 
-std::string SaveIdPath(const std::string& path) { return path + ".id"; }
+std::string SaveIdPath(const std::string& path) { return path + std::string(SaveSuffix::kId); }
 
 }  // namespace GAME

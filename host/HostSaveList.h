@@ -11,18 +11,33 @@ namespace GAME {
 
 class IOStream;
 
-// The places of a save at PATH, after PATH, each its own: the character, its tokens and a
-// village's progress (the parts beside it), the list of its parts, the folder of its quest
-// state (whose files are parts too), its lock, its journal and the journal's temporary.
+// The places of a save at PATH, after PATH, each spelled here once: the character (PATH
+// itself), its tokens and a village's progress (the parts beside it), the list of its parts,
+// the folder of its quest state (whose files are parts too), its lock, its journal (the name
+// IOStreamWrite::JournalPath gives) and the journal's temporary.
+namespace SaveSuffix {
+inline constexpr std::string_view kTokens = ".tokens";
+inline constexpr std::string_view kId = ".id";
+inline constexpr std::string_view kQuests = ".quests";
+inline constexpr std::string_view kVillage = ".village";
+inline constexpr std::string_view kLock = ".lock";
+inline constexpr std::string_view kJournal = ".commit";
+inline constexpr std::string_view kJournalTemporary = ".commit.tmp";
+}  // namespace SaveSuffix
 enum class SavePlaceKind { Part, List, QuestFolder, Lock, Journal };
 struct SavePlace {
     std::string_view suffix;
     SavePlaceKind kind;
 };
 inline constexpr SavePlace kSavePlaces[] = {
-    {"", SavePlaceKind::Part},       {".tokens", SavePlaceKind::Part},        {".id", SavePlaceKind::List},
-    {".quests", SavePlaceKind::QuestFolder}, {".village", SavePlaceKind::Part}, {".lock", SavePlaceKind::Lock},
-    {".commit", SavePlaceKind::Journal},     {".commit.tmp", SavePlaceKind::Journal},
+    {"", SavePlaceKind::Part},
+    {SaveSuffix::kTokens, SavePlaceKind::Part},
+    {SaveSuffix::kId, SavePlaceKind::List},
+    {SaveSuffix::kQuests, SavePlaceKind::QuestFolder},
+    {SaveSuffix::kVillage, SavePlaceKind::Part},
+    {SaveSuffix::kLock, SavePlaceKind::Lock},
+    {SaveSuffix::kJournal, SavePlaceKind::Journal},
+    {SaveSuffix::kJournalTemporary, SavePlaceKind::Journal},
 };
 
 // PATH.id: { string "save" (the id: the CRC-32 of the list below, each part's name then its

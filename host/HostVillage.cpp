@@ -41,6 +41,7 @@
 #include "host/HostQuestGiver.h"
 #include "host/HostQuestRewards.h"
 #include "host/HostSave.h"
+#include "host/HostSaveList.h"
 #include "host/HostSeed.h"
 #include "host/HostSession.h"
 #include "host/HostShrines.h"
@@ -230,7 +231,7 @@ int HostVillage::GetSaveFrame() const
     return 0;
 }
 
-std::string HostVillage::ProgressPath(const std::string& savePath) { return savePath + ".village"; }
+std::string HostVillage::ProgressPath(const std::string& savePath) { return savePath + std::string(SaveSuffix::kVillage); }
 
 std::string HostVillage::ProgressText(const Progress& progress)
 {
