@@ -127,5 +127,8 @@ std::vector<std::string> TakeHostSaveNotes();
 std::string HostSaveReadPath(const std::string& loadPath);
 // `text` with that copy's path told as the save's own.
 std::string HostSaveShown(const std::string& text);
+// Once the game has read the save it loads: the private copy goes (a run stopped mid-game
+// leaves none behind).
+void HostSaveReadDone();
 
 }  // namespace GAME

@@ -175,9 +175,15 @@ HostSave::~HostSave()
 {
     if (m_lock >= 0)
         ::close(m_lock);
+    DropCopy();
+}
+
+void HostSave::DropCopy()
+{
     std::error_code error;
     if (!m_stage.empty())
         fs::remove_all(m_stage, error);
+    m_stage.clear();
 }
 
 bool HostSave::Names(const std::string& path) const
@@ -784,6 +790,12 @@ std::string HostSaveReadPath(const std::string& loadPath)
 }
 
 std::string HostSaveShown(const std::string& text) { return gLoad ? gLoad->Shown(text) : text; }
+
+void HostSaveReadDone()
+{
+    if (gLoad)
+        gLoad->DropCopy();
+}
 
 std::string SaveLockPath(const std::string& path) { return path + std::string(SaveSuffix::kLock); }
 

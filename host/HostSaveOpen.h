@@ -58,6 +58,8 @@ public:
     const std::string& ReadPath() const { return m_readPath; }
     // `text` with the private copy's path told as the save's own.
     std::string Shown(std::string text) const;
+    // The game has read the save: the private copy goes.
+    void DropCopy();
     // What a note the run prints once it is accepted says (a save read without its lock).
     std::vector<std::string> TakeNotes();
 

@@ -419,6 +419,7 @@ int RunHost(const HostOptions* options)
     HostQuest quest;
     const HostQuestRewards questRewards(frame);
     const bool questing = fighting && quest.Start(fight.GetPlayerId(), fight.GetMonsterId(), options->loadPath);
+    HostSaveReadDone();   // the game has read the save it loads
     // The end of a run that started: the fight's characters go, then the network and the game.
     const auto shutDown = [&] {
         if (fighting)

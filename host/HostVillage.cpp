@@ -598,7 +598,9 @@ int HostVillage::Run(const HostOptions& options, const HostLevel& level)
         ABBox bounds;
         bounds.extents = Vec3{kVillageHalfSize, kVillageHalfSize, kVillageHalfSize};
         region->SetBounds(bounds);
-        if (run.Start(engine, level.GetPlayer().record)) {
+        const bool started = run.Start(engine, level.GetPlayer().record);
+        HostSaveReadDone();   // the game has read the save it resumes
+        if (started) {
             network.Start(engine, run.GetPlayerId());
             run.Play(engine);
             result = run.Finish();
