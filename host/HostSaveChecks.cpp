@@ -381,9 +381,10 @@ std::string HostSave::Open()
     std::string why = CheckNames();
     if (!why.empty())
         return Refuse(m_load, why);
-    FilePlace journal;
+    FilePlace journal, temporary;
     m_folders->Find(std::string(SaveSuffix::kJournal), journal, why);
-    const bool left = There(journal.folder, journal.name) || There(journal.folder, journal.name + ".tmp");
+    m_folders->Find(std::string(SaveSuffix::kJournalTemporary), temporary, why);
+    const bool left = There(journal.folder, journal.name) || There(temporary.folder, temporary.name);
     if (std::string refusal = Lock(m_save || left ? LOCK_EX : LOCK_SH); !refusal.empty())
         return Refuse(m_load, refusal);
     if (why = CheckPlaces(); !why.empty())
