@@ -14,6 +14,7 @@
 #include "Engine/Engine.h"
 #include "Engine/FileSystem.h"
 #include "Engine/IOStreamReadWrite.h"
+#include "Engine/JournalPlan.h"
 #include "Engine/NetPacketBuffer.h"
 #include "Engine/SetFolders.h"
 #include "Engine/TextUtil.h"

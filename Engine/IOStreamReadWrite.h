@@ -48,7 +48,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
-#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -237,39 +236,6 @@ private:
     bool m_movedAside = false;             // KeepPrevious renamed the target away
     int m_depth = 0;
     bool m_closed = false;
-};
-
-struct FilePlace;
-
-// The completion of a journal that a set closed through one left (CloseTogether with a stem),
-// read and planned without touching a file, and done only when asked: a caller can check the
-// set as it will stand before anything changes. The rules are FinishTogether's.
-class JournalPlan {
-public:
-    JournalPlan();
-    ~JournalPlan();
-    JournalPlan(const JournalPlan&) = delete;
-    JournalPlan& operator=(const JournalPlan&) = delete;
-
-    // Reads the journal of `stem` in `folders` (which must outlive the plan) and plans its
-    // completion: empty when it can be completed or none is there, else the refusal
-    // (CheckJournal's words), and nothing is planned. The journal's own temporary there is
-    // planned to go when it begins as a journal does; anything else there is refused.
-    std::string Read(SetFolders& folders, const std::string& stem, IOStreamWrite::OwnFile own);
-    // Whether a journal, or its temporary, is there to complete.
-    bool Unfinished() const;
-    // What the file `suffix` after the stem holds once the plan is done: -1 the journal does
-    // not name it (it stays as it is), 0 no file, 1 the bytes that lie at `from` now (its own
-    // place, its new bytes' temporary, or its previous file kept aside).
-    int Outcome(const std::string& suffix, FilePlace& from) const;
-    // The files the journal names, after the stem.
-    std::vector<std::string> Files() const;
-    // Does the plan: empty when done (no journal left, Unfinished() false), else why not.
-    std::string Apply();
-
-private:
-    struct Steps;
-    std::unique_ptr<Steps> m_steps;
 };
 
 class IOStreamRead : public IOStream, public IOStreamStatus {

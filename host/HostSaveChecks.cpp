@@ -22,6 +22,7 @@
 #include "Engine/Engine.h"
 #include "Engine/FileSystem.h"
 #include "Engine/IOStreamReadWrite.h"
+#include "Engine/JournalPlan.h"
 #include "Engine/SetFolders.h"
 #include "Engine/TextUtil.h"
 #include "Game/quests/Quest.h"
