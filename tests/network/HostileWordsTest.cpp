@@ -30,6 +30,9 @@ TEST_F(HostileClientTest, NoClientsWordsReadAsTheServersLevelWhateverItsName)
                     shown += LocalizationManager::ToChar(text).find(kForgedLevel) != std::string::npos;
             AnswerDialogs(true);
         });
+        // The server's last word may come after its bye on a loaded machine: it is awaited
+        // while the server still holds the connection.
+        RunUntil([&] { return !tell.GetRefusal().empty() || !sniffer->IsConnected(ConnectionManager::kServerHost); });
         NetPacketRegistry::Get().SetAppliedObserver({});
         return "refusal: " + tell.GetRefusal() + "\nserver words " +
                std::to_string(sniffer->Count(ConnectionManager::kServerHost, ServerWordPacket::kType)) +
