@@ -156,20 +156,8 @@ std::string ForeignEntry(const std::string& stem, const SetFile& entry, IOStream
 // else why not; empty and `absent` when there is none.
 std::string ReadJournalBytes(const FilePlace& place, std::string& bytes, bool& absent)
 {
-    const int fd = place.folder < 0 ? -1
-                                    : ::openat(place.folder, place.name.c_str(),
-                                               O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    struct stat info;
-    absent = fd < 0 && (place.folder < 0 || errno == ENOENT);
-    if (absent)
-        return {};
-    if (fd < 0)
-        return errno == ELOOP ? "is a link (a journal is read only where its save lies)"
-                              : "cannot be read (" + std::string(std::strerror(errno)) + ")";
-    const std::string why = ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ? "is not a regular file"
-                                                                             : ReadOpenFile(fd, bytes, kMaxJournalBytes);
-    ::close(fd);
-    return why;
+    const std::string why = ReadAt(place, bytes, kMaxJournalBytes, absent);
+    return why == "is a link" ? why + " (a journal is read only where its save lies)" : why;
 }
 
 // Reads the journal at `place`: empty when it reads, is of this layout, holds a state a

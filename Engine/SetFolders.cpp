@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "Engine/Crc32.h"
+#include "Engine/FileSystem.h"
 
 namespace GAME {
 
@@ -110,6 +111,24 @@ void SetFolders::SyncAll() const
 FilePrint PrintOf(const void* bytes, size_t size)
 {
     return {static_cast<uint32_t>(std::min<size_t>(size, UINT32_MAX)), Crc32(bytes, size)};
+}
+
+std::string ReadAt(const FilePlace& place, std::string& bytes, size_t limit, bool& absent)
+{
+    bytes.clear();
+    const int fd = place.folder < 0 ? -1
+                                    : ::openat(place.folder, place.name.c_str(),
+                                               O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    absent = fd < 0 && (place.folder < 0 || errno == ENOENT);
+    if (absent)
+        return {};
+    if (fd < 0)
+        return errno == ELOOP ? "is a link" : "cannot be read (" + std::string(std::strerror(errno)) + ")";
+    struct stat info;
+    const std::string why = ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ? "is not a regular file"
+                                                                             : ReadOpenFile(fd, bytes, limit);
+    ::close(fd);
+    return why;
 }
 
 std::string KindAt(const FilePlace& place)

@@ -66,6 +66,10 @@ private:
 // not read: its size alone, with crc 0), -1 anything else (a folder, a link, a device) or an
 // error.
 int LookAt(const FilePlace& place, FilePrint& print, uint64_t readUpTo, uint64_t* inode = nullptr);
+// Reads the regular file at `place`, never through a link, into `bytes`, at most `limit` of
+// them: empty when read; empty and `absent` when nothing is there (or no folder); else why
+// not: "is a link", "is not a regular file", "cannot be read (REASON)", or ReadOpenFile's.
+std::string ReadAt(const FilePlace& place, std::string& bytes, size_t limit, bool& absent);
 // What stands at `place` that is no regular file, in words: "a link", "a folder", "a FIFO",
 // "a socket", "a device"; empty when nothing or a regular file does (or it cannot be looked at).
 std::string KindAt(const FilePlace& place);

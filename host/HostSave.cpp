@@ -141,12 +141,13 @@ bool HostSaveParts::Commit()
     if (!save) {
         alone = std::make_unique<HostSave>(m_path, false, true);
         save = alone.get();
-        if (refusal = save->Open(); refusal.starts_with("--save " + m_path + ": "))
-            refusal.erase(0, m_path.size() + 9);
+        refusal = save->Open();
     }
     if (refusal.empty())
-        if (refusal = save->Apply(); refusal.starts_with("--save " + m_path + ": "))
-            refusal.erase(0, m_path.size() + 9);
+        refusal = save->Apply();
+    // The reason alone: the failed save's line names the save itself.
+    if (const std::string input = "--save " + m_path + ": "; refusal.starts_with(input))
+        refusal.erase(0, input.size());
     // What the earlier save there listed and this one has not goes with it (a village's
     // progress beside a bundled save), each only while it is the part listed; nothing else
     // there is touched.

@@ -96,17 +96,9 @@ std::string ReadPlace(const FilePlace& place, std::string& bytes)
     bytes.clear();
     if (std::string kind = NotAFile(place); !kind.empty())
         return kind.substr(1);
-    const int fd = place.folder < 0 ? -1
-                                    : ::openat(place.folder, place.name.c_str(),
-                                               O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0)
-        return place.folder < 0 || errno == ENOENT ? "does not exist"
-                                                   : std::string("cannot be read (") + std::strerror(errno) + ")";
-    struct stat info;
-    std::string why = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) ? ReadOpenFile(fd, bytes, kMaxReadFileBytes)
-                                                                       : "is not a regular file";
-    ::close(fd);
-    return why;
+    bool absent = false;
+    const std::string why = ReadAt(place, bytes, kMaxReadFileBytes, absent);
+    return absent ? "does not exist" : why;
 }
 
 // Takes `mode` on the open lock `fd`, without waiting: 0 when taken, else the error

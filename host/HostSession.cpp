@@ -482,6 +482,7 @@ int RunHost(const HostOptions* options)
     }
     transport.sent.clear();
     InterpenetrationManager crowding;
+    bool savesApplied = false;   // a client completes its save left unfinished once
     int framesRun = options->frames;
     for (frame = 1; frame <= options->frames; ++frame) {
         monsterStates.BeforeFrame(frame);
@@ -537,9 +538,11 @@ int RunHost(const HostOptions* options)
         if (!levelTell.GetRefusal().empty())
             break;
         // A client's save left unfinished is completed once its server plays its level.
-        if (guest && levelTell.Agreed())
+        if (guest && !savesApplied && levelTell.Agreed()) {
+            savesApplied = true;
             if (const std::string why = ApplyHostSaves(); !why.empty())
                 std::fprintf(stderr, "gamehost: %s\n", why.c_str());
+        }
         if (fighting) {
             items.AfterFrame(engine, frame, fight.GetPlayerId());
             market.AfterFrame(engine, frame);
