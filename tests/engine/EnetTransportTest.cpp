@@ -16,7 +16,6 @@
 #include <future>
 #include <map>
 #include <random>
-#include <set>
 #include <thread>
 
 #include "Engine/ChatPacket.h"
@@ -1248,29 +1247,32 @@ TEST_F(HostileTransportTest, AConnectionTakesOverItsAddresssBudgetAndOneThatPlay
 
 // A joiner at the address of a connection that sent too much before it played hears that
 // the address is refused, and for how long, however many addresses were refused since: past
-// the memory of addresses, the first refusal holds.
+// the memory of addresses, the first refusal holds. The server remembers two addresses; the
+// flooders come one after another, the joiner's address first, so it is the one forgotten.
 TEST_F(HostileTransportTest, AJoinerAtAFloodersAddressHearsItIsRefusedPastTheMemoryOfAddresses)
 {
+    constexpr size_t kAddressMemory = 2;
+    std::string listenError;
+    server = EnetTransport::Listen(0, listenError, kAddressMemory);
+    ASSERT_TRUE(server) << listenError;
+    server->SetGoodbyeWait(kGoodbyeWaitMs);
+    server->SetClock([this] { return now; });
     std::vector<std::string> addresses{"127.0.0.1"};
-    for (size_t i = 0; i < EnetTransport::kAddressMemory; ++i)
-        addresses.push_back("127.0." + std::to_string(1 + i / 200) + "." + std::to_string(1 + i % 200));
-    std::vector<std::unique_ptr<RawPeer>> flooding;
-    std::set<const RawPeer*> flooded;
-    size_t next = 0, dropped = 0;
+    for (size_t i = 0; i < kAddressMemory; ++i)
+        addresses.push_back("127.0.1." + std::to_string(1 + i));
     const Bytes bytes = Numbered(5, 8);
-    ASSERT_TRUE(ServiceUntil({server.get()}, [&] { return dropped == addresses.size(); }, [&] {
-        while (flooding.size() < 8 && next < addresses.size())
-            flooding.push_back(std::make_unique<RawPeer>(server->GetPort(), false, addresses[next++].c_str()));
-        for (auto& raw : flooding) {
-            raw->Service();
-            if (raw->connected && flooded.insert(raw.get()).second)   // floods once, never joining
-                for (uint32_t i = 0; i <= EnetTransport::kFloodBurstPackets + 100; ++i)
-                    enet_peer_send(raw->peer, 0, enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_UNSEQUENCED));
-        }
-        dropped += std::erase_if(flooding, [&](const auto& raw) {
-            return raw->disconnected && flooded.erase(raw.get()) == 1;
-        });
-    }));
+    for (const std::string& address : addresses) {
+        RawPeer raw(server->GetPort(), false, address.c_str());
+        bool flooded = false;
+        ASSERT_TRUE(ServiceUntil({server.get()}, [&] { return flooded && raw.disconnected; }, [&] {
+            raw.Service();
+            if (!raw.connected || flooded)
+                return;
+            flooded = true;   // floods once, never joining
+            for (uint32_t i = 0; i <= EnetTransport::kFloodBurstPackets + 100; ++i)
+                enet_peer_send(raw.peer, 0, enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_UNSEQUENCED));
+        })) << address;
+    }
     std::string error;
     EXPECT_FALSE(Join(error));
     EXPECT_EQ(error, "the server refuses this address for 60 s more: a connection from it sent too much");
