@@ -37,6 +37,8 @@ using Bytes = std::vector<unsigned char>;
 // loaded machine's slow delivery is waited for.
 constexpr int kServiceRoundLimit = 20000;
 constexpr int kHangGuardMs = 120000;
+// A client's wait to connect where the server's answer ends it: as generous as the guard.
+constexpr int kConnectWaitMs = kHangGuardMs;
 
 // Services the hosts (and runs `step`) until `done` holds; false once the guard expired.
 bool ServiceUntil(const std::vector<EnetTransport*>& hosts, const std::function<bool()>& done,
@@ -81,7 +83,7 @@ protected:
     // Connects a client while this thread keeps the server serviced.
     std::unique_ptr<EnetTransport> Join(std::string& error)
     {
-        return ConnectServing(server->GetPort(), 3000, kGoodbyeWaitMs, error, [&] { server->Service(); });
+        return ConnectServing(server->GetPort(), kConnectWaitMs, kGoodbyeWaitMs, error, [&] { server->Service(); });
     }
     std::unique_ptr<EnetTransport> Join()
     {
@@ -475,7 +477,7 @@ TEST_F(EnetTransportTest, DatagramsOfASenderThatNeverSawTheHandshakeDoNothing)
 {
     StallingRelay relay(server->GetPort());
     std::string error;
-    auto client = ConnectServing(relay.Port(), 10000, kGoodbyeWaitMs, error, [&] {
+    auto client = ConnectServing(relay.Port(), kConnectWaitMs, kGoodbyeWaitMs, error, [&] {
         server->Service();
         relay.Pump(false);
     });
@@ -541,7 +543,7 @@ TEST_F(EnetTransportTest, DatagramsOfASenderThatNeverSawTheHandshakeDoNothing)
     EXPECT_EQ(ServerEvents(), std::vector<std::string>{});
     EXPECT_TRUE(server->IsConnected(1));
     EXPECT_TRUE(client->IsConnected(ConnectionManager::kServerHost));
-    auto newcomer = ConnectServing(server->GetPort(), 10000, kGoodbyeWaitMs, error, [&] {
+    auto newcomer = ConnectServing(server->GetPort(), kConnectWaitMs, kGoodbyeWaitMs, error, [&] {
         server->Service();
         serviceBoth();
     });
@@ -821,7 +823,7 @@ TEST_F(HostileTransportTest, ConnectionsThatNeverAnswerTheirNumberLoseItAtTheSte
     EXPECT_EQ(error, "the server takes no more connections from this address for up to 5 s: 4 from it do not play yet");
     std::string waited;
     auto asking = std::async(std::launch::async, [&] {
-        return EnetTransport::Connect("127.0.0.1", server->GetPort(), 60000, waited);
+        return EnetTransport::Connect("127.0.0.1", server->GetPort(), kConnectWaitMs, waited);
     });
     now = EnetTransport::kDefaultJoinStepMs - 1;
     for (int round = 0; round < 200; ++round) {
@@ -1162,6 +1164,11 @@ TEST_F(HostileTransportTest, AFlooderIsDisconnectedOnceAndKeptOutWhileAPlayerAtI
     auto flooder = std::make_unique<RawPeer>(server->GetPort());
     int tries = 1, connections = 0, waited = 0, beats = 0, heard = 0;
     bool counted = false;
+    // The player beats as a real client does, whatever keeps the server away: one heartbeat
+    // at a time, the next 100 rounds (each a millisecond at least) after the server heard
+    // the last.
+    constexpr int kRoundsABeat = 100;
+    int sinceBeat = kRoundsABeat;
     const auto hear = [&] {
         int from = -1;
         for (Bytes got; server->Receive(from, got);) {
@@ -1172,8 +1179,11 @@ TEST_F(HostileTransportTest, AFlooderIsDisconnectedOnceAndKeptOutWhileAPlayerAtI
         }
     };
     const auto round = [&](bool floods) {
-        player->Send({NetDestination::Server, ConnectionManager::kServerHost}, bytes.data(), bytes.size());
-        ++beats;
+        if (heard == beats && ++sinceBeat >= kRoundsABeat) {
+            player->Send({NetDestination::Server, ConnectionManager::kServerHost}, bytes.data(), bytes.size());
+            ++beats;
+            sinceBeat = 0;
+        }
         hear();
         player->Service();
         flooder->Service();
