@@ -22,6 +22,7 @@
 #include "Engine/ConnectionManager.h"
 #include "Engine/EnetTransport.h"
 #include "Engine/Engine.h"
+#include "Engine/NetDropLog.h"
 #include "Engine/NetPacketBuffer.h"
 #include "Engine/NetPacketRegistry.h"
 #include "tests/ConnectServing.h"
@@ -103,7 +104,8 @@ protected:
     }
 
     // Welcomes every connection that answered, lets `service` (the clients') acknowledge it,
-    // and makes `hosts` play: their players stand in the world and have sent a heartbeat.
+    // and makes `hosts` play: their players stand in the world and have sent a heartbeat,
+    // again until the server takes it (it drops one that comes before the acknowledgement).
     void Play(const std::vector<int>& hosts, const std::function<void()>& service)
     {
         ServerEvents();
@@ -111,10 +113,20 @@ protected:
             service();
             server->Service();
         }
-        for (int host : hosts) {
+        std::vector<int> waiting = hosts;
+        for (int host : hosts)
             server->ConfirmInWorld(host);
-            server->ConfirmJoined(host);
-        }
+        EXPECT_TRUE(ServiceUntil({server.get()}, [&] {
+            std::erase_if(waiting, [&](int host) { return Beat(host); });
+            return waiting.empty();
+        }, service)) << ::testing::PrintToString(waiting);
+    }
+    // A heartbeat of `host`'s player; true when the server took it rather than dropped it.
+    bool Beat(int host)
+    {
+        const uint64_t dropped = NetDropLog::GetThreadTotal();
+        server->ConfirmJoined(host);
+        return NetDropLog::GetThreadTotal() == dropped;
     }
 
     // Services the hosts until `to` has received `count` packets; returns them in order.
@@ -958,7 +970,8 @@ TEST_F(HostileTransportTest, APlayerBroughtBeforeTheWorldsAcknowledgementCountsO
         server->Service();
     }
     now = EnetTransport::kDefaultJoinDeadlineMs - 1;
-    server->ConfirmJoined(1);
+    // Beats until the acknowledgement has come: then the heartbeat is taken.
+    ASSERT_TRUE(ServiceUntil({server.get()}, [&] { return Beat(1); }, [&] { late.Service(); }));
     now = EnetTransport::kDefaultJoinDeadlineMs;
     server->Service();
     EXPECT_TRUE(server->IsConnected(1));
