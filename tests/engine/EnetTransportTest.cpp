@@ -734,15 +734,22 @@ protected:
         EnetTransportTest::SetUp();
         server->SetClock([this] { return now; });
     }
+    // The next datagram `socket` receives, the server serviced until it comes; empty once the
+    // guard expired.
+    Bytes Answer(RequestSocket& socket)
+    {
+        Bytes datagram;
+        ServiceUntil({server.get()}, [&] { return !(datagram = socket.Received()).empty(); });
+        return datagram;
+    }
     int64_t now = 0;
 };
 
-// The cookie of the server's challenge to the request `connectId` waiting for `socket`; 0
-// when none waits.
-uint32_t ChallengeCookie(RequestSocket& socket, uint32_t connectId)
+// The cookie of `datagram` when it is the server's challenge to the request `connectId`;
+// 0 otherwise.
+uint32_t ChallengeCookie(const Bytes& datagram, uint32_t connectId)
 {
     uint32_t answers = 0, cookie = 0;
-    const Bytes datagram = socket.Received();
     return EnetTransport::ReadChallenge(datagram.data(), datagram.size(), answers, cookie) && answers == connectId ? cookie
                                                                                                                   : 0;
 }
@@ -780,26 +787,24 @@ TEST_F(HostileTransportTest, ACookieServesOnlyItsSendersAddressAndPortInItsWindo
     RequestSocket stranger("127.0.0.5", asker.Port());   // the asker's port, on another address
     ASSERT_TRUE(asker.Bound() && neighbour.Bound() && stranger.Bound());
     asker.Request(port, 1, 0);
-    server->Service();
-    const uint32_t first = ChallengeCookie(asker, 1);
+    const uint32_t first = ChallengeCookie(Answer(asker), 1);
     ASSERT_NE(first, 0u);
     neighbour.Request(port, 2, first);
     stranger.Request(port, 3, first);
-    server->Service();
+    const Bytes toNeighbour = Answer(neighbour), toStranger = Answer(stranger);
     now = 2 * kWindow;
     asker.Request(port, 4, first);
-    server->Service();
+    const uint32_t renewed = ChallengeCookie(Answer(asker), 4);
     EXPECT_EQ(server->PeersHeld(), 0u);
-    EXPECT_NE(ChallengeCookie(neighbour, 2), 0u);
-    EXPECT_NE(ChallengeCookie(stranger, 3), 0u);
-    const uint32_t renewed = ChallengeCookie(asker, 4);
+    EXPECT_NE(ChallengeCookie(toNeighbour, 2), 0u);
+    EXPECT_NE(ChallengeCookie(toStranger, 3), 0u);
     EXPECT_NE(renewed, 0u);
 
     now = 4 * kWindow - 1;
     asker.Request(port, 5, renewed);
-    server->Service();
+    const Bytes admitted = Answer(asker);   // ENet's own answer: the request took a peer
     EXPECT_EQ(server->PeersHeld(), 1u);
-    EXPECT_EQ(ChallengeCookie(asker, 5), 0u);
+    EXPECT_EQ(ChallengeCookie(admitted, 5), 0u);
 }
 
 // Connections that never answer their number hold it only for the step time: as many as one
@@ -1302,10 +1307,8 @@ TEST_F(HostileTransportTest, AJoinerAtAFloodersAddressHearsItIsRefusedPastTheMem
     // The refusal answers a request that brought its cookie, and is no larger than it.
     RequestSocket asker("127.0.0.1");
     const size_t asked = asker.Request(server->GetPort(), 7);
-    server->Service();
-    asker.Request(server->GetPort(), 8, ChallengeCookie(asker, 7));
-    server->Service();
-    const Bytes refusal = asker.Received();
+    asker.Request(server->GetPort(), 8, ChallengeCookie(Answer(asker), 7));
+    const Bytes refusal = Answer(asker);
     EXPECT_TRUE(!refusal.empty() && refusal.size() <= asked) << refusal.size();
     EXPECT_EQ(server->PeersHeld(), 0u);
 }
