@@ -116,8 +116,12 @@ bool ReadConnectReply(const unsigned char* datagram, size_t size, ConnectReply& 
     return true;
 }
 
-Admission::Admission(Clock clock, const uint64_t secret[2]) : m_clock(std::move(clock))
+Admission::Admission(Clock clock, const uint64_t secret[2], size_t addressMemory)
+    : m_clock(std::move(clock)), m_addressMemory(std::max<size_t>(addressMemory, 1))
 {
+    // With no room for one address, a flooder's log line would have nowhere to be counted.
+    if (addressMemory == 0)
+        gEngine->Log(LOG_WARNING, "Admission: a memory of no addresses asked; one is kept");
     m_secret[0] = secret[0];
     m_secret[1] = secret[1];
 }
@@ -251,7 +255,7 @@ Admission::AddressMemory* Admission::FindAddress(uint32_t address, bool make)
             return &memory;
     if (!make)
         return nullptr;
-    if (m_addresses.size() < kAddressMemory) {
+    if (m_addresses.size() < m_addressMemory) {
         m_addresses.emplace_back();
         m_addresses.back().address = address;
         return &m_addresses.back();

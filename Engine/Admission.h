@@ -44,8 +44,9 @@ public:
     static constexpr int kFloodRefusalMs = 60000;
     // The refused addresses held at once; one more forgets the refusal that ends first.
     static constexpr size_t kRefusalMemory = 4096;
-    // The addresses whose budgets and log counts are remembered at once; one more forgets an
-    // address whose log has no period open, or else the one whose period opened first.
+    // The addresses whose budgets and log counts are remembered at once, unless made with
+    // another memory; one more forgets an address whose log has no period open, or else the
+    // one whose period opened first.
     static constexpr size_t kAddressMemory = 256;
     // The period over which one address's repeated log lines are counted into one.
     static constexpr int kAddressLogPeriodMs = 60000;
@@ -68,7 +69,8 @@ public:
         uint32_t value = 0;
     };
 
-    explicit Admission(Clock clock, const uint64_t secret[2]);
+    // `addressMemory`: the addresses remembered at once (at least one).
+    Admission(Clock clock, const uint64_t secret[2], size_t addressMemory = kAddressMemory);
     void SetClock(Clock clock) { m_clock = std::move(clock); }
 
     // The one place a request to connect is judged: from `address`:`port`, carrying
@@ -134,6 +136,7 @@ private:
 
     Clock m_clock;
     uint64_t m_secret[2] = {};
+    size_t m_addressMemory = kAddressMemory;
     std::vector<AddressMemory> m_addresses;
     std::vector<Refusal> m_refusals;
 };

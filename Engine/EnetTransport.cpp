@@ -242,7 +242,7 @@ size_t EnetTransport::ProvenCommands(ENetHost* host, const ENetPeer* peer)
     return holds ? at : 0;
 }
 
-std::unique_ptr<EnetTransport> EnetTransport::Listen(uint16_t port, std::string& error)
+std::unique_ptr<EnetTransport> EnetTransport::Listen(uint16_t port, std::string& error, size_t addressMemory)
 {
     if (!AcquireEnet()) {
         error = "ENet could not be initialised";
@@ -267,7 +267,7 @@ std::unique_ptr<EnetTransport> EnetTransport::Listen(uint16_t port, std::string&
         secret[0] = now;
         secret[1] = now * 0x9E3779B97F4A7C15ULL ^ reinterpret_cast<uintptr_t>(transport.get());
     }
-    transport->m_admission = Admission(transport->m_clock, secret);
+    transport->m_admission = Admission(transport->m_clock, secret, addressMemory);
     return transport;
 }
 

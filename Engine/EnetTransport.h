@@ -71,10 +71,10 @@
 // sends too much: only it is dropped, and its address's next connections start from the
 // budget it left (a sender that sees a player's datagrams could make them; see above). The
 // server holds at most kRefusalMemory refusals (an address and a time each) and remembers
-// budgets and log counts of at most kAddressMemory addresses at once; one more makes it
-// forget the refusal that ends first, and the memory of an address whose log is quiet, or
-// else of the one whose log period opened first. The budgets run on ENet's time, the
-// refusal on the transport's clock.
+// budgets and log counts of at most kAddressMemory addresses at once (unless it listens with
+// another memory of addresses); one more makes it forget the refusal that ends first, and
+// the memory of an address whose log is quiet, or else of the one whose log period opened
+// first. The budgets run on ENet's time, the refusal on the transport's clock.
 //
 // The log lines of one address (a flooder disconnected, its requests refused, requests
 // over its limit of peers that do not play) are counted rather than printed one by one:
@@ -138,8 +138,10 @@ public:
     using Clock = std::function<int64_t()>;
 
     // A server on `port` (0: any free port) of every local IPv4 address; host 0. Null, with the
-    // reason in `error`, when the port cannot be bound.
-    static std::unique_ptr<EnetTransport> Listen(uint16_t port, std::string& error);
+    // reason in `error`, when the port cannot be bound. `addressMemory`: the addresses whose
+    // budgets and log counts it remembers at once (at least one).
+    static std::unique_ptr<EnetTransport> Listen(uint16_t port, std::string& error,
+                                                 size_t addressMemory = kAddressMemory);
     // Connects to a server (an IPv4 address or a name of one) and waits, at most
     // `timeoutMs`, until it is connected and has been told its host number. Null, with the
     // reason in `error` ("server full" when the server turned it away, the seconds left when

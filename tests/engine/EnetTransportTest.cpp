@@ -16,13 +16,13 @@
 #include <future>
 #include <map>
 #include <random>
-#include <set>
 #include <thread>
 
 #include "Engine/ChatPacket.h"
 #include "Engine/ConnectionManager.h"
 #include "Engine/EnetTransport.h"
 #include "Engine/Engine.h"
+#include "Engine/NetDropLog.h"
 #include "Engine/NetPacketBuffer.h"
 #include "Engine/NetPacketRegistry.h"
 #include "tests/ConnectServing.h"
@@ -38,6 +38,8 @@ using Bytes = std::vector<unsigned char>;
 // loaded machine's slow delivery is waited for.
 constexpr int kServiceRoundLimit = 20000;
 constexpr int kHangGuardMs = 120000;
+// A client's wait to connect where the server's answer ends it: as generous as the guard.
+constexpr int kConnectWaitMs = kHangGuardMs;
 
 // Services the hosts (and runs `step`) until `done` holds; false once the guard expired.
 bool ServiceUntil(const std::vector<EnetTransport*>& hosts, const std::function<bool()>& done,
@@ -82,7 +84,7 @@ protected:
     // Connects a client while this thread keeps the server serviced.
     std::unique_ptr<EnetTransport> Join(std::string& error)
     {
-        return ConnectServing(server->GetPort(), 3000, kGoodbyeWaitMs, error, [&] { server->Service(); });
+        return ConnectServing(server->GetPort(), kConnectWaitMs, kGoodbyeWaitMs, error, [&] { server->Service(); });
     }
     std::unique_ptr<EnetTransport> Join()
     {
@@ -102,7 +104,8 @@ protected:
     }
 
     // Welcomes every connection that answered, lets `service` (the clients') acknowledge it,
-    // and makes `hosts` play: their players stand in the world and have sent a heartbeat.
+    // and makes `hosts` play: their players stand in the world and have sent a heartbeat,
+    // again until the server takes it (it drops one that comes before the acknowledgement).
     void Play(const std::vector<int>& hosts, const std::function<void()>& service)
     {
         ServerEvents();
@@ -110,10 +113,20 @@ protected:
             service();
             server->Service();
         }
-        for (int host : hosts) {
+        std::vector<int> waiting = hosts;
+        for (int host : hosts)
             server->ConfirmInWorld(host);
-            server->ConfirmJoined(host);
-        }
+        EXPECT_TRUE(ServiceUntil({server.get()}, [&] {
+            std::erase_if(waiting, [&](int host) { return Beat(host); });
+            return waiting.empty();
+        }, service)) << ::testing::PrintToString(waiting);
+    }
+    // A heartbeat of `host`'s player; true when the server took it rather than dropped it.
+    bool Beat(int host)
+    {
+        const uint64_t dropped = NetDropLog::GetThreadTotal();
+        server->ConfirmJoined(host);
+        return NetDropLog::GetThreadTotal() == dropped;
     }
 
     // Services the hosts until `to` has received `count` packets; returns them in order.
@@ -476,7 +489,7 @@ TEST_F(EnetTransportTest, DatagramsOfASenderThatNeverSawTheHandshakeDoNothing)
 {
     StallingRelay relay(server->GetPort());
     std::string error;
-    auto client = ConnectServing(relay.Port(), 10000, kGoodbyeWaitMs, error, [&] {
+    auto client = ConnectServing(relay.Port(), kConnectWaitMs, kGoodbyeWaitMs, error, [&] {
         server->Service();
         relay.Pump(false);
     });
@@ -542,7 +555,7 @@ TEST_F(EnetTransportTest, DatagramsOfASenderThatNeverSawTheHandshakeDoNothing)
     EXPECT_EQ(ServerEvents(), std::vector<std::string>{});
     EXPECT_TRUE(server->IsConnected(1));
     EXPECT_TRUE(client->IsConnected(ConnectionManager::kServerHost));
-    auto newcomer = ConnectServing(server->GetPort(), 10000, kGoodbyeWaitMs, error, [&] {
+    auto newcomer = ConnectServing(server->GetPort(), kConnectWaitMs, kGoodbyeWaitMs, error, [&] {
         server->Service();
         serviceBoth();
     });
@@ -721,15 +734,22 @@ protected:
         EnetTransportTest::SetUp();
         server->SetClock([this] { return now; });
     }
+    // The next datagram `socket` receives, the server serviced until it comes; empty once the
+    // guard expired.
+    Bytes Answer(RequestSocket& socket)
+    {
+        Bytes datagram;
+        ServiceUntil({server.get()}, [&] { return !(datagram = socket.Received()).empty(); });
+        return datagram;
+    }
     int64_t now = 0;
 };
 
-// The cookie of the server's challenge to the request `connectId` waiting for `socket`; 0
-// when none waits.
-uint32_t ChallengeCookie(RequestSocket& socket, uint32_t connectId)
+// The cookie of `datagram` when it is the server's challenge to the request `connectId`;
+// 0 otherwise.
+uint32_t ChallengeCookie(const Bytes& datagram, uint32_t connectId)
 {
     uint32_t answers = 0, cookie = 0;
-    const Bytes datagram = socket.Received();
     return EnetTransport::ReadChallenge(datagram.data(), datagram.size(), answers, cookie) && answers == connectId ? cookie
                                                                                                                   : 0;
 }
@@ -767,26 +787,24 @@ TEST_F(HostileTransportTest, ACookieServesOnlyItsSendersAddressAndPortInItsWindo
     RequestSocket stranger("127.0.0.5", asker.Port());   // the asker's port, on another address
     ASSERT_TRUE(asker.Bound() && neighbour.Bound() && stranger.Bound());
     asker.Request(port, 1, 0);
-    server->Service();
-    const uint32_t first = ChallengeCookie(asker, 1);
+    const uint32_t first = ChallengeCookie(Answer(asker), 1);
     ASSERT_NE(first, 0u);
     neighbour.Request(port, 2, first);
     stranger.Request(port, 3, first);
-    server->Service();
+    const Bytes toNeighbour = Answer(neighbour), toStranger = Answer(stranger);
     now = 2 * kWindow;
     asker.Request(port, 4, first);
-    server->Service();
+    const uint32_t renewed = ChallengeCookie(Answer(asker), 4);
     EXPECT_EQ(server->PeersHeld(), 0u);
-    EXPECT_NE(ChallengeCookie(neighbour, 2), 0u);
-    EXPECT_NE(ChallengeCookie(stranger, 3), 0u);
-    const uint32_t renewed = ChallengeCookie(asker, 4);
+    EXPECT_NE(ChallengeCookie(toNeighbour, 2), 0u);
+    EXPECT_NE(ChallengeCookie(toStranger, 3), 0u);
     EXPECT_NE(renewed, 0u);
 
     now = 4 * kWindow - 1;
     asker.Request(port, 5, renewed);
-    server->Service();
+    const Bytes admitted = Answer(asker);   // ENet's own answer: the request took a peer
     EXPECT_EQ(server->PeersHeld(), 1u);
-    EXPECT_EQ(ChallengeCookie(asker, 5), 0u);
+    EXPECT_EQ(ChallengeCookie(admitted, 5), 0u);
 }
 
 // Connections that never answer their number hold it only for the step time: as many as one
@@ -822,7 +840,7 @@ TEST_F(HostileTransportTest, ConnectionsThatNeverAnswerTheirNumberLoseItAtTheSte
     EXPECT_EQ(error, "the server takes no more connections from this address for up to 5 s: 4 from it do not play yet");
     std::string waited;
     auto asking = std::async(std::launch::async, [&] {
-        return EnetTransport::Connect("127.0.0.1", server->GetPort(), 60000, waited);
+        return EnetTransport::Connect("127.0.0.1", server->GetPort(), kConnectWaitMs, waited);
     });
     now = EnetTransport::kDefaultJoinStepMs - 1;
     for (int round = 0; round < 200; ++round) {
@@ -957,7 +975,8 @@ TEST_F(HostileTransportTest, APlayerBroughtBeforeTheWorldsAcknowledgementCountsO
         server->Service();
     }
     now = EnetTransport::kDefaultJoinDeadlineMs - 1;
-    server->ConfirmJoined(1);
+    // Beats until the acknowledgement has come: then the heartbeat is taken.
+    ASSERT_TRUE(ServiceUntil({server.get()}, [&] { return Beat(1); }, [&] { late.Service(); }));
     now = EnetTransport::kDefaultJoinDeadlineMs;
     server->Service();
     EXPECT_TRUE(server->IsConnected(1));
@@ -1163,6 +1182,11 @@ TEST_F(HostileTransportTest, AFlooderIsDisconnectedOnceAndKeptOutWhileAPlayerAtI
     auto flooder = std::make_unique<RawPeer>(server->GetPort());
     int tries = 1, connections = 0, waited = 0, beats = 0, heard = 0;
     bool counted = false;
+    // The player beats as a real client does, whatever keeps the server away: one heartbeat
+    // at a time, the next 100 rounds (each a millisecond at least) after the server heard
+    // the last.
+    constexpr int kRoundsABeat = 100;
+    int sinceBeat = kRoundsABeat;
     const auto hear = [&] {
         int from = -1;
         for (Bytes got; server->Receive(from, got);) {
@@ -1173,8 +1197,11 @@ TEST_F(HostileTransportTest, AFlooderIsDisconnectedOnceAndKeptOutWhileAPlayerAtI
         }
     };
     const auto round = [&](bool floods) {
-        player->Send({NetDestination::Server, ConnectionManager::kServerHost}, bytes.data(), bytes.size());
-        ++beats;
+        if (heard == beats && ++sinceBeat >= kRoundsABeat) {
+            player->Send({NetDestination::Server, ConnectionManager::kServerHost}, bytes.data(), bytes.size());
+            ++beats;
+            sinceBeat = 0;
+        }
         hear();
         player->Service();
         flooder->Service();
@@ -1248,39 +1275,40 @@ TEST_F(HostileTransportTest, AConnectionTakesOverItsAddresssBudgetAndOneThatPlay
 
 // A joiner at the address of a connection that sent too much before it played hears that
 // the address is refused, and for how long, however many addresses were refused since: past
-// the memory of addresses, the first refusal holds.
+// the memory of addresses, the first refusal holds. The server remembers two addresses; the
+// flooders come one after another, the joiner's address first, so it is the one forgotten.
 TEST_F(HostileTransportTest, AJoinerAtAFloodersAddressHearsItIsRefusedPastTheMemoryOfAddresses)
 {
+    constexpr size_t kAddressMemory = 2;
+    std::string listenError;
+    server = EnetTransport::Listen(0, listenError, kAddressMemory);
+    ASSERT_TRUE(server) << listenError;
+    server->SetGoodbyeWait(kGoodbyeWaitMs);
+    server->SetClock([this] { return now; });
     std::vector<std::string> addresses{"127.0.0.1"};
-    for (size_t i = 0; i < EnetTransport::kAddressMemory; ++i)
-        addresses.push_back("127.0." + std::to_string(1 + i / 200) + "." + std::to_string(1 + i % 200));
-    std::vector<std::unique_ptr<RawPeer>> flooding;
-    std::set<const RawPeer*> flooded;
-    size_t next = 0, dropped = 0;
+    for (size_t i = 0; i < kAddressMemory; ++i)
+        addresses.push_back("127.0.1." + std::to_string(1 + i));
     const Bytes bytes = Numbered(5, 8);
-    ASSERT_TRUE(ServiceUntil({server.get()}, [&] { return dropped == addresses.size(); }, [&] {
-        while (flooding.size() < 8 && next < addresses.size())
-            flooding.push_back(std::make_unique<RawPeer>(server->GetPort(), false, addresses[next++].c_str()));
-        for (auto& raw : flooding) {
-            raw->Service();
-            if (raw->connected && flooded.insert(raw.get()).second)   // floods once, never joining
-                for (uint32_t i = 0; i <= EnetTransport::kFloodBurstPackets + 100; ++i)
-                    enet_peer_send(raw->peer, 0, enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_UNSEQUENCED));
-        }
-        dropped += std::erase_if(flooding, [&](const auto& raw) {
-            return raw->disconnected && flooded.erase(raw.get()) == 1;
-        });
-    }));
+    for (const std::string& address : addresses) {
+        RawPeer raw(server->GetPort(), false, address.c_str());
+        bool flooded = false;
+        ASSERT_TRUE(ServiceUntil({server.get()}, [&] { return flooded && raw.disconnected; }, [&] {
+            raw.Service();
+            if (!raw.connected || flooded)
+                return;
+            flooded = true;   // floods once, never joining
+            for (uint32_t i = 0; i <= EnetTransport::kFloodBurstPackets + 100; ++i)
+                enet_peer_send(raw.peer, 0, enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_UNSEQUENCED));
+        })) << address;
+    }
     std::string error;
     EXPECT_FALSE(Join(error));
     EXPECT_EQ(error, "the server refuses this address for 60 s more: a connection from it sent too much");
     // The refusal answers a request that brought its cookie, and is no larger than it.
     RequestSocket asker("127.0.0.1");
     const size_t asked = asker.Request(server->GetPort(), 7);
-    server->Service();
-    asker.Request(server->GetPort(), 8, ChallengeCookie(asker, 7));
-    server->Service();
-    const Bytes refusal = asker.Received();
+    asker.Request(server->GetPort(), 8, ChallengeCookie(Answer(asker), 7));
+    const Bytes refusal = Answer(asker);
     EXPECT_TRUE(!refusal.empty() && refusal.size() <= asked) << refusal.size();
     EXPECT_EQ(server->PeersHeld(), 0u);
 }
