@@ -616,6 +616,7 @@ TEST_F(EnetTransportTest, AfterALongPauseAClientThatAnsweredStaysAndASilentOneTi
 
     const Bytes bytes = Numbered(7, 16);
     const uint32_t sentAt = enet_time_get();
+    const auto sentReally = std::chrono::steady_clock::now();
     server->Send({NetDestination::AllClients, -1}, bytes.data(), bytes.size());
     server->Service();
     enet_time_set(enet_time_get() + 6000);
@@ -640,8 +641,10 @@ TEST_F(EnetTransportTest, AfterALongPauseAClientThatAnsweredStaysAndASilentOneTi
     EXPECT_EQ(events, (std::vector<std::string>{"2:2:timed out"}));
     EXPECT_TRUE(server->IsConnected(1));
     // Timed out once its packet went unanswered for twice its time-out, in the service
-    // that found it so: the clock moves 300 ms a service, and a little on its own.
-    EXPECT_LT(enet_time_get() - sentAt, 2 * 5000u + 1500u);
+    // that found it so: the clock moves 300 ms a service, and on its own as real time passes,
+    // however slow the machine (that part is taken off).
+    const auto really = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - sentReally);
+    EXPECT_LT(static_cast<int64_t>(enet_time_get() - sentAt) - really.count(), 2 * 5000 + 1500);
 }
 
 // One scripted session through the connection manager on each transport: two clients join

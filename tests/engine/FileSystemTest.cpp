@@ -93,26 +93,25 @@ TEST(ReadWholeStream, ReadsAPipeToItsEndAndGivesUpOnOneSilentOrUnending)
     ::close(ends[0]);
     EXPECT_EQ(text, clicks.substr(10));
     // A writer that trickles a byte every 10 ms holds the read no longer than its whole
-    // 500 ms: the read ends well within 5 s, where one that gave each wait the whole 500 ms
-    // again would read on until the writer stops, half a minute later.
+    // 500 ms: the read ends while the writer still writes, where one that gave each wait the
+    // whole 500 ms again would read on until the writer stops, after its 3000th byte.
     ASSERT_EQ(::pipe(ends), 0);
     std::atomic<bool> read{false};
+    int trickled = 0;
     std::thread trickler([&] {
-        for (int i = 0; i < 3000 && !read; ++i) {
+        for (; trickled < 3000 && !read; ++trickled) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
             ASSERT_EQ(::write(ends[1], "x", 1), 1);
         }
         ::close(ends[1]);
     });
-    const auto started = std::chrono::steady_clock::now();
     const std::string why = ReadWholeStream("/proc/self/fd/" + std::to_string(ends[0]), text, kMaxReadFileBytes,
                                             60000, 500);
-    const auto took = std::chrono::steady_clock::now() - started;
     read = true;
     trickler.join();
     ::close(ends[0]);
     EXPECT_NE(why.find("but did not end within 500 ms"), std::string::npos) << why;
-    EXPECT_LT(took, std::chrono::seconds(5));
+    EXPECT_LT(trickled, 3000);
     EXPECT_EQ(ReadWholeStream("/dev/zero", text, 1000), "is larger than 1000 bytes");
     EXPECT_EQ(ReadWholeStream(folder.Path().string(), text), "is a folder, not a file");
 }
