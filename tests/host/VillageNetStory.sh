@@ -46,10 +46,10 @@ if [ "$mode" = kill ]; then
     kill_frame=$((1 + RANDOM % 450))
     victim_pid=$(eval echo "\$pid_$victim")
     (
-        for _ in $(seq 6000); do
+        # However slowly the server goes: it ends by itself in any case (start_server).
+        while kill -0 "$server" 2>/dev/null; do
             frame=$(grep -o '^[a-z ]*: frame [0-9]*' "$dir/server.txt" | tail -1 | sed 's/.* frame //')
             [ "${frame:-0}" -ge "$kill_frame" ] && break
-            kill -0 "$server" 2>/dev/null || break
             sleep 0.05
         done
         kill -9 "$victim_pid" 2>/dev/null
