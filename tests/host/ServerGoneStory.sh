@@ -30,8 +30,9 @@ client_ends c 1 'gamehost: the server went away (the server does not answer) aft
     "the client whose server died"
 # Every pair of two levels (the bundled run, the boss arena, the village): a client of the
 # one, its server of the other, is refused in its first frames, both levels named, whatever
-# region each level's player stands in. The servers are started first, the clients then play
-# at once; each server is stopped once its client has ended.
+# region each level's player stands in. One pair at a time, a server and then its client,
+# so that no more than two hosts start together (a server waits for its first client for
+# a time of its own); each server is stopped once its client has ended.
 levels=(bundled BossArena village)
 level_args() {
     case $1 in
@@ -41,7 +42,6 @@ level_args() {
     esac
 }
 named() { [ "$1" = bundled ] && echo "the bundled run" || echo "the level $1"; }
-pairs=()
 for theirs in "${levels[@]}"; do
     for ours in "${levels[@]}"; do
         [ "$theirs" = "$ours" ] && continue
@@ -49,38 +49,26 @@ for theirs in "${levels[@]}"; do
         [ "$theirs" = village ] && extra="--clients 1"
         # shellcheck disable=SC2046
         start_server "s-$theirs-$ours" --quiet $(level_args "$theirs") $extra
-        servers[${#pairs[@]}]=$server_pid
-        ports[${#pairs[@]}]=$port
-        pairs+=("$theirs $ours")
+        # shellcheck disable=SC2046
+        start_client "c-$theirs-$ours" --quiet $(level_args "$ours")
+        input="--level $ours" give="--level $theirs"
+        [ "$ours" = bundled ] && input="--connect 127.0.0.1:$port"
+        [ "$theirs" = bundled ] && give="no --level"
+        client_ends "c-$theirs-$ours" 2 \
+            "gamehost: $input: the server plays $(named "$theirs"), not $(named "$ours") this client plays (give it $give)" \
+            "a client of $(named "$ours") and a server of $(named "$theirs")"
+        # It says so in the frame its server's word came in, and a level's client plays no frame
+        # past that one (the first, when the word came before it).
+        out="$dir/c-$theirs-$ours.txt"
+        told=$(sed -n 's/^session: frame \([0-9]*\): the server plays .*/\1/p' "$out")
+        [ -n "$told" ] || fail "a client of $(named "$ours") never printed the frame its server's level came in"
+        if [ "$ours" = BossArena ]; then
+            ran=$(sed -n 's/^gamehost: ran \([0-9]*\) frames\{0,1\} of .*/\1/p' "$out")
+            [ "$ran" = $((told > 1 ? told : 1)) ] ||
+                fail "a client of $(named "$ours") told in frame $told played $ran frames"
+        fi
+        kill "$server_pid" 2>/dev/null
+        finished "$server_pid" 2>/dev/null
     done
-done
-for i in "${!pairs[@]}"; do
-    read -r theirs ours <<<"${pairs[$i]}"
-    port=${ports[$i]}
-    # shellcheck disable=SC2046
-    start_client "c-$theirs-$ours" --quiet $(level_args "$ours")
-    clients[i]=$client_pid
-done
-for i in "${!pairs[@]}"; do
-    read -r theirs ours <<<"${pairs[$i]}"
-    client_pid=${clients[$i]}
-    input="--level $ours" give="--level $theirs"
-    [ "$ours" = bundled ] && input="--connect 127.0.0.1:${ports[$i]}"
-    [ "$theirs" = bundled ] && give="no --level"
-    client_ends "c-$theirs-$ours" 2 \
-        "gamehost: $input: the server plays $(named "$theirs"), not $(named "$ours") this client plays (give it $give)" \
-        "a client of $(named "$ours") and a server of $(named "$theirs")"
-    # It says so in the frame its server's word came in, and a level's client plays no frame
-    # past that one (the first, when the word came before it).
-    out="$dir/c-$theirs-$ours.txt"
-    told=$(sed -n 's/^session: frame \([0-9]*\): the server plays .*/\1/p' "$out")
-    [ -n "$told" ] || fail "a client of $(named "$ours") never printed the frame its server's level came in"
-    if [ "$ours" = BossArena ]; then
-        ran=$(sed -n 's/^gamehost: ran \([0-9]*\) frames\{0,1\} of .*/\1/p' "$out")
-        [ "$ran" = $((told > 1 ? told : 1)) ] ||
-            fail "a client of $(named "$ours") told in frame $told played $ran frames"
-    fi
-    kill "${servers[$i]}" 2>/dev/null
-    finished "${servers[$i]}" 2>/dev/null
 done
 echo "PASS: a client whose server died ends short and says why; one of another level is refused"

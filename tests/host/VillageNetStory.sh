@@ -7,7 +7,9 @@
 #   VillageNetStory.sh GAMEHOST INPUTS kill     ... and one of the staying clients, drawn at
 #                                               random, is killed (kill -9) at a random frame
 #                                               of the server: the server drops it and plays
-#                                               on, and the hosts still present agree
+#                                               on, and the hosts still present agree; the
+#                                               draws follow KILL_SEED when it is set (a run
+#                                               prints the seed it drew with)
 # INPUTS is the folder of the scripted clicks (data/Input). Under ASan every host that
 # ends by itself must report no error and no leak.
 set -u
@@ -40,20 +42,22 @@ south_host=$(sed -n 's/^gamehost: joined 127.0.0.1:[0-9]* as host \([0-9]*\)$/\1
 # others are doing then.
 staying=(North West Late)
 if [ "$mode" = kill ]; then
+    seed=${KILL_SEED:-$((SRANDOM % 32768))}
+    RANDOM=$seed
     victim=$([ $((RANDOM % 2)) -eq 0 ] && echo North || echo West)
     # Drawn among the frames before the boss arena's end, so that the server mostly has
     # the time to drop the killed client before the level is over.
     kill_frame=$((1 + RANDOM % 450))
     victim_pid=$(eval echo "\$pid_$victim")
     (
-        for _ in $(seq 6000); do
+        # However slowly the server goes: it ends by itself in any case (start_server).
+        while kill -0 "$server" 2>/dev/null; do
             frame=$(grep -o '^[a-z ]*: frame [0-9]*' "$dir/server.txt" | tail -1 | sed 's/.* frame //')
             [ "${frame:-0}" -ge "$kill_frame" ] && break
-            kill -0 "$server" 2>/dev/null || break
             sleep 0.05
         done
         kill -9 "$victim_pid" 2>/dev/null
-        echo "killed $victim at frame ${frame:-0} of the server (drawn $kill_frame)" >"$dir/killed"
+        echo "killed $victim at frame ${frame:-0} of the server (drawn $kill_frame, KILL_SEED=$seed)" >"$dir/killed"
     ) &
     killer=$!
     pids+=("$killer")
@@ -111,11 +115,12 @@ players=$(sed -n 's/^world: players at the end: //p' "$s" | wc -w)
 # counts for the quest whoever lands the last blow.
 [ "$mode" = kill ] || [ "$(grep -c '^gamehost: roster at the end: .* party 0$' "$s")" -eq 0 ] ||
     fail "a player at the end is in no party"
-# A killed client is dropped as one that left, once it has not answered for 3 s: unless the
-# level ended first, the summary no longer lists it.
+# A killed client is dropped as one that left, once it has not answered for 3 s or its
+# player has sent no heartbeat in time, whichever the server finds first: unless the level
+# ended first, the summary no longer lists it.
 if [ "$mode" = kill ]; then
     victim_host=$(sed -n 's/^gamehost: joined 127.0.0.1:[0-9]* as host \([0-9]*\)$/\1/p' "$dir/$victim.txt")
-    if grep -q "^session: frame [0-9]*: host $victim_host timed out" "$s"; then
+    if grep -q "^session: frame [0-9]*: host $victim_host \(timed out\|left: its player sent no heartbeat in time\)" "$s"; then
         expect "$s" "^session: frame [0-9]*: player [0-9]* \"Guest $victim_host\" leaves the game"
         [ "$players" -eq 3 ] || fail "the summary lists $players players, not 3, after the killed client was dropped"
         echo "the server dropped the killed client"

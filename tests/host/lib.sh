@@ -4,13 +4,17 @@
 # A scratch folder ($dir, kept under $KEEP_DIR when that is set), the hosts started in the
 # background with their output in $dir/NAME.txt and $dir/NAME.err, the waits, the failure
 # report and the clean-up of every host still running when the story ends.
-# Each wait is for a line or for a process to end, never for a time: a loop's count only
-# caps a wait that would never end (as `timeout` does around the server), so that a story
-# ends by itself.
+# Each wait is for a line or for a process to end, never for a time: $guard only caps a run
+# or a wait that would never end, so that a story ends by itself.
 # A story may define `show_lines FILE`: what a failure prints of a host's output (its last
 # 30 lines unless defined).
 
 dir=$(mktemp -d)
+# The seconds after which a host's run, or a wait for its line, that would otherwise never
+# end (a host that hangs) is given up: far beyond what any story's host takes under the
+# sanitizers on two cores each shared with a busy loop, so that slowness alone never
+# reaches it.
+guard=600
 # The hosts (and helpers) started and not yet waited for.
 pids=()
 server_pid=
@@ -41,10 +45,10 @@ fail() {
 }
 
 # Until FILE has COUNT (1 unless given) lines matching PATTERN, or the process PID that
-# writes it is gone.
+# writes it is gone (or $guard seconds have gone by).
 wait_for() {
-    local file=$1 pattern=$2 pid=$3 count=${4:-1}
-    for _ in $(seq 3000); do
+    local file=$1 pattern=$2 pid=$3 count=${4:-1} until=$((SECONDS + guard))
+    while [ "$SECONDS" -lt "$until" ]; do
         has_lines "$file" "$pattern" "$count" && return 0
         kill -0 "$pid" 2>/dev/null || break
         sleep 0.1
@@ -67,12 +71,12 @@ finished() {
     return "$status"
 }
 
-# start_server NAME ARGS...: a server on a free port (under `timeout`, which caps a run that
-# would never end); sets server_pid and, once it listens, port.
+# start_server NAME ARGS...: a server on a free port (under `timeout $guard`, which caps a run
+# that would never end); sets server_pid and, once it listens, port.
 start_server() {
     local name=$1
     shift
-    timeout 600 "$gamehost" --role server --listen 0 "$@" >"$dir/$name.txt" 2>"$dir/$name.err" &
+    timeout "$guard" "$gamehost" --role server --listen 0 "$@" >"$dir/$name.txt" 2>"$dir/$name.err" &
     server_pid=$!
     pids+=("$server_pid")
     wait_for "$dir/$name.txt" '^gamehost: listening on port [0-9]*$' "$server_pid" || fail "the server never listened"
