@@ -519,7 +519,9 @@ TEST(SaveJournalTest, AJournalTouchesOnlyTheFilesItRecorded)
         out.EndBlock();
         ASSERT_TRUE(out.Close());
     }
-    refused("is of an earlier layout, which does not bind its entries to their files");
+    refused("is of the first layout, which records no file's size or CRC-32, so it cannot show any file to be its "
+            "save's: it is not completed; to finish it by hand, remove \"" + hero +
+            "\" if its save wrote it (none stood there before), then remove \"" + journal + "\"");
     // A link to a journal of another folder, which would complete there.
     WriteJournal((elsewhere / "hero").string(), 2, {{"", ".3.6.tmp", "", "character", ""}});
     fs::remove(journal);
