@@ -777,7 +777,6 @@ struct IOStreamWrite::SetJournal {
                 set.Fail(nullptr, Quoted(file) + " is no file the set of " + Quoted(stem) + " removes");
         if (set.Ok() && !folders.GetError().empty())
             set.Fail(nullptr, folders.GetError());
-        CheckHeld();
         if (set.Ok() && finishLeft) {
             if (std::string why = FinishIn(folders, stem, own); !why.empty())
                 set.Fail(nullptr, why);
@@ -818,16 +817,14 @@ struct IOStreamWrite::SetJournal {
             entry.had = 1, entry.kept = FreshTail(".old.tmp"), backup = place.name + entry.kept;
         entries.push_back(std::move(entry));
     }
-    // Records a file to remove when it stands there: its place and print. A folder on its way
-    // that cannot be opened, or is a link, fails the set.
+    // Records a file to remove when it stands there: its place and print.
     void BindRemoved(const std::string& suffix)
     {
         FilePlace place;
         std::string why;
         SetFile entry{suffix, {}, {}, {}, 1, {}, 0};
-        if (!folders.Find(suffix, place, why))
-            return set.Fail(nullptr, why);
-        if (LookAt(place, entry.was, IOStreamFormat::kMaxSize) != 1 || entry.was.size > IOStreamFormat::kMaxSize)
+        if (!folders.Find(suffix, place, why) || LookAt(place, entry.was, IOStreamFormat::kMaxSize) != 1 ||
+            entry.was.size > IOStreamFormat::kMaxSize)
             return;
         removedPlaces.push_back(place);
         entries.push_back(std::move(entry));
@@ -971,6 +968,7 @@ bool IOStreamWrite::CloseJournaled(std::span<IOStreamWrite* const> writers, cons
     set.WriteTemporaries();
     // The moment the set changes: the temporary files' names are durable, then the record of
     // the renames to come.
+    // A folder the set holds that its name no longer gives would receive the set elsewhere.
     journal.CheckHeld();
     if (set.Ok()) {
         journal.folders.SyncAll();
