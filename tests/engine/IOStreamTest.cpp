@@ -178,15 +178,21 @@ bool Own(const std::string&, const std::string& name, bool removed)
     return !name.ends_with(".tmp") && (!removed || name.starts_with(".quests/"));
 }
 
+// A scratch folder holding the folder `save` of the set of `hero`, whose journal is `journal`.
 struct Scratch {
     Scratch()
     {
         std::string made = testing::TempDir() + "savejournalXXXXXX";
         EXPECT_NE(nullptr, ::mkdtemp(made.data()));
         root = made;
+        save = root / "save";
+        fs::create_directory(save);
+        hero = (save / "hero").string();
+        journal = IOStreamWrite::JournalPath(hero);
     }
     ~Scratch() { fs::remove_all(root); }
-    fs::path root;
+    fs::path root, save;
+    std::string hero, journal;
 };
 
 }  // namespace
@@ -591,9 +597,8 @@ TEST(SaveJournalTest, AFolderExchangedWithALinkIsNeverWrittenThrough)
 TEST(SaveJournalTest, ACompletionIsDoneOnlyAsPlanned)
 {
     Scratch scratch;
-    const fs::path save = scratch.root / "save";
-    fs::create_directory(save);
-    const std::string hero = (save / "hero").string(), journal = IOStreamWrite::JournalPath(hero);
+    const fs::path& save = scratch.save;
+    const std::string &hero = scratch.hero, &journal = scratch.journal;
     LogCapture log;
     Put(hero + ".tokens", "old"), Put(hero + ".tokens.5.1.tmp", "new");
     WriteJournal(hero, 1, {{".tokens", ".5.1.tmp", "", "new", "old"}});
@@ -634,9 +639,8 @@ TEST(SaveJournalTest, ACompletionIsDoneOnlyAsPlanned)
 TEST(SaveJournalTest, AJournalOfTheSecondLayoutIsCompletedForwardsOnly)
 {
     Scratch scratch;
-    const fs::path save = scratch.root / "save";
-    fs::create_directory(save);
-    const std::string hero = (save / "hero").string(), journal = IOStreamWrite::JournalPath(hero);
+    const fs::path& save = scratch.save;
+    const std::string &hero = scratch.hero, &journal = scratch.journal;
     LogCapture log;
     Put(hero, "new"), Put(hero + ".6.1.old.tmp", "old"), Put(hero + ".tokens", "old"), Put(hero + ".tokens.6.2.tmp", "new");
     const std::vector<std::array<std::string, 5>> files = {{"", ".6.3.tmp", ".6.1.old.tmp", "new", "old"},
@@ -663,9 +667,9 @@ TEST(SaveJournalTest, AJournalOfTheSecondLayoutIsCompletedForwardsOnly)
 TEST(SaveJournalTest, AQuestFolderIsTheOneHeldSinceTheStart)
 {
     Scratch scratch;
-    const fs::path save = scratch.root / "save";
-    fs::create_directories(save / "hero.quests");
-    const std::string hero = (save / "hero").string();
+    const fs::path& save = scratch.save;
+    const std::string& hero = scratch.hero;
+    fs::create_directory(save / "hero.quests");
     Put(hero + ".quests/quests.sav", "old");
     SetFolders folders(hero);
     FilePlace place;
