@@ -296,12 +296,15 @@ EntryStep PlanEntry(uint32_t layout, uint32_t state, int64_t journalChanged, con
 // the journal is left for the next completion.
 std::string ApplyEntry(const EntryStep& step)
 {
-    const std::pair<const FilePlace*, const Seen*> places[] = {
-        {&step.file, &step.fileSeen}, {&step.temporary, &step.temporarySeen}, {&step.kept, &step.keptSeen}};
-    for (const auto& [place, seen] : places) {
+    // A temporary or kept place the entry does not name is its file's own: nothing was seen there.
+    const std::tuple<const FilePlace*, const Seen*, bool> places[] = {
+        {&step.file, &step.fileSeen, true},
+        {&step.temporary, &step.temporarySeen, step.temporary.name != step.file.name},
+        {&step.kept, &step.keptSeen, step.kept.name != step.file.name}};
+    for (const auto& [place, seen, named] : places) {
         Seen now;
-        now.kind = place->name == step.file.name && place != &step.file ? 0
-                                                                       : LookAt(*place, now.print, step.most, &now.mark);
+        if (named)
+            now.kind = LookAt(*place, now.print, step.most, &now.mark);
         if (now != *seen)
             return Quoted(place->path) + " changed after the completion was planned: it stops there";
     }
