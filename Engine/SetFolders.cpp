@@ -82,20 +82,24 @@ bool SetFolders::Find(const std::string& suffix, FilePlace& place, std::string& 
     return true;
 }
 
+int SetFolders::Parent(const std::string& under, std::string& name) const
+{
+    const size_t slash = under.find_last_of('/');
+    name = under.substr(slash == std::string::npos ? 0 : slash + 1);
+    if (slash == std::string::npos)
+        return m_base;
+    const std::string parent = under.substr(0, slash);
+    const auto opened =
+        std::find_if(m_opened.begin(), m_opened.end(), [&](const auto& o) { return o.first == parent; });
+    return opened == m_opened.end() ? -1 : opened->second;
+}
+
 void SetFolders::RemoveMade()
 {
     for (auto made = m_made.rbegin(); made != m_made.rend(); ++made) {
-        const size_t slash = made->find_last_of('/');
-        int folder = m_base;
-        if (slash != std::string::npos) {
-            const std::string parent = made->substr(0, slash);
-            const auto opened =
-                std::find_if(m_opened.begin(), m_opened.end(), [&](const auto& o) { return o.first == parent; });
-            if (opened == m_opened.end())
-                continue;
-            folder = opened->second;
-        }
-        ::unlinkat(folder, made->substr(slash == std::string::npos ? 0 : slash + 1).c_str(), AT_REMOVEDIR);
+        std::string name;
+        if (const int folder = Parent(*made, name); folder >= 0)
+            ::unlinkat(folder, name.c_str(), AT_REMOVEDIR);
     }
     m_made.clear();
 }
@@ -112,22 +116,17 @@ bool SetFolders::StillHeld(std::string& why) const
 {
     const std::string shown = m_stem.substr(0, m_stem.size() - m_leaf.size());
     for (const auto& [under, fd] : m_opened) {
-        const size_t slash = under.find_last_of('/');
-        int parent = m_base;
-        if (slash != std::string::npos) {
-            const std::string up = under.substr(0, slash);
-            const auto opened = std::find_if(m_opened.begin(), m_opened.end(), [&](const auto& o) { return o.first == up; });
-            parent = opened == m_opened.end() ? -1 : opened->second;
-        }
-        const std::string name = under.substr(slash == std::string::npos ? 0 : slash + 1);
-        const int again = parent < 0 ? -1 : ::openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        std::string name;
+        const int parent = Parent(under, name);
+        const int again =
+            parent < 0 ? -1 : ::openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         struct stat held, named;
         const bool same = again >= 0 && ::fstat(fd, &held) == 0 && ::fstat(again, &named) == 0 &&
                           held.st_dev == named.st_dev && held.st_ino == named.st_ino;
         if (again >= 0)
             ::close(again);
         if (!same) {
-            why = "the folder \"" + shown + under + "\" was moved or replaced while the set was open: nothing is written";
+            why = "the folder \"" + shown + under + "\" was moved or replaced since the set's folders were opened";
             return false;
         }
     }

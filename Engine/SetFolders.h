@@ -67,6 +67,10 @@ public:
     int Base() const { return m_base; }
 
 private:
+    // The handle of the folder that holds `under` (a path under the stem's folder), and its
+    // `name` there: -1 when that folder is not open.
+    int Parent(const std::string& under, std::string& name) const;
+
     int m_base = -1;
     std::string m_stem;
     std::string m_folder;   // the stem's folder, as named

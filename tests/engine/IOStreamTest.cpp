@@ -642,7 +642,8 @@ TEST(SaveJournalTest, AJournalOfTheSecondLayoutIsCompletedForwardsOnly)
     const fs::path& save = scratch.save;
     const std::string &hero = scratch.hero, &journal = scratch.journal;
     LogCapture log;
-    Put(hero, "new"), Put(hero + ".6.1.old.tmp", "old"), Put(hero + ".tokens", "old"), Put(hero + ".tokens.6.2.tmp", "new");
+    Put(hero, "new"), Put(hero + ".6.1.old.tmp", "old");
+    Put(hero + ".tokens", "old"), Put(hero + ".tokens.6.2.tmp", "new");
     const std::vector<std::array<std::string, 5>> files = {{"", ".6.3.tmp", ".6.1.old.tmp", "new", "old"},
                                                            {".tokens", ".6.2.tmp", ".6.4.old.tmp", "new", "old"}};
     const auto before = Snapshot(save);
@@ -685,7 +686,7 @@ TEST(SaveJournalTest, AQuestFolderIsTheOneHeldSinceTheStart)
         return closed ? std::string("closed") : character.GetError();
     };
     const std::string moved = "not written, since the folder \"" + hero +
-                              ".quests\" was moved or replaced while the set was open: nothing is written";
+                              ".quests\" was moved or replaced since the set's folders were opened";
     EXPECT_EQ(moved, close(&folders));
     fs::create_directory(save / "hero.quests");
     EXPECT_EQ(moved, close(&folders));

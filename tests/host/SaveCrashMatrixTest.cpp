@@ -262,7 +262,8 @@ TEST_F(SaveCrashMatrixTest, ACompletionWhoseRemovalFailsKeepsItsJournal)
     ::setenv("SAVE_CRASH_FAIL_UNLINK_OF", village.c_str(), 1);
     const std::string refused = Loaded();
     ::unsetenv("SAVE_CRASH_FAIL_UNLINK_OF");
-    EXPECT_NE(std::string::npos, refused.find("removing \"" + village + "\" failed: Operation not permitted")) << refused;
+    EXPECT_NE(std::string::npos, refused.find("removing \"" + village + "\" failed: Operation not permitted"))
+        << refused;
     EXPECT_TRUE(fs::exists(IOStreamWrite::JournalPath(m_path)) && fs::exists(village));
     EXPECT_EQ(Loaded(), "new");
 }
