@@ -471,8 +471,8 @@ std::string JournalPlan::Read(SetFolders& folders, const std::string& stem, IOSt
         step = PlanEntry(layout, state, journalSeen.mark.changed, entry, std::move(step));
         if (step.changed)
             return refuse(Quoted(journal.path) + " would remove " + Quoted(step.refusal) +
-                          ", which changed after the journal was written (a file put there since is not its "
-                          "save's): it is not completed");
+                          ", which changed after the journal was written, so it is not shown to be its save's: "
+                          "it is not completed");
         if (!step.refusal.empty())
             return refuse(Quoted(journal.path) + " does not match the files there (" + Quoted(step.refusal) +
                           " is not the file its save recorded): it is not completed");

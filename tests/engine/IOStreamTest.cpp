@@ -627,8 +627,8 @@ TEST(SaveJournalTest, ACompletionIsDoneOnlyAsPlanned)
         Put(hero, "new");
     while (changed(hero) <= changed(journal));
     EXPECT_EQ("\"" + journal + "\" would remove \"" + hero +
-                  "\", which changed after the journal was written (a file put there since is not its save's): it is "
-                  "not completed",
+                  "\", which changed after the journal was written, so it is not shown to be its save's: it is not "
+                  "completed",
               IOStreamWrite::FinishTogether(hero, Own));
     EXPECT_EQ("new", TextOf(hero));
 }
