@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <tuple>
 
 #include "Engine/Engine.h"
 #include "Engine/FileSystem.h"
@@ -33,12 +34,23 @@ struct SetFile {
     FilePrint was;
     uint64_t inode = 0;   // the new bytes' file, once written (0: not yet)
 };
-// What finishing one entry of a journal does, decided before any file is touched; or why it
-// cannot be (`refusal`: the name of the file that is not the one the journal recorded).
+// What stands at a place as a plan saw it: nothing (0) or a regular file (1), its print and mark.
+struct Seen {
+    int kind = 0;
+    FilePrint print;
+    FileMark mark;
+    bool operator==(const Seen&) const = default;
+};
+// What finishing one entry of a journal does, decided before any file is touched, and what
+// stood at its places then; or why it cannot be (`refusal`: the name of the file that is not
+// the one the journal recorded; `changed`: it is, but changed after the journal was written).
 struct EntryStep {
     FilePlace file, temporary, kept;
+    Seen fileSeen, temporarySeen, keptSeen;
+    uint64_t most = 0;   // the most bytes of its files a look reads
     bool temporaryToFile = false, keptToFile = false, removeFile = false, removeTemporary = false, removeKept = false;
     std::string refusal;
+    bool changed = false;
 };
 }  // namespace IOStreamJournal
 
@@ -90,7 +102,8 @@ bool IsFreshTail(const std::string& tail, std::string_view suffix)
 // unsigned "had" (1: a file stood there when the save began), the "wasSize" and "wasCrc"
 // of that file, and the "inode" and "inodeHigh" (its low and high 32 bits) of the file the
 // new bytes were written to (0 before they were: a file of the same bytes that a user put
-// there is not the set's). Journals of the earlier layouts (no "layout"; no inode) are refused.
+// there is not the set's). The earlier layouts are read too: the first has no "layout" and
+// its entries only their three names; the second has no "inode" and "inodeHigh".
 enum JournalState : uint32_t { kJournalWriting = 0, kJournalCommitted = 1, kJournalUndoing = 2 };
 constexpr uint32_t kJournalLayout = 3;
 constexpr uint32_t kMaxJournalFiles = 16384;
@@ -98,13 +111,16 @@ constexpr size_t kMaxJournalBytes = size_t{16} << 20;
 
 using IOStreamJournal::SetFile;
 
-void StreamJournal(IOStream& stream, uint32_t& state, std::vector<SetFile>& entries)
+void StreamJournal(IOStream& stream, uint32_t& layout, uint32_t& state, std::vector<SetFile>& entries)
 {
     stream.BeginBlock();
-    uint32_t layout = kJournalLayout;
-    stream.StreamUInt32("layout", layout);
-    if (layout != kJournalLayout)
-        stream.Refuse("holds the unknown layout " + std::to_string(layout));
+    if (stream.IsReading() && !stream.Failed() && stream.IsNextKey("state")) {
+        layout = 1;
+    } else {
+        stream.StreamUInt32("layout", layout);
+        if (layout != 2 && layout != kJournalLayout)
+            stream.Refuse("holds the unknown layout " + std::to_string(layout));
+    }
     stream.StreamUInt32("state", state);
     uint32_t count = static_cast<uint32_t>(entries.size());
     stream.StreamUInt32("files", count);
@@ -115,19 +131,27 @@ void StreamJournal(IOStream& stream, uint32_t& state, std::vector<SetFile>& entr
         stream.StreamString("file", entry.file);
         stream.StreamString("temporary", entry.temporary);
         stream.StreamString("kept", entry.kept);
-        stream.StreamUInt32("size", entry.now.size);
-        stream.StreamUInt32("crc", entry.now.crc);
-        stream.StreamUInt32("had", entry.had);
-        stream.StreamUInt32("wasSize", entry.was.size);
-        stream.StreamUInt32("wasCrc", entry.was.crc);
-        uint32_t low = static_cast<uint32_t>(entry.inode), high = static_cast<uint32_t>(entry.inode >> 32);
-        stream.StreamUInt32("inode", low);
-        stream.StreamUInt32("inodeHigh", high);
-        entry.inode = uint64_t{high} << 32 | low;
+        // The first layout kept aside only a file that stood there.
+        if (layout == 1)
+            entry.had = !entry.kept.empty();
+        if (layout >= 2) {
+            stream.StreamUInt32("size", entry.now.size);
+            stream.StreamUInt32("crc", entry.now.crc);
+            stream.StreamUInt32("had", entry.had);
+            stream.StreamUInt32("wasSize", entry.was.size);
+            stream.StreamUInt32("wasCrc", entry.was.crc);
+        }
+        if (layout >= kJournalLayout) {
+            uint32_t low = static_cast<uint32_t>(entry.inode), high = static_cast<uint32_t>(entry.inode >> 32);
+            stream.StreamUInt32("inode", low);
+            stream.StreamUInt32("inodeHigh", high);
+            entry.inode = uint64_t{high} << 32 | low;
+        }
         if (stream.Failed())
             return;
     }
-    stream.EndBlock();
+    if (!stream.Failed())
+        stream.EndBlock();
 }
 
 // Why a journal's entry is none its set wrote, naming the name it refuses: its file steps up
@@ -154,35 +178,27 @@ std::string ForeignEntry(const std::string& stem, const SetFile& entry, IOStream
 
 // The bytes of the journal at `place`, read without following a link: empty when read,
 // else why not; empty and `absent` when there is none.
-std::string ReadJournalBytes(const FilePlace& place, std::string& bytes, bool& absent)
+std::string ReadJournalBytes(const FilePlace& place, std::string& bytes, bool& absent, FileMark* mark = nullptr)
 {
-    const std::string why = ReadAt(place, bytes, kMaxJournalBytes, absent);
+    const std::string why = ReadAt(place, bytes, kMaxJournalBytes, absent, mark);
     return why == "is a link" ? why + " (a journal is read only where its save lies)" : why;
 }
 
-// Reads the journal at `place`: empty when it reads, is of this layout, holds a state a
-// journal has and names only the set's files (`own`), each once, else why not; empty and
-// `absent` when there is none.
+// Reads the journal at `place`, its bytes into `bytes` and the mark of the file read: empty when it reads, is of a
+// layout a journal has, holds a state a journal has and names only the set's files (`own`),
+// each once, else why not; empty and `absent` when there is none.
 std::string ReadJournal(const FilePlace& place, const std::string& stem, IOStreamWrite::OwnFile own,
-                        uint32_t& state, std::vector<SetFile>& entries, bool& absent)
+                        uint32_t& layout, uint32_t& state, std::vector<SetFile>& entries, bool& absent,
+                        std::string& bytes, FileMark& mark)
 {
-    std::string bytes;
-    std::string why = ReadJournalBytes(place, bytes, absent);
+    std::string why = ReadJournalBytes(place, bytes, absent, &mark);
     if (!why.empty() || absent)
         return why;
     const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
     if (why = IOStreamRead::CheckForm({data, bytes.size()}); why.empty()) {
         IOStreamRead stream(data, bytes.size());
-        stream.BeginBlock();
-        if (!stream.Failed() && stream.IsNextKey("state"))
-            return "is of an earlier layout, which does not bind its entries to their files";
-        uint32_t layout = 0;
-        stream.StreamUInt32("layout", layout);
-        if (!stream.Failed() && layout == 2)
-            return "is of an earlier layout, which does not bind its new files to the files its save wrote";
-        IOStreamRead again(data, bytes.size());
-        StreamJournal(again, state, entries);
-        why = again.GetError();
+        StreamJournal(stream, layout, state, entries);
+        why = stream.GetError();
     }
     if (!why.empty())
         return "does not read (" + why + ")";
@@ -206,22 +222,35 @@ std::string ReadJournal(const FilePlace& place, const std::string& stem, IOStrea
 }
 
 using IOStreamJournal::EntryStep;
+using IOStreamJournal::Seen;
 
 // What stands at each of the entry's places, and the step that completes it in `state`: a
 // journal touches a file only when its size and CRC are the ones it recorded for it (the new
 // bytes for a temporary or a new file, the file that stood there for a kept or removed one),
-// and before the record of the renames a temporary cut short.
-EntryStep PlanEntry(uint32_t state, const SetFile& e, EntryStep step)
+// and before the record of the renames a temporary cut short. A new file is the set's only
+// in the inode its bytes were written to; a journal of the second layout recorded none, so it
+// binds a new file by its bytes alone, which serves only to complete it forwards. A file is
+// removed only when it changed no later than the journal (`journalChanged`) was written: the
+// set's own changed before, and one changed since is not shown to be the set's.
+EntryStep PlanEntry(uint32_t layout, uint32_t state, int64_t journalChanged, const SetFile& e, EntryStep step)
 {
-    FilePrint file, temporary, kept;
-    uint64_t fileInode = 0, temporaryInode = 0;
-    const uint64_t most = std::max(e.now.size, e.was.size);
-    const int fileKind = LookAt(step.file, file, most, &fileInode);
-    const int temporaryKind = e.temporary.empty() ? 0 : LookAt(step.temporary, temporary, most, &temporaryInode);
-    const int keptKind = e.kept.empty() ? 0 : LookAt(step.kept, kept, most);
+    step.most = std::max(e.now.size, e.was.size);
+    const auto look = [&](const FilePlace& place, Seen& seen) {
+        seen.kind = LookAt(place, seen.print, step.most, &seen.mark);
+        return seen.kind;
+    };
+    const int fileKind = look(step.file, step.fileSeen);
+    const int temporaryKind = e.temporary.empty() ? 0 : look(step.temporary, step.temporarySeen);
+    const int keptKind = e.kept.empty() ? 0 : look(step.kept, step.keptSeen);
+    const FilePrint& file = step.fileSeen.print;
+    const FilePrint& temporary = step.temporarySeen.print;
+    const FilePrint& kept = step.keptSeen.print;
+    const auto written = [&](const Seen& seen) {
+        return layout < kJournalLayout || (e.inode != 0 && seen.mark.inode == e.inode);
+    };
     // The new bytes are the set's only in the file they were written to: a copy of them a
     // user put there is not.
-    const bool fileIsNew = fileKind == 1 && file == e.now && !e.temporary.empty() && e.inode != 0 && fileInode == e.inode;
+    const bool fileIsNew = fileKind == 1 && file == e.now && !e.temporary.empty() && written(step.fileSeen);
     const bool fileWas = fileKind == 0 || (fileKind == 1 && e.had && file == e.was);
     const auto refuse = [&](const FilePlace& place) {
         step.refusal = place.path;
@@ -230,7 +259,7 @@ EntryStep PlanEntry(uint32_t state, const SetFile& e, EntryStep step)
     if (keptKind != 0 && !(keptKind == 1 && kept == e.was))
         return refuse(step.kept);
     step.removeKept = keptKind == 1;
-    const bool temporaryIsNew = temporaryKind == 1 && temporary == e.now && e.inode != 0 && temporaryInode == e.inode;
+    const bool temporaryIsNew = temporaryKind == 1 && temporary == e.now && written(step.temporarySeen);
     if (state == kJournalWriting) {
         if (temporaryKind != 0 && !(temporaryKind == 1 && temporary.size <= e.now.size))
             return refuse(step.temporary);
@@ -255,25 +284,43 @@ EntryStep PlanEntry(uint32_t state, const SetFile& e, EntryStep step)
             return refuse(step.file);
         step.removeFile = !e.had && temporaryKind == 0 && fileIsNew;
     }
+    if (step.removeFile && step.fileSeen.mark.changed > journalChanged) {
+        step.changed = true;
+        return refuse(step.file);
+    }
     return step;
 }
 
-// Does a planned step; empty when done, else why not.
-std::string ApplyStep(const EntryStep& step)
+// Does a planned entry's steps, each only while its places hold what the plan saw there:
+// empty when done, else why not (a place changed, or a step failed), and what is left of
+// the journal is left for the next completion.
+std::string ApplyEntry(const EntryStep& step)
 {
+    // A temporary or kept place the entry does not name is its file's own: nothing was seen there.
+    const std::tuple<const FilePlace*, const Seen*, bool> places[] = {
+        {&step.file, &step.fileSeen, true},
+        {&step.temporary, &step.temporarySeen, step.temporary.name != step.file.name},
+        {&step.kept, &step.keptSeen, step.kept.name != step.file.name}};
+    for (const auto& [place, seen, named] : places) {
+        Seen now;
+        if (named)
+            now.kind = LookAt(*place, now.print, step.most, &now.mark);
+        if (now != *seen)
+            return Quoted(place->path) + " changed after the completion was planned: it stops there";
+    }
     if (step.temporaryToFile && ::renameat(step.temporary.folder, step.temporary.name.c_str(), step.file.folder,
                                            step.file.name.c_str()) != 0)
         return SystemError("renaming to", step.file.path);
     if (step.keptToFile &&
         ::renameat(step.kept.folder, step.kept.name.c_str(), step.file.folder, step.file.name.c_str()) != 0)
         return SystemError("putting back", step.file.path);
-    if (step.removeFile)
-        ::unlinkat(step.file.folder, step.file.name.c_str(), 0);
-    if (step.removeTemporary)
-        ::unlinkat(step.temporary.folder, step.temporary.name.c_str(), 0);
+    if (step.removeFile && ::unlinkat(step.file.folder, step.file.name.c_str(), 0) != 0)
+        return SystemError("removing", step.file.path);
+    if (step.removeTemporary && ::unlinkat(step.temporary.folder, step.temporary.name.c_str(), 0) != 0)
+        return SystemError("removing", step.temporary.path);
     // A kept file renamed back is gone; one that was a link of the file there goes.
-    if (step.removeKept)
-        ::unlinkat(step.kept.folder, step.kept.name.c_str(), 0);
+    if (step.removeKept && !step.keptToFile && ::unlinkat(step.kept.folder, step.kept.name.c_str(), 0) != 0)
+        return SystemError("removing", step.kept.path);
     return {};
 }
 
@@ -287,13 +334,78 @@ bool StartsAsJournal(const std::string& bytes)
     return std::memcmp(bytes.data(), header, std::min(bytes.size(), sizeof header)) == 0;
 }
 
+// What a user does to finish by hand a journal of an earlier layout that is not completed:
+// the renames and removals its save would make of the files of its entries there now, then
+// the journal's removal. At most a few steps are named; the rest are counted.
+std::string HandSteps(SetFolders& folders, const std::string& stem, uint32_t state,
+                      const std::vector<SetFile>& entries, const FilePlace& journal)
+{
+    constexpr size_t kMaxNamed = 8;
+    std::vector<std::string> steps;
+    for (const SetFile& e : entries) {
+        FilePlace file;
+        std::string why;
+        if (!folders.Find(e.file, file, why))
+            continue;
+        const std::string shown = Quoted(stem + EscapedExcerpt(e.file));
+        // The path of the file with `tail` after it when one stands there, else empty.
+        const auto there = [&](const std::string& tail) {
+            FilePlace place = file;
+            place.name += tail;
+            FilePrint print;
+            return LookAt(place, print, 0) == 1 ? Quoted(stem + EscapedExcerpt(e.file + tail)) : std::string();
+        };
+        const std::string temporary = e.temporary.empty() ? std::string() : there(e.temporary);
+        const std::string kept = e.kept.empty() ? std::string() : there(e.kept);
+        const bool fileThere = !there("").empty();
+        if (state == kJournalCommitted) {
+            if (e.temporary.empty() && fileThere)
+                steps.push_back("remove " + shown);
+            if (!temporary.empty())
+                steps.push_back("rename " + temporary + " to " + shown);
+        } else if (state == kJournalUndoing && !kept.empty()) {
+            steps.push_back("rename " + kept + " to " + shown);
+        } else if (state == kJournalUndoing && !e.temporary.empty() && e.kept.empty() && temporary.empty() &&
+                   fileThere) {
+            steps.push_back("remove " + shown + " if its save wrote it (none stood there before)");
+        }
+        if (!temporary.empty() && state != kJournalCommitted)
+            steps.push_back("remove " + temporary);
+        if (!kept.empty() && state != kJournalUndoing)
+            steps.push_back("remove " + kept);
+    }
+    std::string text;
+    for (size_t i = 0; i < steps.size() && i < kMaxNamed; ++i)
+        text += steps[i] + ", ";
+    if (steps.size() > kMaxNamed)
+        text += "and " + CountedWord(steps.size() - kMaxNamed, "step") + " more of the kind, ";
+    return text + (text.empty() ? "remove " : "then remove ") + Quoted(journal.path);
+}
+
+// Why a journal of an earlier layout (`layout`) in `state` is not completed; empty when it
+// is completed as this build's are. The second layout is completed forwards, and before its
+// renames were recorded: either way it puts in place only files of the size and CRC-32 it
+// recorded, or removes only what stood there before its save. Its undo would remove new
+// files bound by their bytes alone, and the first layout recorded no file's size or CRC-32.
+std::string EarlierLayout(uint32_t layout, uint32_t state)
+{
+    if (layout == 1)
+        return "is of the first layout, which records no file's size or CRC-32, so it cannot show any file to be "
+               "its save's: it is not completed";
+    if (layout == 2 && state == kJournalUndoing)
+        return "is of an earlier layout, which does not bind its new files to the files its save wrote, and it puts "
+               "back the save before it, removing new files: it is not completed";
+    return {};
+}
+
 }  // namespace
 
-// The plan: the folders it was read in, the journal's place, and each entry's step by its
-// file's name after the stem.
+// The plan: the folders it was read in, the journal's place and what stood there, and each
+// entry's step by its file's name after the stem.
 struct JournalPlan::Steps {
     SetFolders* folders = nullptr;
     FilePlace journal;
+    Seen journalSeen, temporarySeen;
     bool there = false;              // a journal is there
     bool dropTemporary = false;      // and its own temporary, which goes
     std::vector<std::pair<std::string, EntryStep>> entries;
@@ -322,16 +434,20 @@ std::string JournalPlan::Read(SetFolders& folders, const std::string& stem, IOSt
     temporary.name += ".tmp", temporary.path += ".tmp";
     std::string bytes;
     bool absent = false;
-    const std::string unread = ReadJournalBytes(temporary, bytes, absent);
+    Seen& temporarySeen = m_steps->temporarySeen;
+    const std::string unread = ReadJournalBytes(temporary, bytes, absent, &temporarySeen.mark);
     if (!absent && (!unread.empty() || !StartsAsJournal(bytes))) {
         const std::string kind = KindAt(temporary);
         return Quoted(temporary.path) + " is there, and it is " + (kind.empty() ? "no journal" : kind) +
                " (a save writes its journal there first): move it away";
     }
     m_steps->dropTemporary = !absent;
-    uint32_t state = 0;
+    if (!absent)
+        temporarySeen.kind = 1, temporarySeen.print = PrintOf(bytes.data(), bytes.size());
+    uint32_t layout = kJournalLayout, state = 0;
     std::vector<SetFile> entries;
-    why = ReadJournal(journal, stem, own, state, entries, absent);
+    Seen& journalSeen = m_steps->journalSeen;
+    why = ReadJournal(journal, stem, own, layout, state, entries, absent, bytes, journalSeen.mark);
     if (absent)
         return {};
     m_steps->there = true;
@@ -341,6 +457,10 @@ std::string JournalPlan::Read(SetFolders& folders, const std::string& stem, IOSt
     };
     if (!why.empty())
         return refuse(Quoted(journal.path) + " " + why);
+    if (const std::string earlier = EarlierLayout(layout, state); !earlier.empty())
+        return refuse(Quoted(journal.path) + " " + earlier + "; to finish it by hand, " +
+                      HandSteps(folders, stem, state, entries, journal));
+    journalSeen.kind = 1, journalSeen.print = PrintOf(bytes.data(), bytes.size());
     for (const SetFile& entry : entries) {
         EntryStep step;
         if (!folders.Find(entry.file, step.file, why))
@@ -348,7 +468,11 @@ std::string JournalPlan::Read(SetFolders& folders, const std::string& stem, IOSt
         step.temporary = step.kept = step.file;
         step.temporary.name += entry.temporary, step.temporary.path += entry.temporary;
         step.kept.name += entry.kept, step.kept.path += entry.kept;
-        step = PlanEntry(state, entry, std::move(step));
+        step = PlanEntry(layout, state, journalSeen.mark.changed, entry, std::move(step));
+        if (step.changed)
+            return refuse(Quoted(journal.path) + " would remove " + Quoted(step.refusal) +
+                          ", which changed after the journal was written, so it is not shown to be its save's: "
+                          "it is not completed");
         if (!step.refusal.empty())
             return refuse(Quoted(journal.path) + " does not match the files there (" + Quoted(step.refusal) +
                           " is not the file its save recorded): it is not completed");
@@ -384,13 +508,24 @@ std::string JournalPlan::Apply()
     if (!Unfinished())
         return {};
     for (const auto& [file, step] : plan.entries)
-        if (std::string failed = ApplyStep(step); !failed.empty())
-            return failed;
+        if (std::string failed = ApplyEntry(step); !failed.empty())
+            return failed + ", and " + Quoted(plan.journal.path) + " stays";
     plan.folders->SyncAll();
-    if (plan.there)
-        ::unlinkat(plan.journal.folder, plan.journal.name.c_str(), 0);
-    if (plan.dropTemporary)
-        ::unlinkat(plan.journal.folder, (plan.journal.name + ".tmp").c_str(), 0);
+    // The journal and its temporary go only while they are the ones read.
+    FilePlace temporary = plan.journal;
+    temporary.name += ".tmp", temporary.path += ".tmp";
+    const std::tuple<const FilePlace*, const Seen*, bool> drops[] = {
+        {&plan.journal, &plan.journalSeen, plan.there}, {&temporary, &plan.temporarySeen, plan.dropTemporary}};
+    for (const auto& [place, seen, drop] : drops) {
+        if (!drop)
+            continue;
+        Seen now;
+        now.kind = LookAt(*place, now.print, kMaxJournalBytes, &now.mark);
+        if (now != *seen)
+            return Quoted(place->path) + " changed after the completion was planned: it stays";
+        if (::unlinkat(place->folder, place->name.c_str(), 0) != 0)
+            return SystemError("removing", place->path);
+    }
     plan.folders->SyncAll();
     plan.there = plan.dropTemporary = false;
     plan.entries.clear();
@@ -662,6 +797,12 @@ struct IOStreamWrite::SetJournal {
             if (set.Ok())
                 BindRemoved(file.substr(stem.size()));
     }
+    // Fails the set when a folder it holds open is no longer the one its name gives.
+    void CheckHeld()
+    {
+        if (std::string why; set.Ok() && !folders.StillHeld(why))
+            set.Fail(nullptr, why);
+    }
     // Finds a new file's place (making its folders) and records its prints.
     void Bind(IOStreamWrite& file, const std::string& suffix, const std::string& tail, std::string& backup)
     {
@@ -670,7 +811,7 @@ struct IOStreamWrite::SetJournal {
         if (!folders.Find(suffix, place, why, true))
             return set.Fail(&file, why);
         file.m_folder = place.folder, file.m_name = place.name;
-        SetFile entry{suffix, tail, {}, PrintOf(file.m_bytes.data(), file.m_size), 0, {}};
+        SetFile entry{suffix, tail, {}, PrintOf(file.m_bytes.data(), file.m_size), 0, {}, 0};
         if (const int kind = LookAt(place, entry.was, IOStreamFormat::kMaxSize); kind < 0)
             return set.Fail(&file, Quoted(file.m_path) + (IsFolder(place) ? " is a folder" : " is not a regular file"));
         else if (kind > 0 && entry.was.size > IOStreamFormat::kMaxSize)
@@ -684,7 +825,7 @@ struct IOStreamWrite::SetJournal {
     {
         FilePlace place;
         std::string why;
-        SetFile entry{suffix, {}, {}, {}, 1, {}};
+        SetFile entry{suffix, {}, {}, {}, 1, {}, 0};
         if (!folders.Find(suffix, place, why) || LookAt(place, entry.was, IOStreamFormat::kMaxSize) != 1 ||
             entry.was.size > IOStreamFormat::kMaxSize)
             return;
@@ -704,11 +845,17 @@ struct IOStreamWrite::SetJournal {
         if (!folders.Find(".commit", place, why))
             return why;
         IOStreamWrite journal(place.path);
-        StreamJournal(journal, state, entries);
+        uint32_t layout = kJournalLayout;
+        StreamJournal(journal, layout, state, entries);
         journal.End();
         journal.m_folder = place.folder, journal.m_name = place.name;
-        if (!journal.Failed() && journal.WriteTemporary(place.name + ".tmp") && journal.RenameTemporary())
+        FileMark mark;
+        FilePrint print;
+        if (!journal.Failed() && journal.WriteTemporary(place.name + ".tmp") &&
+            LookAt({place.folder, journal.m_temporary, {}}, print, 0, &mark) == 1 && journal.RenameTemporary()) {
             folders.SyncAll();
+            written = mark.inode;
+        }
         journal.RemoveTemporary();
         placed = placed || !journal.Failed();
         return journal.Failed() ? journal.GetError() : std::string();
@@ -764,6 +911,13 @@ struct IOStreamWrite::SetJournal {
             ::unlinkat(journal.folder, journal.name.c_str(), 0) != 0)
             gEngine->Log(LOG_ERROR, "IOStreamWrite (%s): %s", journal.path.c_str(),
                          SystemError("removing", journal.path).c_str());
+        // The journal left is told to the writers only while it is the one this set wrote.
+        FilePrint print;
+        FileMark mark;
+        if (placed && keep && folders.Find(".commit", journal, why) && LookAt(journal, print, 0, &mark) == 1 &&
+            mark.inode == written)
+            for (IOStreamWrite* file : set.files)
+                file->m_leftJournal = true;
         if (!keep && !set.Ok())
             folders.RemoveMade();
         folders.SyncAll();
@@ -789,6 +943,7 @@ struct IOStreamWrite::SetJournal {
     std::vector<SetFile> entries;
     std::vector<FilePlace> removedPlaces;
     bool placed = false;      // a journal is in place
+    uint64_t written = 0;     // the inode of the journal last put in place
     bool committed = false;   // it records the renames
 };
 
@@ -816,6 +971,8 @@ bool IOStreamWrite::CloseJournaled(std::span<IOStreamWrite* const> writers, cons
     set.WriteTemporaries();
     // The moment the set changes: the temporary files' names are durable, then the record of
     // the renames to come.
+    // A folder the set holds that its name no longer gives would receive the set elsewhere.
+    journal.CheckHeld();
     if (set.Ok()) {
         journal.folders.SyncAll();
         journal.BindWritten();

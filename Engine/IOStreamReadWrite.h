@@ -161,11 +161,13 @@ public:
     // before back. A process ended midway leaves the journal: FinishTogether completes it.
     // When a file cannot be put back either, the journal stays with the files it names, for
     // FinishTogether to complete the set: the old one once the put-back was recorded, else
-    // the new one.
+    // the new one. LeftJournal then tells each writer of the set so.
     static bool CloseTogether(std::span<IOStreamWrite* const> writers, const std::string& stem,
                               std::span<const std::string> removed, OwnFile own);
     // The same within `folders`, the stem's folders that the caller opened and keeps: the
-    // caller has decided what a journal left there is, so one there now refuses the set.
+    // caller has decided what a journal left there is, so one there now refuses the set. So
+    // does a folder the caller's `folders` hold under the stem's folder that its name no
+    // longer gives (moved away, or replaced): the set writes nothing there.
     static bool CloseTogether(std::span<IOStreamWrite* const> writers, SetFolders& folders, const std::string& stem,
                               std::span<const std::string> removed, OwnFile own);
     // Completes what a CloseTogether through the journal of `stem` left when its process
@@ -175,19 +177,27 @@ public:
     // only as a file of the stem's folder (never through a link). One rule binds it: it
     // renames, replaces or removes a file only when that file's size and CRC-32 are the ones
     // the journal recorded for it (before the record of the renames, a temporary file no
-    // longer than its bytes, which its process may have cut short); a journal any of whose
-    // files is not is refused whole, before anything is touched. Then no temporary file of
-    // the set and no journal is left. Nothing when there is no journal. Empty when done,
-    // else why not (CheckJournal's refusal, a rename fails), and the journal stays.
+    // longer than its bytes, which its process may have cut short), and removes one only
+    // when it changed no later than the journal was written. A journal any of whose files is
+    // not so is refused whole, before anything is touched. Each step is done only while its
+    // files are as the plan saw them; a step that fails, or a file changed since, stops it.
+    // Then no temporary file of the set and no journal is left. Nothing when there is no
+    // journal. Empty when done, else why not (CheckJournal's refusal, a changed file, a step
+    // that fails), and the journal stays.
     static std::string FinishTogether(const std::string& stem, OwnFile own);
     // Why the journal of `stem` cannot be completed, read without touching a file: it is a
-    // link, does not read, is of the first layout (which bound no file), holds an unknown
-    // state, names a file `own` does not take as the set's (or a temporary file not named as
-    // the set names its own, or a file twice), or names a file on disk that is not the one it
-    // recorded ("... does not match the files there ("FILE" is not the file its save
-    // recorded): it is not completed"). Empty when it can be, or when there is none.
+    // link, does not read, is of the first layout (which bound no file), is of the second
+    // and puts its save's files back, holds an unknown state, names a file `own` does not
+    // take as the set's (or a temporary file not named as the set names its own, or a file
+    // twice), or names a file on disk that is not the one it recorded ("... does not match
+    // the files there ("FILE" is not the file its save recorded): it is not completed"). A
+    // journal of an earlier layout refused says how to finish it by hand. Empty when it can
+    // be completed, or when there is none.
     static std::string CheckJournal(const std::string& stem, OwnFile own);
     static std::string JournalPath(const std::string& stem);
+    // Whether the set this writer was closed with failed and left the journal it wrote itself
+    // there, for the next FinishTogether to complete (a journal another put there is not).
+    bool LeftJournal() const { return m_leftJournal; }
     // The bytes written so far, header included.
     std::span<const unsigned char> GetBytes() const { return {m_bytes.data(), m_size}; }
 
@@ -234,6 +244,7 @@ private:
     std::string m_name;                    // and the target's name in it
     std::string m_temporary;               // written and not yet renamed, in that folder
     bool m_movedAside = false;             // KeepPrevious renamed the target away
+    bool m_leftJournal = false;            // its set left its own journal (LeftJournal)
     int m_depth = 0;
     bool m_closed = false;
 };

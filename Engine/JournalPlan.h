@@ -35,7 +35,11 @@ public:
     int Outcome(const std::string& suffix, FilePlace& from) const;
     // The files the journal names, after the stem.
     std::vector<std::string> Files() const;
-    // Does the plan: empty when done (no journal left, Unfinished() false), else why not.
+    // Does the plan, each entry's steps only while its files stand as Read saw them (size and
+    // CRC-32, inode, change time), and removes the journal only while it is the one read.
+    // Empty when done (no journal left, Unfinished() false). Else why not: a file changed
+    // since, or a rename or removal failed; the steps before it stay done, the journal stays,
+    // and a later Read plans what is left.
     std::string Apply();
 
 private:

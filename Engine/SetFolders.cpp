@@ -82,20 +82,24 @@ bool SetFolders::Find(const std::string& suffix, FilePlace& place, std::string& 
     return true;
 }
 
+int SetFolders::Parent(const std::string& under, std::string& name) const
+{
+    const size_t slash = under.find_last_of('/');
+    name = under.substr(slash == std::string::npos ? 0 : slash + 1);
+    if (slash == std::string::npos)
+        return m_base;
+    const std::string parent = under.substr(0, slash);
+    const auto opened =
+        std::find_if(m_opened.begin(), m_opened.end(), [&](const auto& o) { return o.first == parent; });
+    return opened == m_opened.end() ? -1 : opened->second;
+}
+
 void SetFolders::RemoveMade()
 {
     for (auto made = m_made.rbegin(); made != m_made.rend(); ++made) {
-        const size_t slash = made->find_last_of('/');
-        int folder = m_base;
-        if (slash != std::string::npos) {
-            const std::string parent = made->substr(0, slash);
-            const auto opened =
-                std::find_if(m_opened.begin(), m_opened.end(), [&](const auto& o) { return o.first == parent; });
-            if (opened == m_opened.end())
-                continue;
-            folder = opened->second;
-        }
-        ::unlinkat(folder, made->substr(slash == std::string::npos ? 0 : slash + 1).c_str(), AT_REMOVEDIR);
+        std::string name;
+        if (const int folder = Parent(*made, name); folder >= 0)
+            ::unlinkat(folder, name.c_str(), AT_REMOVEDIR);
     }
     m_made.clear();
 }
@@ -108,12 +112,43 @@ void SetFolders::SyncAll() const
         ::fsync(fd);
 }
 
+bool SetFolders::StillHeld(std::string& why) const
+{
+    const std::string shown = m_stem.substr(0, m_stem.size() - m_leaf.size());
+    for (const auto& [under, fd] : m_opened) {
+        std::string name;
+        const int parent = Parent(under, name);
+        const int again =
+            parent < 0 ? -1 : ::openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        struct stat held, named;
+        const bool same = again >= 0 && ::fstat(fd, &held) == 0 && ::fstat(again, &named) == 0 &&
+                          held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+        if (again >= 0)
+            ::close(again);
+        if (!same) {
+            why = "the folder \"" + shown + under + "\" was moved or replaced since the set's folders were opened";
+            return false;
+        }
+    }
+    return true;
+}
+
+namespace {
+
+FileMark MarkOf(const struct stat& info)
+{
+    return {static_cast<uint64_t>(info.st_dev), static_cast<uint64_t>(info.st_ino),
+            static_cast<int64_t>(info.st_ctim.tv_sec) * 1000000000 + info.st_ctim.tv_nsec};
+}
+
+}  // namespace
+
 FilePrint PrintOf(const void* bytes, size_t size)
 {
     return {static_cast<uint32_t>(std::min<size_t>(size, UINT32_MAX)), Crc32(bytes, size)};
 }
 
-std::string ReadAt(const FilePlace& place, std::string& bytes, size_t limit, bool& absent)
+std::string ReadAt(const FilePlace& place, std::string& bytes, size_t limit, bool& absent, FileMark* mark)
 {
     bytes.clear();
     const int fd = place.folder < 0 ? -1
@@ -127,6 +162,8 @@ std::string ReadAt(const FilePlace& place, std::string& bytes, size_t limit, boo
     struct stat info;
     const std::string why = ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ? "is not a regular file"
                                                                              : ReadOpenFile(fd, bytes, limit);
+    if (mark && why.empty())
+        *mark = MarkOf(info);
     ::close(fd);
     return why;
 }
@@ -146,11 +183,11 @@ std::string KindAt(const FilePlace& place)
     }
 }
 
-int LookAt(const FilePlace& place, FilePrint& print, uint64_t readUpTo, uint64_t* inode)
+int LookAt(const FilePlace& place, FilePrint& print, uint64_t readUpTo, FileMark* mark)
 {
     print = {};
-    if (inode)
-        *inode = 0;
+    if (mark)
+        *mark = {};
     if (place.folder < 0)
         return 0;
     const int fd = ::openat(place.folder, place.name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
@@ -160,8 +197,8 @@ int LookAt(const FilePlace& place, FilePrint& print, uint64_t readUpTo, uint64_t
     int kind = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) ? 1 : -1;
     if (kind == 1)
         print.size = static_cast<uint32_t>(std::min<uint64_t>(static_cast<uint64_t>(info.st_size), UINT32_MAX));
-    if (kind == 1 && inode)
-        *inode = static_cast<uint64_t>(info.st_ino);
+    if (kind == 1 && mark)
+        *mark = MarkOf(info);
     // A file past the bound is told by its size alone; what is read goes no further.
     for (uint64_t left = print.size; kind == 1 && print.size <= readUpTo && left > 0;) {
         unsigned char chunk[65536];

@@ -26,6 +26,16 @@ struct FilePrint {
     bool operator==(const FilePrint&) const = default;
 };
 
+// What tells one file from another of the same bytes: where it lies (its device and inode)
+// and when it last changed (its change time, in nanoseconds), which writing, renaming or
+// linking it moves on and nobody can set back.
+struct FileMark {
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    int64_t changed = 0;
+    bool operator==(const FileMark&) const = default;
+};
+
 class SetFolders {
 public:
     // Opens the folder of `stem` (the part of a path before its last '/', "." without one).
@@ -49,9 +59,18 @@ public:
     void RemoveMade();
     // Makes the renames in every folder opened durable.
     void SyncAll() const;
+    // Whether each folder Find opened under the stem's folder is still the one its name
+    // gives there: opened again by name relative to its parent's handle, without following a
+    // link, it must be the very folder held (same device and inode). False (why) when one was
+    // moved away, replaced, or made a link since.
+    bool StillHeld(std::string& why) const;
     int Base() const { return m_base; }
 
 private:
+    // The handle of the folder that holds `under` (a path under the stem's folder), and its
+    // `name` there: -1 when that folder is not open.
+    int Parent(const std::string& under, std::string& name) const;
+
     int m_base = -1;
     std::string m_stem;
     std::string m_folder;   // the stem's folder, as named
@@ -62,14 +81,15 @@ private:
 };
 
 // What stands at `place`, looked at without following a link: 0 none (or no folder), 1 a regular file
-// (its print in `print`, its inode in `inode` when given; one larger than `readUpTo` bytes is
+// (its print in `print`, its mark in `mark` when given; one larger than `readUpTo` bytes is
 // not read: its size alone, with crc 0), -1 anything else (a folder, a link, a device) or an
 // error.
-int LookAt(const FilePlace& place, FilePrint& print, uint64_t readUpTo, uint64_t* inode = nullptr);
+int LookAt(const FilePlace& place, FilePrint& print, uint64_t readUpTo, FileMark* mark = nullptr);
 // Reads the regular file at `place`, never through a link, into `bytes`, at most `limit` of
-// them: empty when read; empty and `absent` when nothing is there (or no folder); else why
-// not: "is a link", "is not a regular file", "cannot be read (REASON)", or ReadOpenFile's.
-std::string ReadAt(const FilePlace& place, std::string& bytes, size_t limit, bool& absent);
+// them, and the mark of the file read into `mark` when given: empty when read; empty and
+// `absent` when nothing is there (or no folder); else why not: "is a link", "is not a regular
+// file", "cannot be read (REASON)", or ReadOpenFile's.
+std::string ReadAt(const FilePlace& place, std::string& bytes, size_t limit, bool& absent, FileMark* mark = nullptr);
 // What stands at `place` that is no regular file, in words: "a link", "a folder", "a FIFO",
 // "a socket", "a device"; empty when nothing or a regular file does (or it cannot be looked at).
 std::string KindAt(const FilePlace& place);

@@ -79,13 +79,17 @@ struct Entry {
     uint32_t size = 0, crc = 0, had = 0, wasSize = 0, wasCrc = 0;
 };
 
-// The journal's entries as its layout gives them; empty when it does not read.
+// The journal's entries as its layout gives them (the second's have no inodes); empty when it
+// does not read, or is of the first layout, which records no file's bytes and so may change
+// none.
 std::vector<Entry> Entries(const uint8_t* data, size_t size, uint32_t& state)
 {
     IOStreamRead in(data, size);
     std::vector<Entry> entries;
     uint32_t layout = 0, count = 0;
     in.BeginBlock();
+    if (in.Failed() || in.IsNextKey("state"))
+        return {};
     in.StreamUInt32("layout", layout), in.StreamUInt32("state", state), in.StreamUInt32("files", count);
     for (uint32_t i = 0; i < count && !in.Failed() && i < 16384; ++i) {
         Entry& e = entries.emplace_back();
@@ -93,7 +97,8 @@ std::vector<Entry> Entries(const uint8_t* data, size_t size, uint32_t& state)
         in.StreamUInt32("size", e.size), in.StreamUInt32("crc", e.crc), in.StreamUInt32("had", e.had);
         in.StreamUInt32("wasSize", e.wasSize), in.StreamUInt32("wasCrc", e.wasCrc);
         uint32_t inode = 0;
-        in.StreamUInt32("inode", inode), in.StreamUInt32("inodeHigh", inode);
+        if (layout != 2)
+            in.StreamUInt32("inode", inode), in.StreamUInt32("inodeHigh", inode);
     }
     return in.Failed() ? std::vector<Entry>() : entries;
 }

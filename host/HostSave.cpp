@@ -159,7 +159,7 @@ bool HostSaveParts::Commit()
             writer->Refuse(refusal);
     const bool written = IOStreamWrite::CloseTogether(writers, save->Folders(), m_path, removed, IsOwnFile);
     // A save that could not be put back keeps its journal for the next run to complete.
-    m_unfinished = !written && refusal.empty() && save->JournalThere();
+    m_unfinished = !written && refusal.empty() && idFile.LeftJournal();
     if (alone)
         alone->Release();
     if (written)

@@ -17,6 +17,8 @@
 #include "Engine/Crc32.h"
 #include "Engine/Engine.h"
 #include "Engine/IOStreamReadWrite.h"
+#include "Engine/JournalPlan.h"
+#include "Engine/SetFolders.h"
 #include "Engine/TriggerToken.h"
 
 using namespace GAME;
@@ -112,12 +114,14 @@ size_t Find(const Bytes& bytes, const std::string& key)
     return static_cast<size_t>(at - bytes.begin()) + key.size();
 }
 
-// Writes a journal of the set of `stem` in `state`. Each entry: its file, temporary and kept
-// tails, and the text its new bytes and the file it replaces hold ("" for none).
-void WriteJournal(const std::string& stem, uint32_t state, const std::vector<std::array<std::string, 5>>& files)
+// Writes a journal of the set of `stem` in `state`, of `layout` (2: with no inodes). Each
+// entry: its file, temporary and kept tails, and the text its new bytes and the file it
+// replaces hold ("" for none).
+void WriteJournal(const std::string& stem, uint32_t state, const std::vector<std::array<std::string, 5>>& files,
+                  uint32_t layout = 3)
 {
     IOStreamWrite out(IOStreamWrite::JournalPath(stem));
-    uint32_t layout = 3, count = static_cast<uint32_t>(files.size());
+    uint32_t count = static_cast<uint32_t>(files.size());
     out.BeginBlock();
     out.StreamUInt32("layout", layout), out.StreamUInt32("state", state), out.StreamUInt32("files", count);
     for (auto file : files) {
@@ -137,7 +141,8 @@ void WriteJournal(const std::string& stem, uint32_t state, const std::vector<std
                 S_ISREG(info.st_mode))
                 inode = static_cast<uint32_t>(info.st_ino), high = static_cast<uint32_t>(info.st_ino >> 32);
         }
-        out.StreamUInt32("inode", inode), out.StreamUInt32("inodeHigh", high);
+        if (layout == 3)
+            out.StreamUInt32("inode", inode), out.StreamUInt32("inodeHigh", high);
     }
     out.EndBlock();
     ASSERT_TRUE(out.Close());
@@ -173,15 +178,21 @@ bool Own(const std::string&, const std::string& name, bool removed)
     return !name.ends_with(".tmp") && (!removed || name.starts_with(".quests/"));
 }
 
+// A scratch folder holding the folder `save` of the set of `hero`, whose journal is `journal`.
 struct Scratch {
     Scratch()
     {
         std::string made = testing::TempDir() + "savejournalXXXXXX";
         EXPECT_NE(nullptr, ::mkdtemp(made.data()));
         root = made;
+        save = root / "save";
+        fs::create_directory(save);
+        hero = (save / "hero").string();
+        journal = IOStreamWrite::JournalPath(hero);
     }
     ~Scratch() { fs::remove_all(root); }
-    fs::path root;
+    fs::path root, save;
+    std::string hero, journal;
 };
 
 }  // namespace
@@ -519,7 +530,9 @@ TEST(SaveJournalTest, AJournalTouchesOnlyTheFilesItRecorded)
         out.EndBlock();
         ASSERT_TRUE(out.Close());
     }
-    refused("is of an earlier layout, which does not bind its entries to their files");
+    refused("is of the first layout, which records no file's size or CRC-32, so it cannot show any file to be its "
+            "save's: it is not completed; to finish it by hand, remove \"" + hero +
+            "\" if its save wrote it (none stood there before), then remove \"" + journal + "\"");
     // A link to a journal of another folder, which would complete there.
     WriteJournal((elsewhere / "hero").string(), 2, {{"", ".3.6.tmp", "", "character", ""}});
     fs::remove(journal);
@@ -576,4 +589,116 @@ TEST(SaveJournalTest, AFolderExchangedWithALinkIsNeverWrittenThrough)
     ::close(quests);
     EXPECT_EQ(theirs, Snapshot(other));
     EXPECT_GT(saved + finished, 0);
+}
+
+// A completion is done only as planned, and removes only what it can show to be its save's:
+// bytes put at a file after the plan stop it there, and a new file restored in place after
+// its journal was written is refused rather than removed as the save's.
+TEST(SaveJournalTest, ACompletionIsDoneOnlyAsPlanned)
+{
+    Scratch scratch;
+    const fs::path& save = scratch.save;
+    const std::string &hero = scratch.hero, &journal = scratch.journal;
+    LogCapture log;
+    Put(hero + ".tokens", "old"), Put(hero + ".tokens.5.1.tmp", "new");
+    WriteJournal(hero, 1, {{".tokens", ".5.1.tmp", "", "new", "old"}});
+    SetFolders folders(hero);
+    JournalPlan plan;
+    ASSERT_EQ("", plan.Read(folders, hero, Own));
+    Put(hero + ".tokens", "mine");
+    EXPECT_EQ("\"" + hero + ".tokens\" changed after the completion was planned: it stops there, and \"" + journal +
+                  "\" stays",
+              plan.Apply());
+    EXPECT_EQ((std::map<std::string, std::string>{{"hero.commit", TextOf(journal)},
+                                                  {"hero.tokens", "mine"},
+                                                  {"hero.tokens.5.1.tmp", "new"}}),
+              Snapshot(save));
+    // A first save's undo: its new character goes, unless it was written again since.
+    fs::remove(hero + ".tokens"), fs::remove(hero + ".tokens.5.1.tmp");
+    Put(hero, "new");
+    WriteJournal(hero, 2, {{"", ".5.2.tmp", "", "new", ""}});
+    const auto changed = [](const std::string& path) {
+        struct stat info {};
+        ::lstat(path.c_str(), &info);
+        return std::pair(info.st_ctim.tv_sec, info.st_ctim.tv_nsec);
+    };
+    // Restored in place, the same bytes in the same inode, once the clock is past the journal's.
+    do
+        Put(hero, "new");
+    while (changed(hero) <= changed(journal));
+    EXPECT_EQ("\"" + journal + "\" would remove \"" + hero +
+                  "\", which changed after the journal was written, so it is not shown to be its save's: it is not "
+                  "completed",
+              IOStreamWrite::FinishTogether(hero, Own));
+    EXPECT_EQ("new", TextOf(hero));
+}
+
+// Journals an earlier build left: one of the second layout whose renames were recorded is
+// completed forwards, each temporary holding the bytes it recorded; its undo is refused,
+// touching nothing and saying what a user does to finish it.
+TEST(SaveJournalTest, AJournalOfTheSecondLayoutIsCompletedForwardsOnly)
+{
+    Scratch scratch;
+    const fs::path& save = scratch.save;
+    const std::string &hero = scratch.hero, &journal = scratch.journal;
+    LogCapture log;
+    Put(hero, "new"), Put(hero + ".6.1.old.tmp", "old");
+    Put(hero + ".tokens", "old"), Put(hero + ".tokens.6.2.tmp", "new");
+    const std::vector<std::array<std::string, 5>> files = {{"", ".6.3.tmp", ".6.1.old.tmp", "new", "old"},
+                                                           {".tokens", ".6.2.tmp", ".6.4.old.tmp", "new", "old"}};
+    const auto before = Snapshot(save);
+    WriteJournal(hero, 2, files, 2);
+    EXPECT_EQ("\"" + journal +
+                  "\" is of an earlier layout, which does not bind its new files to the files its save wrote, and it "
+                  "puts back the save before it, removing new files: it is not completed; to finish it by hand, "
+                  "rename \"" + hero + ".6.1.old.tmp\" to \"" + hero + "\", remove \"" + hero +
+                  ".tokens.6.2.tmp\", then remove \"" + journal + "\"",
+              IOStreamWrite::FinishTogether(hero, Own));
+    auto after = Snapshot(save);
+    after.erase("hero.commit");
+    EXPECT_EQ(before, after);
+    WriteJournal(hero, 1, files, 2);
+    EXPECT_EQ("", IOStreamWrite::FinishTogether(hero, Own));
+    EXPECT_EQ((std::map<std::string, std::string>{{"hero", "new"}, {"hero.tokens", "new"}}), Snapshot(save));
+}
+
+// A set closed within the folders its caller opened writes nothing once its quest folder was
+// moved away, or replaced by another, since; a quest folder that is a link is refused by a set
+// and a completion alike, whatever the caller's rule says of its files.
+TEST(SaveJournalTest, AQuestFolderIsTheOneHeldSinceTheStart)
+{
+    Scratch scratch;
+    const fs::path& save = scratch.save;
+    const std::string& hero = scratch.hero;
+    fs::create_directory(save / "hero.quests");
+    Put(hero + ".quests/quests.sav", "old");
+    SetFolders folders(hero);
+    FilePlace place;
+    std::string why;
+    ASSERT_TRUE(folders.Find(".quests/quests.sav", place, why));
+    LogCapture log;
+    fs::rename(save / "hero.quests", save / "qbak");
+    const auto close = [&](SetFolders* within) {
+        IOStreamWrite character(hero, "new"), state(hero + ".quests/quests.sav", "new");
+        IOStreamWrite* writers[] = {&character, &state};
+        const bool closed = within ? IOStreamWrite::CloseTogether(writers, *within, hero, {}, Own)
+                                   : IOStreamWrite::CloseTogether(writers, hero, {}, Own);
+        return closed ? std::string("closed") : character.GetError();
+    };
+    const std::string moved = "not written, since the folder \"" + hero +
+                              ".quests\" was moved or replaced since the set's folders were opened";
+    EXPECT_EQ(moved, close(&folders));
+    fs::create_directory(save / "hero.quests");
+    EXPECT_EQ(moved, close(&folders));
+    fs::remove(save / "hero.quests");
+    fs::create_directory_symlink("qbak", save / "hero.quests");
+    EXPECT_NE("closed", close(nullptr));
+    Put(hero + ".quests/quests.sav.7.1.tmp", "new");
+    WriteJournal(hero, 1, {{".quests/quests.sav", ".7.1.tmp", "", "new", "old"}});
+    EXPECT_NE("", IOStreamWrite::FinishTogether(hero, Own));
+    EXPECT_EQ((std::map<std::string, std::string>{{"hero.commit", TextOf(IOStreamWrite::JournalPath(hero))},
+                                                  {"hero.quests", "-> qbak"},
+                                                  {"qbak/quests.sav", "old"},
+                                                  {"qbak/quests.sav.7.1.tmp", "new"}}),
+              Snapshot(save));
 }

@@ -246,5 +246,42 @@ TEST_F(SaveCrashMatrixTest, ASaveWhoseRenamesFailSaysWhatItLeft)
     EXPECT_LT(unfinished, renames);
 }
 
+// A completion whose removal of a part fails (a file the system will not let go, as an
+// immutable one) stops, says so, and keeps its journal; once the part may go, the next load
+// completes the save.
+TEST_F(SaveCrashMatrixTest, ACompletionWhoseRemovalFailsKeepsItsJournal)
+{
+    Restore(Layout::Listed);
+    fs::remove(m_count);
+    ASSERT_TRUE(CommitInChild({{"SAVE_CRASH_COUNT", m_count}}, Layout::Listed).committed);
+    const int renames = Renames();
+    // Killed after its last rename: the old save's progress, which the new one has not, stays.
+    Restore(Layout::Listed);
+    ASSERT_TRUE(CommitInChild({{"SAVE_CRASH_AFTER", std::to_string(renames)}}, Layout::Listed).killed);
+    const std::string village = m_path + ".village";
+    ::setenv("SAVE_CRASH_FAIL_UNLINK_OF", village.c_str(), 1);
+    const std::string refused = Loaded();
+    ::unsetenv("SAVE_CRASH_FAIL_UNLINK_OF");
+    EXPECT_NE(std::string::npos, refused.find("removing \"" + village + "\" failed: Operation not permitted"))
+        << refused;
+    EXPECT_TRUE(fs::exists(IOStreamWrite::JournalPath(m_path)) && fs::exists(village));
+    EXPECT_EQ(Loaded(), "new");
+}
+
+// A journal another put beside the save while the run held it fails the save, which does not
+// say it left the save unfinished: that journal is not its own, and stays as it was put.
+TEST_F(SaveCrashMatrixTest, AJournalPlantedMidRunIsNotCalledTheSaves)
+{
+    Restore(Layout::Listed);
+    ASSERT_EQ("", CheckHostSaves("", m_path));
+    std::ofstream(IOStreamWrite::JournalPath(m_path)) << "planted";
+    HostSaveParts save(m_path);
+    Fill(save, 2, false);
+    EXPECT_FALSE(save.Commit());
+    EXPECT_FALSE(save.LeftUnfinished()) << save.GetError();
+    ReleaseHostSaves();
+    EXPECT_EQ("planted", SaveFiles()["hero.chr.commit"]);
+}
+
 }  // namespace
 }  // namespace GAME

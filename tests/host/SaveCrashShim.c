@@ -12,7 +12,9 @@
  *                     undone
  *   SAVE_CRASH_FAIL_UNLINK set: once a rename failed so, removing a file whose path starts
  *                     with the save fails with EIO too
- *   SAVE_CRASH_NO_LINK set: a hard link fails with EPERM, as on a file system without them */
+ *   SAVE_CRASH_NO_LINK set: a hard link fails with EPERM, as on a file system without them
+ *   SAVE_CRASH_FAIL_UNLINK_OF PATH: removing the file PATH fails with EPERM, as for an
+ *                     immutable file, whatever else is armed */
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <errno.h>
@@ -142,6 +144,12 @@ int linkat(int fromFolder, const char* from, int toFolder, const char* to, int f
 /* Nonzero when removing the file is to fail (SAVE_CRASH_FAIL_UNLINK). */
 static int UnlinkFails(int folder, const char* path)
 {
+    const char* immutable = getenv("SAVE_CRASH_FAIL_UNLINK_OF");
+    char named[PATH_MAX + 256];
+    if (immutable && *immutable && strcmp(Resolved(folder, path, named, sizeof named), immutable) == 0) {
+        errno = EPERM;
+        return 1;
+    }
     if (!failing || !getenv("SAVE_CRASH_FAIL_UNLINK") || !OfTheSave(folder, path, AT_FDCWD, ""))
         return 0;
     errno = EIO;
