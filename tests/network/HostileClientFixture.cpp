@@ -360,8 +360,7 @@ void HostileClientTest::TakeChat(std::vector<ChatMessage>& lines)
 
 void HostileClientTest::SignalDoneUntilBye(const std::function<void()>& each)
 {
-    // Again only once the server has sent something since the last one (at most one waits
-    // for a server that is away), and at most every kDoneEveryMs.
+    // Repeated as the top of HostileClientFixture.h says.
     auto last = std::chrono::steady_clock::time_point{};
     int heardByLast = -1;
     RunUntil([&] {

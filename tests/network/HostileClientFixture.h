@@ -14,8 +14,8 @@
 // a client that sent more than its budget): a client runs a frame no sooner than kFrameMs
 // of wall time after its last, so its game sends (heartbeats, actions) come at a real
 // client's pace at most; and it repeats its done only once the server has sent it
-// something since the last one, so that at most one of its dones waits for a server that
-// is away.
+// something since the last one (and kDoneEveryMs after it at the soonest), so that at most
+// one of its dones waits for a server that is away.
 #pragma once
 
 #include <algorithm>
@@ -118,8 +118,7 @@ protected:
     static constexpr int kFrameLimit = 400000;
     static constexpr int kHangGuardMs = HangGuard::kMs;
     static constexpr int kPauseUs = 200;
-    // How often at most a client that is done says so until the server's bye (and only once
-    // the server has sent it something since it last said so).
+    // How often at most a client that is done says so until the server's bye (see the top).
     static constexpr int kDoneEveryMs = 10;
     // Connecting and saying goodbye end as soon as the other side answers; these limits
     // only end a wait for a side that is gone.
