@@ -10,6 +10,12 @@ namespace GAME {
 // AND `ms` of wall time have passed, however slow a loaded machine makes either.
 class HangGuard {
 public:
+    // The wall time every guard of the network tests gives a wait (and a connection's
+    // attempt and time-out): four minutes, far beyond any wait of theirs under the
+    // sanitizers on a starved core (a quarter of a core, beside busy loops), never reached
+    // but by a wait that would never end.
+    static constexpr int kMs = 240000;
+
     HangGuard(int frameLimit, int ms) : m_frameLimit(frameLimit), m_ms(ms) {}
     bool Expired(int frames) const
     {

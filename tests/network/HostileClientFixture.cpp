@@ -14,6 +14,7 @@ extern "C" size_t __sanitizer_get_current_allocated_bytes();
 
 #include "Game/items/ItemReplicaInfo.h"
 #include "Game/items/MarketClient.h"
+#include "Game/network/PlayerRosterPackets.h"
 #include "Game/quests/Quest.h"
 #include "Game/quests/QuestRepository.h"
 #include "Game/skills/Skill.h"
@@ -247,6 +248,9 @@ bool HostileClientTest::AwaitDone(int host, const std::function<void()>& watch)
 
 void HostileClientTest::EndClients(std::initializer_list<PeerProcess*> clients)
 {
+    // The game's clock runs again (a case may have held it): a client awaits the whole
+    // roster the server sends as its game time passes.
+    frameMs = kFrameMs;
     // One at a time, in the order they joined: a client that leaves is removed from the others'
     // rosters, so a client still reporting must not see an earlier leaver's departure.
     for (int host : joinedHosts) {
@@ -356,14 +360,18 @@ void HostileClientTest::TakeChat(std::vector<ChatMessage>& lines)
 
 void HostileClientTest::SignalDoneUntilBye(const std::function<void()>& each)
 {
-    // Again every few milliseconds, not every frame: a client sends no more than a real one.
+    // Repeated as the top of HostileClientFixture.h says.
     auto last = std::chrono::steady_clock::time_point{};
+    int heardByLast = -1;
     RunUntil([&] {
         if (each)
             each();
-        if (const auto now = std::chrono::steady_clock::now(); now - last >= std::chrono::milliseconds(kDoneEveryMs)) {
+        const int heard = sniffer->received[ConnectionManager::kServerHost];
+        if (const auto now = std::chrono::steady_clock::now();
+            heard != heardByLast && now - last >= std::chrono::milliseconds(kDoneEveryMs)) {
             sniffer->Signal({NetDestination::Server, ConnectionManager::kServerHost}, SniffingTransport::kDone);
             last = now;
+            heardByLast = heard;
         }
         return HeardBye() || !sniffer->IsConnected(ConnectionManager::kServerHost);
     });
@@ -412,9 +420,17 @@ std::string HostileClientTest::HonestPlay()
         AnswerDialogs(true);
         TakeChat(chat);
     });
+    const int updatesByBye = sniffer->Count(ConnectionManager::kServerHost, MarketS2CUpdatePacket::kType);
+    // Its roster as the server's whole roster tells it after the hostile client was done:
+    // one sent after the bye, awaited while the server still holds the connection.
+    const int rostersByBye = sniffer->Count(ConnectionManager::kServerHost, AllPlayersBasicInfoPacket::kType);
+    RunUntil([&] {
+        return sniffer->Count(ConnectionManager::kServerHost, AllPlayersBasicInfoPacket::kType) > rostersByBye ||
+               !sniffer->IsConnected(ConnectionManager::kServerHost);
+    });
     report += RosterText();
-    report += "market updates by done " + std::to_string(updatesByDone) + ", by bye " +
-              std::to_string(sniffer->Count(ConnectionManager::kServerHost, MarketS2CUpdatePacket::kType)) + "\n";
+    report += "market updates by done " + std::to_string(updatesByDone) + ", by bye " + std::to_string(updatesByBye) +
+              "\n";
     for (const ChatMessage& line : chat)
         report += "chat " + HostileShownText(line.sender) + ": " + HostileShownText(line.text) + "\n";
     return report;

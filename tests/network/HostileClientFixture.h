@@ -8,6 +8,14 @@
 // game's own ordered channel: the server's go to a client, a client's done (repeated
 // until answered, since a flooded inbox may drop one), the server's bye. A done seen means
 // everything its client sent before it has been received and dispatched (or dropped).
+//
+// A client of the rig sends no more than a real client, however long its server is away
+// (a server starved of the processor takes in at once all that came meanwhile, and drops
+// a client that sent more than its budget): a client runs a frame no sooner than kFrameMs
+// of wall time after its last, so its game sends (heartbeats, actions) come at a real
+// client's pace at most; and it repeats its done only once the server has sent it
+// something since the last one (and kDoneEveryMs after it at the soonest), so that at most
+// one of its dones waits for a server that is away.
 #pragma once
 
 #include <algorithm>
@@ -63,6 +71,7 @@ public:
     {
         if (!enet->Receive(fromHost, bytes))
             return false;
+        ++received[fromHost];
         NetPacketType type = 0;
         if (NetPacketRegistry::PeekType(bytes.data(), bytes.size(), type))
             ++counts[fromHost][type];
@@ -95,6 +104,7 @@ public:
 
     std::unique_ptr<EnetTransport> enet;
     std::map<int, std::map<NetPacketType, int>> counts;
+    std::map<int, int> received;   // every packet that arrived, by sender
     std::map<NetPacketType, size_t> largestSent;   // the largest of each type sent, in bytes
     std::map<NetPacketType, int> sentCounts;
 };
@@ -106,13 +116,13 @@ protected:
     // processes are. It gives up only once it has run kFrameLimit frames AND kHangGuardMs
     // have passed: a guard against a wait that would never end, never a measure of pace.
     static constexpr int kFrameLimit = 400000;
-    static constexpr int kHangGuardMs = 240000;
+    static constexpr int kHangGuardMs = HangGuard::kMs;
     static constexpr int kPauseUs = 200;
-    // How often a client that is done says so until the server's bye.
+    // How often at most a client that is done says so until the server's bye (see the top).
     static constexpr int kDoneEveryMs = 10;
     // Connecting and saying goodbye end as soon as the other side answers; these limits
     // only end a wait for a side that is gone.
-    static constexpr int kConnectTimeoutMs = 120000;
+    static constexpr int kConnectTimeoutMs = HangGuard::kMs;
     static constexpr int kGoodbyeWaitMs = 60000;
     // What the server's heap may grow by over a hostile client's run.
     static constexpr long kHeapGrowthLimitKb = 64 * 1024;
@@ -138,20 +148,34 @@ protected:
 
     // ---- Both sides --------------------------------------------------------------------
 
+    // A frame; a client's waits, in pauses, until kFrameMs have passed since its last (see
+    // the top of this file).
     void Frame()
     {
+        while (!FrameDue())
+            Pause();
         gEngine->UpdateFrame(frameMs);
         engine->Update(frameMs);
+        lastFrame = std::chrono::steady_clock::now();
+    }
+    // Whether this process may run a frame now: the server always, a client once kFrameMs
+    // have passed since its last.
+    bool FrameDue() const
+    {
+        return localHost == ConnectionManager::kServerHost ||
+               std::chrono::steady_clock::now() - lastFrame >= std::chrono::milliseconds(kFrameMs);
     }
     // Runs frames until `done` holds, giving the other processes the processor between
-    // frames.
+    // frames. The guard counts rounds, each a frame or, on a client whose next frame is not
+    // due, a pause.
     bool RunUntil(const std::function<bool()>& done)
     {
         const HangGuard guard(kFrameLimit, kHangGuardMs);
-        for (int frames = 0; !done(); ++frames) {
-            if (guard.Expired(frames))
+        for (int rounds = 0; !done(); ++rounds) {
+            if (guard.Expired(rounds))
                 return false;
-            Frame();
+            if (FrameDue())
+                Frame();
             Pause();
         }
         return true;
@@ -187,7 +211,7 @@ protected:
     // Runs frames until the host signalled done, then a few more: whatever its packets
     // set off has happened. `watch` runs after every frame, to catch what would not last.
     bool AwaitDone(int host, const std::function<void()>& watch = {});
-    // Tells every client to end and runs frames until each has.
+    // Tells every client to end and runs frames, on the game's running clock, until each has.
     void EndClients(std::initializer_list<PeerProcess*> clients);
     // What the rules protect on the server: every player's money, points, life and mana,
     // position, items (bags and worn, each with its identity) and quest tokens; the roster
@@ -229,8 +253,9 @@ protected:
     void SignalDoneUntilBye(const std::function<void()>& each = {});
     // The honest client's play: it buys stock item kBoughtIndex, accepts the invitation
     // into the server player's party, signals done and plays on until the bye, keeping the
-    // chat it hears. Its report: the purchase, its roster, the market updates that reached
-    // it by its done and by the bye, and each chat line with its control characters shown.
+    // chat it hears. Its report: the purchase, its roster as the first whole roster the
+    // server sent after the bye tells it, the market updates that reached it by its done and
+    // by the bye, and each chat line with its control characters shown.
     std::string HonestPlay();
     // Runs frames until the server's bye (or its loss).
     void AwaitBye();
@@ -245,6 +270,7 @@ protected:
     int64_t serverClockMs = 0;
     std::unique_ptr<SniffingTransport> sniffer;   // this process's transport
     int localHost = ConnectionManager::kServerHost;
+    std::chrono::steady_clock::time_point lastFrame{};   // when this process last ran a frame
     std::vector<int> joinedHosts;   // on the server: every host that connected, in order
     size_t claimedHosts = 0;        // of those, the ones AwaitJoin has returned
 };

@@ -18,7 +18,9 @@ protected:
     static constexpr NetPacketType kTick = 0xFE12;
     static constexpr NetPacketType kStop = 0xFE13;     // no more prompts
     static constexpr NetPacketType kFlood = 0xFE14;    // a type no game packet has
-    static constexpr int kFloodPackets = 200000;
+    // A frame's part of the flood: a quarter of the burst, sixty times what the budget
+    // refills in a frame. It goes on, frame after frame, until the server drops its sender.
+    static constexpr int kFloodPerFrame = EnetTransport::kFloodBurstPackets / 4;
     // Well within what the server takes of a client in a frame.
     static constexpr int kTicksPerPrompt = 16;
     static constexpr int kPromptsAhead = 8;
@@ -39,7 +41,7 @@ protected:
     }
 };
 
-// While one client floods the server with 200,000 packets, the server prompts the honest
+// While one client floods the server until it is dropped, the server prompts the honest
 // client every frame (a few prompts at most unanswered, and a bounded number in all) and it
 // answers each prompt with a
 // few packets: every answer arrives, and the flooder is disconnected, with one line.
@@ -60,8 +62,13 @@ TEST_F(HostileFairnessTest, AFloodEndsWithTheFlooderDisconnectedAndLosesTheHones
     });
     const int honestHost = AwaitJoin(honest);
     PeerProcess hostile = Client(u"Mallory", 0, [this] {
-        for (int i = 0; i < kFloodPackets; ++i)
-            sniffer->Signal({NetDestination::Server, ConnectionManager::kServerHost}, kFlood);
+        const HangGuard guard(kFrameLimit, kHangGuardMs);
+        for (int frames = 0; sniffer->IsConnected(ConnectionManager::kServerHost) && !HeardBye() && !guard.Expired(frames);
+             ++frames) {
+            for (int i = 0; i < kFloodPerFrame; ++i)
+                sniffer->Signal({NetDestination::Server, ConnectionManager::kServerHost}, kFlood);
+            Frame();
+        }
         SignalDoneUntilBye();
         return std::string();
     });
@@ -86,7 +93,7 @@ TEST_F(HostileFairnessTest, AFloodEndsWithTheFlooderDisconnectedAndLosesTheHones
     ASSERT_NE(hostileHost, 0) << hostile.GetReport();
     EXPECT_EQ(honest.GetReport(), "answered " + std::to_string(prompts) + "\n");
     EXPECT_EQ(sniffer->Count(honestHost, kTick), prompts * kTicksPerPrompt)
-        << "of the flood's " << kFloodPackets << ", " << sniffer->Count(hostileHost, kFlood) << " arrived";
+        << "of the flood, " << sniffer->Count(hostileHost, kFlood) << " arrived";
     EXPECT_EQ(sniffer->Count(hostileHost, SniffingTransport::kDone), 0);
     const std::vector<std::string> lines = log.Texts();
     EXPECT_EQ(std::count_if(lines.begin(), lines.end(),

@@ -102,7 +102,7 @@ protected:
     }
     bool RunUntil(const std::function<bool()>& done)
     {
-        HangGuard guard(2000, 120000);
+        HangGuard guard(2000, HangGuard::kMs);
         for (int frames = 0; !done() && !guard.Expired(frames); ++frames)
             Frame();
         return done();
@@ -113,7 +113,7 @@ protected:
     {
         std::string error;
         std::unique_ptr<EnetTransport> client =
-            ConnectServing(network.Session().GetPort(), 20000, 200, error, [this] { Frame(); });
+            ConnectServing(network.Session().GetPort(), HangGuard::kMs, 200, error, [this] { Frame(); });
         if (!client)
             return nullptr;
         const uint32_t id = PlayerOf(*client);

@@ -19,10 +19,10 @@ class PeerTest : public GameWireTest {
 protected:
     static constexpr int kFrameMs = 16;
     // A wait runs frames until what it waits for has happened, however slow the other
-    // processes are; it gives up only once it has run kFrameLimit frames AND kHangGuardMs
+    // processes are; it gives up only once it has run kFrameLimit frames AND HangGuard::kMs
     // have passed (see HangGuard).
     static constexpr int kFrameLimit = 60000;
-    static constexpr int kHangGuardMs = 240000;
+    static constexpr int kHangGuardMs = HangGuard::kMs;
     // Frames a peer keeps playing once it saw what it waited for: more than a heartbeat
     // interval of every side.
     static constexpr int kFramesAfter = 90;
