@@ -78,8 +78,9 @@ refused "gamehost: --load $save: *\"$save.1.1.tmp\" is not the file its save rec
 # A journal that removes a part its own list requires is refused, touching nothing.
 rm "$save.1.1.tmp"
 journal "$save" 1 .quests/quests.sav "" "" 1 "$save.quests/quests.sav" 0
-refused "gamehost: --load $save: $save.quests holds no quests.sav" "${g[@]}" --load "$save"
-refused "gamehost: --save $save: a save left unfinished there would not be whole once completed (*)" "${g[@]}" --save "$save"
+refused "gamehost: --load $save: the save left unfinished there ($save.commit) would not be whole once completed ($save.quests holds no quests.sav)" \
+    "${g[@]}" --load "$save"
+refused "gamehost: --save $save: the save left unfinished there ($save.commit) would not be whole once completed (*)" "${g[@]}" --save "$save"
 # A journal is refused by the name it gives that no save gives.
 journal "$save" 1 "" /../victim.txt "" 0 "" 0
 refused "gamehost: --load $save: a save left unfinished there cannot be completed (\"$save.commit\" names \"$save/../victim.txt\" as the new bytes' temporary, *" \
@@ -92,9 +93,11 @@ env LD_PRELOAD="$crashshim" SAVE_CRASH_PATH="$save" SAVE_CRASH_AFTER=3 "${g[@]}"
 # A village's run reads the save as it will stand: it has no progress.
 refused "gamehost: --load $save: $save.village does not exist (*)" "$gamehost" --quiet --level village --frames 10 --load "$save"
 echo "frame 200" >"$save.village"
-refused "gamehost: --load $save: $save.village is no part of this save (*)" "${g[@]}" --load "$save"
-refused "gamehost: --save $save: a save left unfinished there would not be whole once completed ($save.village is no part of this save (*))" "${g[@]}" --save "$save"
-refused "gamehost: --load $save: $save.village is no part of this save (*)" "${g[@]}" --load "$save" --save "$save"
+refused "gamehost: --load $save: the save left unfinished there ($save.commit) would not be whole once completed ($save.village is no part of this save (*))" \
+    "${g[@]}" --load "$save"
+refused "gamehost: --save $save: the save left unfinished there ($save.commit) would not be whole once completed ($save.village is no part of this save (*))" "${g[@]}" --save "$save"
+refused "gamehost: --load $save: the save left unfinished there ($save.commit) would not be whole once completed ($save.village is no part of this save (*))" \
+    "${g[@]}" --load "$save" --save "$save"
 rm "$save.village"
 # A client of a server of another level is refused once it hears so: the save stays unfinished.
 start_server other --quiet --level BossArena --frames 100000 --step 250
@@ -122,6 +125,8 @@ rm -rf "$d"/*
 "${g[@]}" --save "$save" >/dev/null 2>&1 || fail "the save failed"
 env LD_PRELOAD="$crashshim" SAVE_CRASH_PATH="$save" SAVE_CRASH_AFTER=3 "${g[@]}" --save "$save" >/dev/null 2>&1
 start_server loader --quiet --frames 100000 --step 250 --load "$save"
+# It completes the save once the game has read it, before it waits for its first client.
+wait_for "$dir/loader.txt" '^gamehost: the server waits up to' "$server_pid" || fail "the loading server never waited for a client"
 [ -e "$save.commit" ] && fail "the accepted load did not complete the save"
 "${g[@]}" --load "$save" >"$dir/second.txt" 2>&1 || fail "a second load was kept out: $(tail -1 "$dir/second.txt")"
 refused "gamehost: --save $save: another run is loading $save now (*)" "${g[@]}" --save "$save"
