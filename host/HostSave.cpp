@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Engine/Crc32.h"
+#include "Engine/Engine.h"
 #include "Engine/IOStreamReadWrite.h"
 #include "Engine/Localization.h"
 #include "Engine/ObjectManager.h"
@@ -73,7 +74,17 @@ bool ReadHostPlayer(Player& player, const HostSave& save)
     const std::string& tokensRead = tokensBytes ? *tokensBytes : kNone;
     IOStreamRead character(characterRead.data(), characterRead.size());
     IOStreamRead tokens(tokensRead.data(), tokensRead.size());
-    if (player.StreamProperties(character) && player.StreamPropertiesQuestTokens(tokens)) {
+    // What the read logs is said only of a save that reads: a refusal says why in one line.
+    std::vector<LogLine> logged;
+    bool read = false;
+    {
+        const LogCapture capture;
+        read = player.StreamProperties(character) && player.StreamPropertiesQuestTokens(tokens);
+        logged = capture.Lines();
+    }
+    if (read) {
+        for (const LogLine& line : logged)
+            gEngine->Log(line.level, "%s", line.text.c_str());
         if (!save.Bytes(std::string(SaveSuffix::kId)))
             std::printf("gamehost: %s has no %s, the list of its parts: they were not checked against each other\n",
                         path.c_str(), SaveIdPath(path).c_str());
