@@ -30,8 +30,9 @@ class Player;
 // not (a quest's state, a village's progress) are removed with it, each only while it is the
 // part listed; no other file there is. The journal binds each new file to the file its
 // bytes were written to (its inode, with their size and CRC-32), and a file that stood
-// there to its size and CRC-32: completing it renames, replaces or removes no other file,
-// so a copy of the new bytes that a user put in place is never removed by an undo. A
+// there to its size and CRC-32: completing it renames, replaces or removes no other file.
+// A copy of the new bytes that a user put in place, in a file of another inode, is not
+// taken for them, and no undo removes it. A
 // journal left there that names any file a save has not, or a file that is not the one it
 // recorded, or would remove a file no list of the save names, refuses the run at its
 // start, and no file changes.
