@@ -186,14 +186,16 @@ rm "$save.commit.tmp"
 refused "gamehost: --save $save: another run is loading $save now (*)" "${g[@]}" --save "$save"
 kill "$server_pid"
 
-# A run saves into the folder it opened: the folder swapped for a link to another meanwhile
-# is never written through.
-mkdir "$d/g" "$d/victim"
+# A run saves into the folder it opened: the folder swapped for a link to another meanwhile,
+# whose quest state is a link, is never written through, nor looked at.
+mkdir "$d/g" "$d/victim" "$d/elsewhere"
+ln -s ../elsewhere "$d/victim/hero.chr.quests"
 start_server saver --quiet --frames 40 --step 250 --save "$d/g/hero.chr"
 mv "$d/g" "$d/g.away" && ln -s victim "$d/g"
 start_client guest --quiet --frames 100000
 finished "$server_pid" || fail "the server that saved failed"
-[ -z "$(ls -A "$d/victim")" ] || fail "the save went through the link: $(ls "$d/victim")"
+[ "$(ls -A "$d/victim")" = hero.chr.quests ] && [ -z "$(ls -A "$d/elsewhere")" ] ||
+    fail "the save went through the link: $(ls "$d/victim" "$d/elsewhere")"
 [ -e "$d/g.away/hero.chr.id" ] || fail "the save is not in the folder it opened"
 
 # A refused run leaves the lock another run took between its making it and its flock.
