@@ -20,6 +20,7 @@
 #include "host/HostQuest.h"
 #include "host/HostSave.h"
 #include "host/HostSaveList.h"
+#include "host/HostSaveOpen.h"
 
 using namespace GAME;
 namespace fs = std::filesystem;
@@ -100,9 +101,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::vector<IdEntry> entries;
     const std::string why = ReadSaveId(gSave, entries);
     Check(!why.empty() || entries.size() <= kMaxParts);
-    const std::string refusal = CheckHostSaves(gSave, "");
+    HostSaves saves;
+    const std::string refusal = saves.Open(gSave, "");
     Check(refusal.empty() || refusal.starts_with("--load " + gSave + ": "));
-    ReleaseHostSaves();
+    saves.Release();
     Check(Snapshot() == before);
     return 0;
 }

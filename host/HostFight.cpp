@@ -508,7 +508,7 @@ std::string HostFight::CheckGameRecords()
     return {};
 }
 
-bool HostFight::Start(const std::string& loadPath)
+bool HostFight::Start(const HostSave* loaded)
 {
     if (!ObjectManager::Get().LoadTableFile(kCombatRecord))
         return false;
@@ -520,7 +520,7 @@ bool HostFight::Start(const std::string& loadPath)
     m_playerSkillId = might ? might->GetObjectId() : 0;
     m_fireballId = fireball ? fireball->GetObjectId() : 0;
     gGameEngine->GetRandomGen().Seed(kLootSeed);
-    Player* player = Place<Player>(kPlayerRecord, "player", Vec3{0.0f, 0.0f, 0.0f}, u"Hero", loadPath.empty());
+    Player* player = Place<Player>(kPlayerRecord, "player", Vec3{0.0f, 0.0f, 0.0f}, u"Hero", !loaded);
     Monster* monster = Place<Monster>(kMonsterRecord, "monster", Vec3{kMonsterDistance, 0.0f, 0.0f});
     if (!skill || !might || !fireball || !player || !monster)
         return false;
@@ -565,9 +565,9 @@ bool HostFight::Start(const std::string& loadPath)
     m_dispelId = skills.FindSkillId(kDispelRecord);
     m_novaId = skills.FindSkillId(kNovaRecord);
     m_chargeId = skills.FindSkillId(kChargeRecord);
-    if (loadPath.empty()) {
+    if (!loaded) {
         player->SetPlayerName(u"Hero");
-    } else if (!LoadHostPlayer(*player, loadPath)) {
+    } else if (!LoadHostPlayer(*player, *loaded)) {
         // The run is refused: the unread player goes first, so that nothing is said of it.
         ObjectManager::Get().DestroyObjectEx(player, "HostFight", __LINE__);
         ObjectManager::Get().FlushDestroyedObjects();
@@ -586,7 +586,7 @@ bool HostFight::Start(const std::string& loadPath)
     }
     // Their controllers dress them, testing what they wear against the attributes just
     // filled: the items' attach commands run in the first frames.
-    if (!m_outfit.Start(*player, *monster, loadPath.empty()))
+    if (!m_outfit.Start(*player, *monster, !loaded))
         return false;
     std::printf("gamehost: a player (%u) and a monster (%u) face each other, %.0f units apart\n", m_playerId,
                 m_monsterId, kMonsterDistance);
@@ -597,7 +597,7 @@ bool HostFight::Start(const std::string& loadPath)
                     fighter == player ? "the player" : Who(*fighter).c_str(),
                     fighter->GetCurrentLife(), fighter->GetLifeLimit(), fighter->GetCurrentMana(),
                     fighter->GetCharacterBio().GetManaLimit(), fighter->GetAttackSpeed(),
-                    fighter == player && !loadPath.empty() ? "with the skills and the outfit it was saved with"
+                    fighter == player && loaded ? "with the skills and the outfit it was saved with"
                                                            : "before its outfit and skills add theirs");
     m_experienceBefore = player->GetExperiencePoints();
     PrintPlayerPack();
@@ -605,19 +605,19 @@ bool HostFight::Start(const std::string& loadPath)
     return true;
 }
 
-bool HostFight::StartGuest(const std::u16string& name, const Vec3& where, const std::string& loadPath)
+bool HostFight::StartGuest(const std::u16string& name, const Vec3& where, const HostSave* loaded)
 {
     if (!ObjectManager::Get().LoadTableFile(kCombatRecord))
         return false;
-    Player* player = Place<Player>(kPlayerRecord, "player", where, name, loadPath.empty());
+    Player* player = Place<Player>(kPlayerRecord, "player", where, name, !loaded);
     if (!player)
         return false;
     m_playerId = player->GetObjectId();
     player->SetIsControllingCharacter(true);
-    if (!loadPath.empty()) {
+    if (loaded) {
         // The save's skills find theirs to take their levels.
         AddPlayerSkills(*player);
-        if (!LoadHostPlayer(*player, loadPath)) {
+        if (!LoadHostPlayer(*player, *loaded)) {
             ObjectManager::Get().DestroyObjectEx(player, "HostFight", __LINE__);
             ObjectManager::Get().FlushDestroyedObjects();
             m_playerId = 0;

@@ -31,6 +31,7 @@
 namespace GAME {
 
 class Character;
+class HostSave;
 class Player;
 class WorldVec3;
 
@@ -42,15 +43,15 @@ std::string HostFighterName(const Character& character);
 class HostFight {
 public:
     // Places the two fighters with their controllers; false when the game has no combat
-    // record or a fighter cannot be made. With `loadPath`, the player is the character
-    // saved there (its name, levels, money, outfit, skills and bags), read over the fresh
-    // one before its first update; a save that does not read refuses the run and returns
-    // false.
-    bool Start(const std::string& loadPath = {});
-    // A client's part: only its own player, named `name` (or the character saved at
-    // `loadPath`), placed in the arena at `where`; the server's characters come over the
+    // record or a fighter cannot be made. With `loaded` (the save the run loads), the player
+    // is the character saved there (its name, levels, money, outfit, skills and bags), read
+    // over the fresh one before its first update; a save that does not read refuses the run
+    // and returns false.
+    bool Start(const HostSave* loaded = nullptr);
+    // A client's part: only its own player, named `name` (or the character saved in
+    // `loaded`), placed in the arena at `where`; the server's characters come over the
     // network. False as for Start.
-    bool StartGuest(const std::u16string& name, const Vec3& where, const std::string& loadPath = {});
+    bool StartGuest(const std::u16string& name, const Vec3& where, const HostSave* loaded = nullptr);
     // Before the game starts: why the fight cannot be made from its records (the player's
     // and the combat record, and unless `guest` the monster's, the bystanders' and their
     // minds', then CheckGameRecords), as HostCheckRecord says it; empty when it can.

@@ -334,9 +334,9 @@ private:
     std::string m_music;
 };
 
-bool HostLevel::Accepted(const HostOptions& options, const HostSaveWrites* writes) const
+bool HostLevel::Accepted(const HostOptions& options, HostSaves* saves, const HostSaveWrites* writes) const
 {
-    if (!HostAccepted(options, writes))
+    if (!HostAccepted(options, saves, writes))
         return false;
     // A level of none of either (the village) says what it holds itself.
     if (!GetPlacements().empty() || !GetSteps().empty())
@@ -393,7 +393,7 @@ void HostLevelArrival::AfterFrame(int frame)
         m_run->AfterFrame(frame);
 }
 
-int HostLevel::Run(const HostOptions& options)
+int HostLevel::Run(const HostOptions& options, HostSaves& saves)
 {
     HostLevel level;
     if (!Read(options.level, level))
@@ -402,7 +402,7 @@ int HostLevel::Run(const HostOptions& options)
     if (const std::string why = HostFight::CheckGameRecords(); !why.empty())
         return HostRefuse("--data " + options.dataRoot, why);
     if (!level.GetVillageLines().empty())
-        return HostVillage::Run(options, level);
+        return HostVillage::Run(options, level, saves);
     // Only a village's server waits for clients before its first frame.
     if (options.clients > 0 || options.lateJoinFrame > 0)
         return HostRefuse(options.clients > 0 ? "--clients " + std::to_string(options.clients)

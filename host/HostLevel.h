@@ -103,11 +103,11 @@ public:
     // (HostRefuse) with the reason.
     static bool Read(const std::string& name, HostLevel& out);
     // The whole run: start-up, the level, the frames, shut-down; the process exit code.
-    static int Run(const HostOptions& options);
+    static int Run(const HostOptions& options, HostSaves& saves);
     // The run of this level (--level) is accepted (HostAccepted): gamehost's header, then
-    // what the level holds; false when the last check refuses it. `writes` as for
-    // HostAccepted.
-    bool Accepted(const HostOptions& options, const HostSaveWrites* writes = nullptr) const;
+    // what the level holds; false when the last check refuses it. `saves` and `writes` as
+    // for HostAccepted.
+    bool Accepted(const HostOptions& options, HostSaves* saves = nullptr, const HostSaveWrites* writes = nullptr) const;
 
 private:
     // Reads one line: empty when it parses (or is blank), else the form it should have. The

@@ -21,6 +21,7 @@
 #include "host/HostSession.h"
 #include "host/HostSave.h"
 #include "host/HostSaveList.h"
+#include "host/HostSaveOpen.h"
 #include "host/HostText.h"
 
 namespace GAME {
@@ -57,24 +58,51 @@ std::string HostQuest::CheckFile(const std::string& questFile)
     return {};
 }
 
-std::string HostQuest::CheckSavedState(const std::string& questFile, const std::string& loadPath)
+std::string HostQuest::CheckSavedState(const std::string& questFile, const HostSave& loaded)
 {
     const LogCapture quiet;
     std::string why;
     const std::unique_ptr<Quest> quest = QuestRepository::ReadQuestFile(questFile, 0, why);
     if (!quest)
         return {};   // CheckFile says why
-    const std::string folder = StateFolder(loadPath);
-    if (const std::string held = QuestRepository::CheckQuestState(StateFolder(HostSaveReadPath(loadPath)), *quest);
-        !held.empty())
-        return folder + " " + held + (held.starts_with("holds no state") ? " (a save of another level)" : "");
+    const std::string folder = StateFolder(loaded.GetPath());
+    const std::string* state = loaded.Bytes(QuestRepository::GetQuestStatePath(StateFolder(""), *quest));
+    if (!state)
+        return folder + " holds no state of the quest " + quest->GetFileName() + " (a save of another level)";
+    IOStreamRead stream(state->data(), state->size());
+    stream.BeginBlock();
+    uint32_t crc = 0;
+    stream.StreamUInt32("crcFile", crc);
+    if (stream.Failed())
+        return folder + " holds a state of the quest " + quest->GetFileName() + " that does not read (" +
+               stream.GetError() + ")";
+    if (crc != quest->GetCrc())
+        return folder + " holds the state of another version of the quest " + quest->GetFileName();
     return {};
+}
+
+// Reads the quest's saved state and the repository's main file from the bytes the save's
+// start check read, as QuestRepository::LoadQuestState reads them from a folder: false when
+// either is there but does not read.
+static bool ReadSavedState(QuestRepository& quests, Quest& quest, const HostSave& loaded)
+{
+    quests.WaitDone();
+    const std::string* state = loaded.Bytes(QuestRepository::GetQuestStatePath(HostQuest::StateFolder(""), quest));
+    IOStreamRead stateStream(state ? state->data() : nullptr, state ? state->size() : 0);
+    quests.StreamQuestState(state ? &stateStream : nullptr, quest);
+    const bool read = !state || !quests.IsBadQuest(quest.GetHandle());
+    const std::string* main = loaded.Bytes(HostQuest::StateFolder("") + "/" + HostQuest::kMainFile);
+    if (!main)
+        return read;
+    IOStreamRead mainStream(main->data(), main->size());
+    quests.StreamProperties(mainStream);
+    return read && !mainStream.Failed();
 }
 
 HostQuest::HostQuest() = default;
 HostQuest::~HostQuest() = default;
 
-bool HostQuest::Start(uint32_t playerId, uint32_t monsterId, const std::string& loadPath)
+bool HostQuest::Start(uint32_t playerId, uint32_t monsterId, const HostSave* loaded)
 {
     QuestRepository* quests = QuestRepository::Get();
     const char* file = m_setup.questFile.c_str();
@@ -97,13 +125,13 @@ bool HostQuest::Start(uint32_t playerId, uint32_t monsterId, const std::string& 
         monster->SetProxyNumSiblings(1);
     }
     PlaceShrine();
-    if (!loadPath.empty()) {
-        // The save's quest state is there and well formed (CheckHostSaves, before the game
+    if (loaded) {
+        // The save's quest state is there and well formed (HostSave::Open, before the game
         // started); a state that still does not read refuses the run: it would play on from
         // a fresh quest.
-        const std::string folder = StateFolder(loadPath);
-        if (!quests->LoadQuestState(StateFolder(HostSaveReadPath(loadPath)), kMainFile)) {
-            HostRefuse("--load " + loadPath, "the quest state in " + folder + " does not read");
+        const std::string folder = StateFolder(loaded->GetPath());
+        if (!ReadSavedState(*quests, *quest, *loaded)) {
+            HostRefuse("--load " + loaded->GetPath(), "the quest state in " + folder + " does not read");
             return false;
         }
         quests->FireTriggers();

@@ -16,6 +16,7 @@
 namespace GAME {
 
 class EventHandlerInterface;
+class HostSave;
 class HostSaveParts;
 class Quest;
 struct GameEvent_EnterBoundingVolume;
@@ -66,10 +67,10 @@ public:
     static std::string StateLine(const Quest& quest);
 
     // Loads the quest, gives the monster to the arena pack, places the shrine beside where
-    // the player stands, and resumes a saved state (`loadPath` not empty). False when the
-    // quest did not load, or (refused) when the save holds no quest state or one that does
-    // not read.
-    bool Start(uint32_t playerId, uint32_t monsterId, const std::string& loadPath);
+    // the player stands, and resumes the state saved in `loaded` (the save the run loads, read
+    // at its start; none when null). False when the quest did not load, or (refused) when the
+    // save holds no quest state or one that does not read.
+    bool Start(uint32_t playerId, uint32_t monsterId, const HostSave* loaded);
     // Before the frame: from the shrine's frame on (or once made due), on a frame that
     // `held` does not hold back, while the journal's next task is the last step's, the
     // player is clicked to the shrine; a walk that ended short of it is clicked again. A
@@ -93,11 +94,12 @@ public:
     // cannot be played, "the quest FILE does not exist" or "... does not read (REASON)";
     // empty when it reads.
     static std::string CheckFile(const std::string& questFile);
-    // Before the game starts: why the quest state of the save `loadPath` is none of the quest
-    // file as it is now, "PATH.quests holds no state of the quest FILE (...)"; the load would
-    // drop it and play the quest from its start. Empty when it is (or the file does not read,
-    // which CheckFile says).
-    static std::string CheckSavedState(const std::string& questFile, const std::string& loadPath);
+    // Before the game starts: why the quest state of `loaded`, the save the run loads, is none
+    // of the quest file as it is now, "PATH.quests holds no state of the quest FILE (...)"; the
+    // load would drop it and play the quest from its start. Only the state's stored crc is
+    // read, as QuestRepository::CheckQuestState reads it. Empty when it is (or the file does not
+    // read, which CheckFile says).
+    static std::string CheckSavedState(const std::string& questFile, const HostSave& loaded);
 
 private:
     void PrintJournal(int frame);

@@ -5,10 +5,10 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
 #include <vector>
 
 #include "Engine/Crc32.h"
+#include "Engine/Engine.h"
 #include "Engine/IOStreamReadWrite.h"
 #include "Engine/Localization.h"
 #include "Engine/ObjectManager.h"
@@ -28,8 +28,6 @@
 namespace GAME {
 
 namespace {
-
-namespace fs = std::filesystem;
 
 std::string Text(const UniqueId& id)
 {
@@ -64,25 +62,37 @@ void PrintPlayer(Player& player)
                 player.GetSkillManager().GetSkillMasteriesAllowed());
 }
 
-// Streams the character and its tokens into the player; false at the first field that does
-
-// not read, which refuses the run.
-bool ReadHostPlayer(Player& player, const std::string& path)
+// Streams the character and its tokens, as the save's start check read them, into the
+// player; false at the first field that does not read, which refuses the run.
+bool ReadHostPlayer(Player& player, const HostSave& save)
 {
-    // The private copy the start check made of the save, as it will stand.
-    const std::string read = HostSaveReadPath(path);
-    IOStreamRead character(read);
-    IOStreamRead tokens(TokensPath(read));
-    if (player.StreamProperties(character) && player.StreamPropertiesQuestTokens(tokens)) {
-        std::error_code error;
-        if (!fs::exists(fs::symlink_status(SaveIdPath(read), error)))
+    const std::string& path = save.GetPath();
+    static const std::string kNone;
+    const std::string* characterBytes = save.Bytes("");
+    const std::string* tokensBytes = save.Bytes(std::string(SaveSuffix::kTokens));
+    const std::string& characterRead = characterBytes ? *characterBytes : kNone;
+    const std::string& tokensRead = tokensBytes ? *tokensBytes : kNone;
+    IOStreamRead character(characterRead.data(), characterRead.size());
+    IOStreamRead tokens(tokensRead.data(), tokensRead.size());
+    // What the read logs is said only of a save that reads: a refusal says why in one line.
+    std::vector<LogLine> logged;
+    bool read = false;
+    {
+        const LogCapture capture;
+        read = player.StreamProperties(character) && player.StreamPropertiesQuestTokens(tokens);
+        logged = capture.Lines();
+    }
+    if (read) {
+        for (const LogLine& line : logged)
+            gEngine->Log(line.level, "%s", line.text.c_str());
+        if (!save.Bytes(std::string(SaveSuffix::kId)))
             std::printf("gamehost: %s has no %s, the list of its parts: they were not checked against each other\n",
                         path.c_str(), SaveIdPath(path).c_str());
         return true;
     }
     const bool characterFailed = character.Failed();
-    HostRefuse("--load " + path, HostSaveShown((characterFailed ? read : TokensPath(read)) + " does not read (" +
-                                               (characterFailed ? character : tokens).GetError() + ")"));
+    HostRefuse("--load " + path, (characterFailed ? path : TokensPath(path)) + " does not read (" +
+                                     (characterFailed ? character : tokens).GetError() + ")");
     return false;
 }
 
@@ -115,7 +125,7 @@ void HostSaveParts::Text(const std::string& suffix, std::string_view text)
     m_parts.push_back(std::make_unique<Part>(Part{suffix, std::make_unique<IOStreamWrite>(m_path + suffix, text)}));
 }
 
-bool HostSaveParts::Commit()
+bool HostSaveParts::Commit(HostSave* opened)
 {
     std::vector<IdEntry> entries;
     std::vector<IOStreamWrite*> writers;
@@ -133,9 +143,7 @@ bool HostSaveParts::Commit()
     // The save the run opened at its start, its folders and its lock; outside a run, one
     // opened now (and its lock file gone again after). A save left unfinished there is
     // completed first as planned: the run goes on.
-    HostSave* save = HostSavedSave();
-    if (save && save->GetPath() != m_path && !save->Names(m_path))
-        save = nullptr;
+    HostSave* save = opened;
     std::unique_ptr<HostSave> alone;
     std::string refusal;
     if (!save) {
@@ -148,6 +156,10 @@ bool HostSaveParts::Commit()
     // The reason alone: the failed save's line names the save itself.
     if (const std::string input = "--save " + m_path + ": "; refusal.starts_with(input))
         refusal.erase(0, input.size());
+    // Under the lock, the names again: a save begun since beside this one may have taken one
+    // of its places, or made FILE one of its own.
+    if (refusal.empty())
+        refusal = save->CheckNames();
     // What the earlier save there listed and this one has not goes with it (a village's
     // progress beside a bundled save), each only while it is the part listed; nothing else
     // there is touched.
@@ -172,11 +184,12 @@ bool HostSaveParts::Commit()
     return false;
 }
 
-bool SaveHostRun(uint32_t playerId, const std::string& path, bool quests, std::string_view progress)
+bool SaveHostRun(uint32_t playerId, HostSave& opened, bool quests, std::string_view progress)
 {
     auto* player = ObjectManager::Get().GetObject<Player>(playerId);
     if (!player)
         return false;
+    const std::string& path = opened.GetPath();
     HostSaveParts save(path);
     player->StreamProperties(save.Stream(""));
     player->StreamPropertiesQuestTokens(save.Stream(TokensPath(path).substr(path.size())));
@@ -184,7 +197,7 @@ bool SaveHostRun(uint32_t playerId, const std::string& path, bool quests, std::s
         HostQuest::AddState(save);
     if (!progress.empty())
         save.Text(std::string(SaveSuffix::kVillage), progress);
-    if (!save.Commit()) {
+    if (!save.Commit(&opened)) {
         if (save.LeftUnfinished())
             std::printf("gamehost: saving to %s failed: %s; the save is left unfinished: %s stays, and the next "
                         "--save or --load of %s completes it (as this save or the one before)\n",
@@ -202,12 +215,12 @@ bool SaveHostRun(uint32_t playerId, const std::string& path, bool quests, std::s
     return true;
 }
 
-bool LoadHostPlayer(Player& player, const std::string& path)
+bool LoadHostPlayer(Player& player, const HostSave& save)
 {
     // The save carries the levels of the skills the fight gave the player and of the tree
     // it took.
     HostSkills::TakeTree(player);
-    if (!ReadHostPlayer(player, path))
+    if (!ReadHostPlayer(player, save))
         return false;
     PrintPlayer(player);
     HostOutfit::PrintSlots("loaded player", player);
@@ -216,14 +229,14 @@ bool LoadHostPlayer(Player& player, const std::string& path)
     return true;
 }
 
-uint32_t ResumeHostPlayer(const std::string& path, const std::string& record)
+uint32_t ResumeHostPlayer(const HostSave& save, const std::string& record)
 {
     auto* player = ObjectManager::Get().CreateObjectFromFile<Player>(record);
     if (!player)
         return 0;
     player->SetIsControllingCharacter(true);
     HostFight::AddPlayerSkills(*player);
-    if (ReadHostPlayer(*player, path)) {
+    if (ReadHostPlayer(*player, save)) {
         std::printf("gamehost: resumed \"%s\": level %u, experience %u, money %u\n",
                     player->GetPlayerNameInChar().c_str(), player->GetLevelControl().GetLevel(),
                     player->GetLevelControl().GetExperience(), player->GetCurrentMoney());

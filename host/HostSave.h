@@ -12,6 +12,7 @@
 
 namespace GAME {
 
+class HostSave;
 class IOStreamWrite;
 class Player;
 
@@ -20,7 +21,8 @@ class Player;
 // PATH). It works in the save the run opened at its start (HostSave, host/HostSaveOpen.h),
 // under its lock: its folder's handle, and PATH.quests/ opened relative to it, never
 // through a link; a folder renamed or replaced since changes nothing. A save left
-// unfinished there, planned at the start, is completed first. A process ended at any moment
+// unfinished there, planned at the start, is completed first; then the save's names are
+// checked again both ways, another save having perhaps come beside it since the start. A process ended at any moment
 // leaves the save before or this one, which the next save or load completes, and no
 // temporary file after it. PATH.id goes with the parts: it lists each part of this save
 // (its name after PATH, its size and its CRC-32), so that --load refuses a part changed
@@ -28,11 +30,12 @@ class Player;
 // not (a quest's state, a village's progress) are removed with it, each only while it is the
 // part listed; no other file there is. The journal binds each new file to the file its
 // bytes were written to (its inode, with their size and CRC-32), and a file that stood
-// there to its size and CRC-32: completing it renames, replaces or removes no other file,
-// so a copy of the new bytes that a user put in place is never removed by an undo. A
+// there to its size and CRC-32: completing it renames, replaces or removes no other file.
+// A copy of the new bytes that a user put in place, in a file of another inode, is not
+// taken for them, and no undo removes it. A
 // journal left there that names any file a save has not, or a file that is not the one it
-// recorded, refuses the run at its start, and no file changes. Outside a run, Commit opens
-// the save itself, and lets its lock go after.
+// recorded, or would remove a file no list of the save names, refuses the run at its
+// start, and no file changes.
 class HostSaveParts {
 public:
     explicit HostSaveParts(std::string path);
@@ -50,8 +53,10 @@ public:
     // file of the save changed: the save before it stays byte for byte, and a fresh save
     // leaves nothing, not even the quest state's folder it made; unless a part could not be
     // put back either (LeftUnfinished): then PATH.commit stays with the files it names, and
-    // the next save or load completes the save, as this one or the one before.
-    bool Commit();
+    // the next save or load completes the save, as this one or the one before. `opened` is
+    // the save the run opened at its start, which must name PATH; without it (outside a run)
+    // Commit opens the save itself, and releases it after.
+    bool Commit(HostSave* opened = nullptr);
     const std::string& GetError() const { return m_error; }
     bool LeftUnfinished() const { return m_unfinished; }
 
@@ -74,61 +79,30 @@ std::string SaveIdPath(const std::string& path);
 std::string SaveLockPath(const std::string& path);
 
 // Saves the player and its tokens, the quest state (`quests`: every quest's, in PATH.quests/)
-// and a village's progress (`progress` not empty: PATH.village) as one save (HostSaveParts),
-// and prints what was saved; false (printed) when it could not be written whole, and then
-// no file of the save changed, or (said so) the save is left for the next run to complete.
-bool SaveHostRun(uint32_t playerId, const std::string& path, bool quests, std::string_view progress = {});
-// Reads the character saved at `path` into `player`, the bundled run's player before its
-// first update, and prints what it holds: the run then plays it. The player holds the
-// fight's skills (the save gives them their levels) and its own controller (which keeps the
-// bags and the outfit the save carries); it takes the skill tree here. False when the save
-// could not be read, which refuses the run (HostRefuse) with the reason.
-bool LoadHostPlayer(Player& player, const std::string& path);
+// and a village's progress (`progress` not empty: PATH.village) as one save (HostSaveParts)
+// into `save`, the save the run opened, and prints what was saved; false (printed) when it
+// could not be written whole, and then no file of the save changed, or (said so) the save is
+// left for the next run to complete.
+bool SaveHostRun(uint32_t playerId, HostSave& save, bool quests, std::string_view progress = {});
+// Reads the character of `save`, the save the run loads, from the bytes its start check read,
+// into `player`, the bundled run's player before its first update, and prints what it holds:
+// the run then plays it. The player holds the fight's skills (the save gives them their
+// levels) and its own controller (which keeps the bags and the outfit the save carries); it
+// takes the skill tree here. False when the save could not be read, which refuses the run
+// (HostRefuse) with the reason.
+bool LoadHostPlayer(Player& player, const HostSave& save);
 // Reads the character a level's run saved (the fight's skills, no tree taken) into a fresh
 // player made from `record`, which stays for the run: its id, or 0 when the save could not
 // be read, which refuses the run with the reason (the player is then discarded).
-uint32_t ResumeHostPlayer(const std::string& path, const std::string& record);
+uint32_t ResumeHostPlayer(const HostSave& save, const std::string& record);
 // The second file, beside the character's.
 std::string TokensPath(const std::string& path);
 
-// The first start check, before anything that writes or joins: opens the save the run
-// reads (--load PATH) and the one it writes (--save PATH), one object when they are one file
-// (HostSave, host/HostSaveOpen.h), and checks them (HostSave::Open). Saves opened before go
-// first. Empty when they are sound (or not asked for), else the refusal, "--load PATH:
-// REASON" or "--save PATH: REASON", and the run holds nothing. The game's own read of the
-// save still refuses a run whose parts are well formed but hold what this player cannot read.
-std::string CheckHostSaves(const std::string& loadPath, const std::string& savePath);
 // What a run's save writes beside the character: the state of `questFile`'s quest, and a
 // village's progress when `village`.
 struct HostSaveWrites {
     std::string questFile;
     bool village = false;
 };
-// The last check of a save before the game starts (HostAccepted makes it): the folders of the
-// save opened take new files, and, when `writes` is given, no part lies beside the save that
-// it would neither replace nor remove (HostSave::CheckWrites). Opens the save first where none
-// is open. Empty when so (or no --save is given), else the refusal "--save PATH: REASON".
-std::string ProbeHostSave(const std::string& savePath, const HostSaveWrites* writes);
-// The same check of the parts alone, its reason without "--save PATH: ".
-std::string CheckHostSaveLeftovers(const std::string& savePath, const std::string& questFile, bool village);
-// Once the run is known to go on: completes a save left unfinished as planned. Empty when
-// done, else the refusal.
-std::string ApplyHostSaves();
-// A refused run lets go of the saves' locks, and removes each PATH.lock it made while it
-// holds it alone: the folder is as it was.
-void ReleaseHostSaves();
-// A run that ends lets go of its saves (their locks, the private copy of the one it read).
-void CloseHostSaves();
-// What the start checks have to say once the run is accepted, one line each (a save read
-// without its lock, which the run could not open), said once.
-std::vector<std::string> TakeHostSaveNotes();
-// Where the run reads the save `loadPath` from: the private copy the start check made of it
-// as it will stand, or `loadPath` itself when none was made.
-std::string HostSaveReadPath(const std::string& loadPath);
-// `text` with that copy's path told as the save's own.
-std::string HostSaveShown(const std::string& text);
-// Once the game has read the save it loads: the private copy goes (a run stopped mid-game
-// leaves none behind).
-void HostSaveReadDone();
 
 }  // namespace GAME

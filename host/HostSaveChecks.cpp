@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -38,8 +37,8 @@ namespace fs = std::filesystem;
 // The most entries of a folder looked at: a save's quest state, or its folder for the lists
 // of other saves.
 constexpr size_t kMaxListed = 4096;
-// The most a private copy of a save holds in all.
-constexpr uint64_t kMaxStagedBytes = uint64_t{256} << 20;
+// The most the parts of a save a run loads hold in all: it reads them into memory.
+constexpr uint64_t kMaxSaveBytes = uint64_t{256} << 20;
 
 // The names in the folder `folder` (a handle, kept open), at most `most`; `cut` when there
 // were more.
@@ -76,14 +75,14 @@ bool There(int folder, const std::string& name)
 }
 
 // What stands at a part's place that is no file, said after its path: empty for a file or
-// nothing.
-std::string NotAFile(const FilePlace& place)
+// nothing. A link is told with `aside`, what a save keeps there.
+std::string NotAFile(const FilePlace& place, const std::string& aside = "a save keeps its parts as files of its own")
 {
     const std::string kind = KindAt(place);
     if (kind.empty())
         return {};
     if (kind == "a link")
-        return " is a link (a save keeps its parts as files of its own)";
+        return " is a link (" + aside + ")";
     if (kind == "a folder")
         return " is a folder, not a file";
     return " is not a regular file (" + kind + ")";
@@ -154,8 +153,6 @@ std::vector<std::string_view> NamedPlaces()
     return places;
 }
 
-std::unique_ptr<HostSave> gLoad, gSave;
-
 }  // namespace
 
 HostSave::HostSave(std::string path, bool load, bool save)
@@ -168,15 +165,12 @@ HostSave::~HostSave()
 {
     if (m_lock >= 0)
         ::close(m_lock);
-    DropCopy();
 }
 
-void HostSave::DropCopy()
+const std::string* HostSave::Bytes(const std::string& suffix) const
 {
-    std::error_code error;
-    if (!m_stage.empty())
-        fs::remove_all(m_stage, error);
-    m_stage.clear();
+    const auto found = m_bytes.find(suffix);
+    return found == m_bytes.end() ? nullptr : &found->second;
 }
 
 bool HostSave::Names(const std::string& path) const
@@ -193,15 +187,6 @@ bool HostSave::Names(const std::string& path) const
 std::string HostSave::Refuse(bool load, const std::string& why) const
 {
     return (load ? "--load " : "--save ") + m_path + ": " + why;
-}
-
-std::string HostSave::Shown(std::string text) const
-{
-    if (m_readPath.empty())
-        return text;
-    for (size_t at; (at = text.find(m_readPath)) != std::string::npos;)
-        text.replace(at, m_readPath.size(), m_path);
-    return text;
 }
 
 std::vector<std::string> HostSave::TakeNotes() { return std::exchange(m_notes, {}); }
@@ -275,7 +260,8 @@ std::string HostSave::Lock(int mode)
         return why;
     const std::string lockPath = SaveLockPath(m_path);
     // A load makes the lock only where there is a save to guard.
-    const bool create = m_save || There(lock.folder, lock.name.substr(0, lock.name.size() - 5)) || mode == LOCK_EX;
+    const bool create =
+        m_save || There(lock.folder, lock.name.substr(0, lock.name.size() - SaveSuffix::kLock.size())) || mode == LOCK_EX;
     const std::string opened = OpenLock(lock.folder, lock.name, create, m_lock, m_lockMade);
     const int made = errno;
     if (m_lock < 0) {
@@ -295,10 +281,12 @@ std::string HostSave::Lock(int mode)
     }
     std::string refusal;
     if (const int error = TakeLock(m_lock, mode); error == EWOULDBLOCK) {
-        // Who holds it: runs that read the save hold it shared.
+        // Who holds it: runs that read the save hold it shared; one that saves it, or
+        // completes a save left unfinished there, alone.
         const bool reading = mode == LOCK_EX && TakeLock(m_lock, LOCK_SH) == 0;
-        refusal = std::string("another run is ") + (reading ? "loading " : "saving ") + m_path + " now (it holds " +
-                  lockPath + " until it ends)";
+        refusal = reading ? "another run is loading " + m_path + " now (it holds " + lockPath + " until it ends)"
+                          : "another run is saving " + m_path + ", or completing a save left unfinished there, now (it holds " +
+                                lockPath + " alone)";
     } else if (error != 0) {
         refusal = lockPath + " cannot be locked (" + std::strerror(error) + "): no run could be kept from saving " +
                   m_path + " at the same time";
@@ -325,21 +313,36 @@ void HostSave::Release()
     m_lock = -1;
 }
 
-// Each place of the save holds what a save keeps there, or nothing: its parts and their
-// list are files, its quest state a folder of files; never a link.
+// Each place of the save holds what a save keeps there, or nothing: its parts, their list
+// and its journal are files, its quest state a folder of files; never a link.
 std::string HostSave::CheckPlaces()
 {
     std::string why;
     for (const SavePlace& place : kSavePlaces) {
-        if (place.kind == SavePlaceKind::Lock || place.kind == SavePlaceKind::Journal)
+        if (place.kind == SavePlaceKind::Lock)
             continue;
         FilePlace at;
         if (!m_folders->Find(std::string(place.suffix), at, why))
             return why;
+        // The journal's temporary, which a plan removes, is told by the plan.
+        if (place.suffix == SaveSuffix::kJournalTemporary)
+            continue;
+        if (place.suffix == SaveSuffix::kJournal) {
+            if (std::string kind = NotAFile(at, "a save keeps its journal as a file of its own"); !kind.empty())
+                return m_path + std::string(place.suffix) + kind + ": no save's journal is; move it away";
+            continue;
+        }
+        if (place.kind == SavePlaceKind::List) {
+            // A link is told with what a save keeps there; anything else, with what it is.
+            const std::string kind = NotAFile(at, "a save lists its parts there, in a file of its own");
+            if (!kind.empty())
+                return m_path + std::string(place.suffix) + kind +
+                       (kind.starts_with(" is a link") ? "" : " (a save lists its parts there)");
+            continue;
+        }
         if (place.kind != SavePlaceKind::QuestFolder) {
             if (std::string kind = NotAFile(at); !kind.empty())
-                return m_path + std::string(place.suffix) + kind +
-                       (place.kind == SavePlaceKind::List ? " (a save lists its parts there)" : "");
+                return m_path + std::string(place.suffix) + kind;
             continue;
         }
         const std::string kind = KindAt(at);
@@ -390,6 +393,9 @@ std::string HostSave::Open()
         return Refuse(m_load, "a save left unfinished there cannot be completed (" + why + "); remove " +
                                   IOStreamWrite::JournalPath(m_path) + " if no run is saving there");
     }
+    if (why = CheckRemovals(); !why.empty())
+        return Refuse(m_load, "a save left unfinished there cannot be completed (" + why + "); remove " +
+                                  IOStreamWrite::JournalPath(m_path) + " if no run is saving there");
     // A save is completed only under its lock: a load that could not open it reads only.
     if (m_plan->Unfinished() && m_lock < 0)
         return Refuse(m_load, SaveLockPath(m_path) + " cannot be opened: a save left unfinished there is completed " +
@@ -402,22 +408,33 @@ std::string HostSave::Open()
                                       " until it ends)");
         m_lockMode = LOCK_EX;
     }
+    // A part the completion would remove or leave wrong is told with the journal, which the
+    // user would otherwise not see beside the part.
+    const std::string unfinished =
+        "the save left unfinished there (" + IOStreamWrite::JournalPath(m_path) + ") would not be whole once completed (";
     if (m_load) {
-        if (why = CheckParts(); !why.empty())
+        // The parts are read once, as the save will stand: the checks below and the game
+        // read these bytes, whatever becomes of the files meanwhile.
+        if (why = Take(); !why.empty())
             return Refuse(true, why);
-        if (why = Stage(); !why.empty())
-            return Refuse(true, why);
+        m_taken = true;
+        why = CheckParts();
+        m_taken = false;
+        if (!why.empty())
+            return Refuse(true, m_plan->Unfinished() && !why.starts_with("no save there") ? unfinished + why + ")" : why);
     } else if (m_plan->Unfinished()) {
         // A save completed as planned must still be whole, or the run would save over one
         // that its own list calls broken.
         if (why = CheckList(); !why.empty())
-            return Refuse(false, "a save left unfinished there would not be whole once completed (" + why + ")");
+            return Refuse(false, unfinished + why + ")");
     }
     return {};
 }
 
 int HostSave::Source(const std::string& suffix, FilePlace& from) const
 {
+    if (m_taken)
+        return m_bytes.count(suffix) ? 1 : 0;
     std::string why;
     int named = m_plan->Outcome(suffix, from);
     if (named == 0)
@@ -430,6 +447,11 @@ int HostSave::Source(const std::string& suffix, FilePlace& from) const
 
 std::string HostSave::Read(const std::string& suffix, std::string& bytes) const
 {
+    if (m_taken) {
+        const std::string* taken = Bytes(suffix);
+        bytes = taken ? *taken : std::string();
+        return taken ? std::string() : "does not exist";
+    }
     FilePlace from;
     if (Source(suffix, from) == 0) {
         bytes.clear();
@@ -440,6 +462,13 @@ std::string HostSave::Read(const std::string& suffix, std::string& bytes) const
 
 std::vector<std::string> HostSave::Parts() const
 {
+    std::vector<std::string> parts;
+    if (m_taken) {
+        for (const auto& [suffix, bytes] : m_bytes)
+            if (IsSavePart(suffix))
+                parts.push_back(suffix);
+        return parts;
+    }
     std::vector<std::string> candidates;
     for (const SavePlace& place : kSavePlaces)
         if (place.kind == SavePlaceKind::Part)
@@ -455,7 +484,6 @@ std::vector<std::string> HostSave::Parts() const
         candidates.push_back(file);
     std::sort(candidates.begin(), candidates.end());
     candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
-    std::vector<std::string> parts;
     for (const std::string& suffix : candidates) {
         FilePlace from;
         if (IsSavePart(suffix) && Source(suffix, from) != 0)
@@ -569,39 +597,59 @@ std::string HostSave::CheckParts() const
     return CheckList();
 }
 
-// The private copy of the save a run loads, as it will stand, which the game reads: a folder
-// of this run's own, outside the save's, which nobody else writes into.
-std::string HostSave::Stage()
+// Reads the parts of the save a run loads, and their list, as the save will stand, into
+// memory once: what its checks and the game read.
+std::string HostSave::Take()
 {
-    const char* temp = std::getenv("TMPDIR");
-    std::string folder = std::string(temp && *temp ? temp : "/tmp") + "/gamehost-save-XXXXXX";
-    if (!::mkdtemp(folder.data()))
-        return std::string("no private copy of the save could be made (") + std::strerror(errno) + ")";
-    m_stage = folder;
-    m_readPath = folder + "/" + fs::path(m_path).filename().string();
     std::vector<std::string> parts = Parts();
     parts.emplace_back(SaveSuffix::kId);
     uint64_t total = 0;
-    std::error_code error;
-    fs::create_directory(m_readPath + std::string(SaveSuffix::kQuests), error);
     for (const std::string& part : parts) {
         std::string bytes;
-        if (!Read(part, bytes).empty())
+        if (const std::string why = Read(part, bytes); why == "does not exist")
             continue;
+        else if (!why.empty())
+            return m_path + part + " " + why;
         total += bytes.size();
-        if (total > kMaxStagedBytes)
-            return "the save holds more than " + std::to_string(kMaxStagedBytes) + " bytes (no save is that large)";
-        const int fd = ::open((m_readPath + part).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        bool written = fd >= 0;
-        for (size_t done = 0; written && done < bytes.size();) {
-            const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-            written = n > 0 || (n < 0 && errno == EINTR);
-            done += n > 0 ? static_cast<size_t>(n) : 0;
-        }
-        if (fd >= 0)
-            ::close(fd);
-        if (!written)
-            return std::string("no private copy of the save could be made (") + std::strerror(errno) + ")";
+        if (total > kMaxSaveBytes)
+            return "the save holds more than " + std::to_string(kMaxSaveBytes) + " bytes (no save is that large)";
+        m_bytes[part] = std::move(bytes);
+    }
+    return {};
+}
+
+// A journal may remove only a part that a list of the save names: the list there now (the
+// earlier save's, before its new list is put in place), the one the plan puts there, or the
+// earlier list a commit kept aside beside it (FILE.id.PID.N.old.tmp) once the new one was put
+// in place. A journal planted beside a user's file, bound to its size and CRC, removes nothing.
+std::string HostSave::CheckRemovals() const
+{
+    if (!m_plan->Unfinished())
+        return {};
+    std::vector<std::vector<IdEntry>> lists(2);
+    FilePlace place;
+    std::string why, bytes;
+    if (m_folders->Find(std::string(SaveSuffix::kId), place, why) && ReadPlace(place, bytes).empty())
+        ParseSaveId(bytes, SaveIdPath(m_path), lists[0]);
+    if (Read(std::string(SaveSuffix::kId), bytes).empty())
+        ParseSaveId(bytes, SaveIdPath(m_path), lists[1]);
+    const std::string keptList = place.name + ".";
+    bool cut = false;
+    for (const std::string& name : ListFolder(place.folder, kMaxListed, cut))
+        if (name.starts_with(keptList) && name.ends_with(".old.tmp") &&
+            ReadPlace({place.folder, name, {}}, bytes).empty())
+            ParseSaveId(bytes, SaveIdPath(m_path), lists.emplace_back());
+    for (const std::string& file : m_plan->Files()) {
+        FilePlace from;
+        FilePrint print;
+        if (m_plan->Outcome(file, from) != 0 || !m_folders->Find(file, place, why) || LookAt(place, print, 0) == 0)
+            continue;
+        const auto listed = [&](const std::vector<IdEntry>& list) {
+            return std::any_of(list.begin(), list.end(), [&](const IdEntry& e) { return e.suffix == file; });
+        };
+        if (std::none_of(lists.begin(), lists.end(), listed))
+            return "\"" + IOStreamWrite::JournalPath(m_path) + "\" would remove " + m_path + EscapedExcerpt(file) +
+                   ", which " + SaveIdPath(m_path) + " does not list";
     }
     return {};
 }
@@ -702,93 +750,67 @@ bool HostSave::JournalThere() const
     return m_folders->Find(std::string(SaveSuffix::kJournal), journal, why) && There(journal.folder, journal.name);
 }
 
-HostSave* HostLoadedSave() { return gLoad.get(); }
+HostSaves::HostSaves() = default;
 
-HostSave* HostSavedSave() { return gSave ? gSave.get() : gLoad && gLoad->Saves() ? gLoad.get() : nullptr; }
+HostSaves::~HostSaves() { Close(); }
 
-std::string CheckHostSaves(const std::string& loadPath, const std::string& savePath)
+std::string HostSaves::Open(const std::string& loadPath, const std::string& savePath)
 {
-    CloseHostSaves();
+    Release();
     if (!loadPath.empty())
-        gLoad = std::make_unique<HostSave>(loadPath, true, false);
+        m_load = std::make_unique<HostSave>(loadPath, true, false);
     if (!savePath.empty()) {
-        if (gLoad && gLoad->Names(savePath))
-            gLoad->AlsoSaves();
+        if (m_load && m_load->Names(savePath))
+            m_load->AlsoSaves();
         else
-            gSave = std::make_unique<HostSave>(savePath, false, true);
+            m_save = std::make_unique<HostSave>(savePath, false, true);
     }
-    for (HostSave* save : {gLoad.get(), gSave.get()})
+    for (HostSave* save : {m_load.get(), m_save.get()})
         if (save)
             if (std::string refusal = save->Open(); !refusal.empty()) {
-                ReleaseHostSaves();
+                Release();
                 return refusal;
             }
     return {};
 }
 
-std::string ProbeHostSave(const std::string& savePath, const HostSaveWrites* writes)
+std::string HostSaves::Probe(const HostSaveWrites* writes)
 {
-    if (savePath.empty())
-        return {};
-    // The save the run opened at its start; opened now only where none was.
-    if (!HostSavedSave() || HostSavedSave()->GetPath() != savePath)
-        if (std::string refusal = CheckHostSaves("", savePath); !refusal.empty())
-            return refusal;
-    return HostSavedSave()->CheckWrites(writes ? writes->questFile : std::string(), writes && writes->village);
+    HostSave* save = Saved();
+    return save ? save->CheckWrites(writes ? writes->questFile : std::string(), writes && writes->village) : std::string();
 }
 
-std::string CheckHostSaveLeftovers(const std::string& savePath, const std::string& questFile, bool village)
+std::string HostSaves::Apply()
 {
-    const HostSaveWrites writes{questFile, village};
-    const std::string refusal = ProbeHostSave(savePath, &writes);
-    const std::string prefix = "--save " + savePath + ": ";
-    return refusal.starts_with(prefix) ? refusal.substr(prefix.size()) : refusal;
-}
-
-std::string ApplyHostSaves()
-{
-    for (HostSave* save : {gLoad.get(), gSave.get()})
+    for (HostSave* save : {m_load.get(), m_save.get()})
         if (save)
             if (std::string refusal = save->Apply(); !refusal.empty())
                 return refusal;
     return {};
 }
 
-void ReleaseHostSaves()
+void HostSaves::Release()
 {
-    for (HostSave* save : {gLoad.get(), gSave.get()})
+    for (HostSave* save : {m_load.get(), m_save.get()})
         if (save)
             save->Release();
-    CloseHostSaves();
+    Close();
 }
 
-void CloseHostSaves()
+void HostSaves::Close()
 {
-    gLoad.reset();
-    gSave.reset();
+    m_load.reset();
+    m_save.reset();
 }
 
-std::vector<std::string> TakeHostSaveNotes()
+std::vector<std::string> HostSaves::TakeNotes()
 {
     std::vector<std::string> notes;
-    for (HostSave* save : {gLoad.get(), gSave.get()})
+    for (HostSave* save : {m_load.get(), m_save.get()})
         if (save)
             for (std::string& note : save->TakeNotes())
                 notes.push_back(std::move(note));
     return notes;
-}
-
-std::string HostSaveReadPath(const std::string& loadPath)
-{
-    return gLoad && gLoad->GetPath() == loadPath && !gLoad->ReadPath().empty() ? gLoad->ReadPath() : loadPath;
-}
-
-std::string HostSaveShown(const std::string& text) { return gLoad ? gLoad->Shown(text) : text; }
-
-void HostSaveReadDone()
-{
-    if (gLoad)
-        gLoad->DropCopy();
 }
 
 std::string SaveLockPath(const std::string& path) { return path + std::string(SaveSuffix::kLock); }

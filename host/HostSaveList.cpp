@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
 
 #include "Engine/Crc32.h"
 #include "Engine/Engine.h"
@@ -13,12 +12,6 @@
 #include "host/HostSave.h"
 
 namespace GAME {
-
-namespace {
-
-namespace fs = std::filesystem;
-
-}  // namespace
 
 // Why a file's bytes, read whole, are no well-formed property stream: empty when they are.
 std::string NotAStream(const std::string& text)
@@ -46,18 +39,15 @@ bool IsSavePart(const std::string& suffix)
            IsQuestPart(name);
 }
 
-// Whether a save's journal may name `suffix` after PATH (`path`): a part of a save, or its
-// list of parts, and a quest's file only in its own quest folder (no link to another); and
-// remove it (`removed`): a part some saves have not (a village's progress, the quest state).
-bool IsOwnFile(const std::string& path, const std::string& suffix, bool removed)
+// Whether a save's journal may name `suffix` after PATH: a part of a save, or its list of
+// parts; and remove it (`removed`): a part some saves have not (a village's progress, the
+// quest state). Asked of names alone: the folders a journal works in are the save's own
+// handles, which reach a quest's file only in its own quest folder, never through a link.
+bool IsOwnFile(const std::string& /*path*/, const std::string& suffix, bool removed)
 {
     if (suffix.empty() || suffix == SaveSuffix::kTokens || suffix == SaveSuffix::kId)
         return !removed;
-    if (!IsSavePart(suffix))
-        return false;
-    std::error_code error;
-    const std::string quests = HostQuest::StateFolder(path);
-    return !suffix.starts_with(quests.substr(path.size()) + "/") || !fs::is_symlink(fs::symlink_status(quests, error));
+    return IsSavePart(suffix);
 }
 
 void StreamId(IOStream& stream, std::string& id, std::vector<IdEntry>& entries)

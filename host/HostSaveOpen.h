@@ -1,10 +1,13 @@
-// One save a run names (--load FILE, --save FILE, or both of one file), opened once at the
-// start and kept for the run: its folder's handle, its lock, and the completion of a journal
-// left there, planned and decided once. Every check the run makes of the save is answered
-// against the save as it will stand once that plan is done, and the plan is done only once
-// the run is known to go on: until then nothing of the save's changes but its lock file.
+// One save a run names (--load FILE, --save FILE, or both of one file, however spelled),
+// opened once at the start and kept for the run: its folder's handle, its lock, the bytes of
+// the save it loads, and the completion of a journal left there, planned and decided once.
+// Every check the run makes of the save, and the game's read of it, is answered from the save
+// as it will stand once that plan is done, read once; the plan is done only once the run is
+// known to go on. Until then the run makes nothing but the lock file, and the probe file of
+// CheckWrites, which goes at once.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,16 +23,21 @@ class HostSave {
 public:
     // The save at `path`, for a run that reads it (`load`), writes it (`save`), or both.
     HostSave(std::string path, bool load, bool save);
-    ~HostSave();   // lets the lock go; the private copy goes
+    ~HostSave();   // lets the lock go, leaving the lock file
     HostSave(const HostSave&) = delete;
     HostSave& operator=(const HostSave&) = delete;
 
     // The first start check, which writes nothing but the lock file: the save's names are no
     // other save's, its lock is held, each of its places holds what a save keeps there, a
-    // journal left there can be completed, and the save as it will stand reads whole (a load)
+    // journal left there can be completed and removes no file a list of the save does not
+    // name, and the save as it will stand reads whole (a load: its parts are read then, once)
     // or leaves no part its own list requires missing. Empty when so, else the refusal
     // ("--load PATH: REASON" or "--save PATH: REASON").
     std::string Open();
+    // Both ways: FILE is no place of another save beside it, and no place of FILE is another
+    // save's FILE. Open checks it, and the commit again under the lock: another save may have
+    // come since. Empty when so, else why not.
+    std::string CheckNames() const;
     // The check a save makes once its run's quest is known (`questFile`, `village`: it writes
     // a village's progress): the folders take new files, and no part stays beside the new save
     // that it would neither replace nor remove. Empty when so, else the refusal.
@@ -54,24 +62,21 @@ public:
     bool Names(const std::string& path) const;
     // The save's folders, for the commit that writes it.
     SetFolders& Folders() { return *m_folders; }
-    // Where the run reads the save it loads from: a private copy of it as it will stand.
-    const std::string& ReadPath() const { return m_readPath; }
-    // `text` with the private copy's path told as the save's own.
-    std::string Shown(std::string text) const;
-    // The game has read the save: the private copy goes.
-    void DropCopy();
+    // The bytes of the part `suffix` (after PATH) of the save the run loads, as Open read
+    // them, as the save will stand: null when the save has no such part.
+    const std::string* Bytes(const std::string& suffix) const;
     // What a note the run prints once it is accepted says (a save read without its lock).
     std::vector<std::string> TakeNotes();
 
 private:
     std::string Refuse(bool load, const std::string& why) const;
-    std::string CheckNames() const;
     std::string Lock(int mode);
     std::string CheckPlaces();
     std::string CheckParts() const;
     std::string CheckList() const;
     std::string WhatPartIs(const std::string& bytes) const;
-    std::string Stage();
+    std::string CheckRemovals() const;
+    std::string Take();
     // The save as it will stand: its parts' names after PATH, and one's bytes.
     std::vector<std::string> Parts() const;
     int Source(const std::string& suffix, FilePlace& from) const;
@@ -85,14 +90,49 @@ private:
     int m_lock = -1;                 // FILE.lock, open and locked
     int m_lockMode = 0;
     bool m_lockMade = false;         // made by this run
-    std::string m_stage;             // the private copy's folder
-    std::string m_readPath;
+    std::map<std::string, std::string> m_bytes;   // the parts a load read, by their suffix
+    bool m_taken = false;            // the checks read m_bytes, not the folder
     std::vector<std::string> m_notes;
 };
 
-// The saves the run opened (CheckHostSaves): the one it loads and the one it saves, one
-// object when they are one save; null when there is none.
-HostSave* HostLoadedSave();
-HostSave* HostSavedSave();
+struct HostSaveWrites;
+
+// The saves a run opened, held by the run and handed to what reads or writes them: the one
+// it loads and the one it saves, one object when they name one file.
+class HostSaves {
+public:
+    HostSaves();
+    ~HostSaves();   // Close
+    HostSaves(const HostSaves&) = delete;
+    HostSaves& operator=(const HostSaves&) = delete;
+
+    // The first start check, before anything that writes or joins: opens the save the run
+    // reads (--load PATH) and the one it writes (--save PATH), one object when `savePath`
+    // names the file `loadPath` does, and checks them (HostSave::Open). Saves opened before
+    // are released first. Empty when they are sound (or not asked for), else the refusal, and
+    // the run holds nothing.
+    std::string Open(const std::string& loadPath, const std::string& savePath);
+    // The last check of the save written before the game starts (HostAccepted makes it): its
+    // folders take new files, and, when `writes` is given, no part lies beside the save that it
+    // would neither replace nor remove (HostSave::CheckWrites). Empty when so or none is open.
+    std::string Probe(const HostSaveWrites* writes);
+    // Once the run is known to go on, and the game has read the save it loads: completes a
+    // save left unfinished as planned. Empty when done, else the refusal.
+    std::string Apply();
+    // A refused run lets go of the locks, and removes each PATH.lock it made while it holds
+    // it alone: the folder is as it was.
+    void Release();
+    // A run that goes on lets go of its locks at its end; the lock files stay.
+    void Close();
+    // What the start checks have to say once the run is accepted, one line each (a save read
+    // without its lock, which the run could not open), said once.
+    std::vector<std::string> TakeNotes();
+    // The save the run loads, and the one it saves; null when there is none.
+    const HostSave* Loaded() const { return m_load.get(); }
+    HostSave* Saved() { return m_save ? m_save.get() : m_load && m_load->Saves() ? m_load.get() : nullptr; }
+
+private:
+    std::unique_ptr<HostSave> m_load, m_save;
+};
 
 }  // namespace GAME

@@ -21,6 +21,7 @@
 #include "host/HostQuestRewards.h"
 #include "host/HostRelics.h"
 #include "host/HostSave.h"
+#include "host/HostSaveOpen.h"
 #include "host/HostScenery.h"
 #include "host/HostShrines.h"
 #include "host/HostSkills.h"
@@ -226,24 +227,29 @@ int GAME::HostEndShort(const std::string& reason)
     return kHostExitShort;
 }
 
-bool GAME::HostAccepted(const HostOptions& options, const HostSaveWrites* writes)
+bool GAME::HostAccepted(const HostOptions& options, HostSaves* saves, const HostSaveWrites* writes)
 {
     if (gAccepted)
         return true;
-    // The save's last check; then a save left unfinished is completed as planned, the run
-    // going on. A network client's waits for its server's word that it plays this level.
-    std::string refusal = ProbeHostSave(options.savePath, writes);
-    if (refusal.empty() && !(HostNetwork::Wanted(options) && options.role == "client"))
-        refusal = ApplyHostSaves();
-    if (!refusal.empty()) {
+    // The save's last check. A save left unfinished is completed later, once the game has
+    // read the save it loads (HostApplySaves).
+    if (std::string refusal = saves ? saves->Probe(writes) : std::string(); !refusal.empty()) {
         gRefusal = refusal;
         return false;
     }
     gAccepted = true;
     std::fputs(options.header.c_str(), stdout);
-    for (const std::string& note : TakeHostSaveNotes())
-        std::printf("gamehost: %s\n", note.c_str());
+    if (saves)
+        for (const std::string& note : saves->TakeNotes())
+            std::printf("gamehost: %s\n", note.c_str());
     return true;
+}
+
+bool GAME::HostApplySaves(HostSaves& saves)
+{
+    if (std::string refusal = saves.Apply(); !refusal.empty() && gRefusal.empty())
+        gRefusal = std::move(refusal);
+    return !HostRefused();
 }
 
 std::string GAME::HostUnreadable(const std::string& path)
@@ -295,12 +301,12 @@ extern "C" const char* GameHostRefusal() { return gRefusal.c_str(); }
 
 namespace {
 
-// The run of GameHostRun, from its start checks to its end.
-int RunHost(const HostOptions* options)
+// The run of GameHostRun, from its start checks to its end, with the saves it opens.
+int RunHost(const HostOptions* options, HostSaves& saves)
 {
     // The saves' locks first: a run refused by another run's lock has done nothing yet, the
     // network included. The save read and the folder saved to are checked with them.
-    if (const std::string refusal = CheckHostSaves(options->loadPath, options->savePath); !refusal.empty()) {
+    if (const std::string refusal = saves.Open(options->loadPath, options->savePath); !refusal.empty()) {
         gRefusal = refusal;
         return kHostExitRefused;
     }
@@ -323,7 +329,7 @@ int RunHost(const HostOptions* options)
         *slots[i] = gEngine->RegisterLogChannel(options->logChannels[i].c_str());
 
     if (!options->level.empty())
-        return HostLevel::Run(*options);
+        return HostLevel::Run(*options, saves);
 
     // What the bundled run plays is there before it starts: the records its fighters are
     // made from, its quest, and the state of that quest in a save it resumes (the game
@@ -335,8 +341,8 @@ int RunHost(const HostOptions* options)
     if (!lacking.empty())
         return HostRefuse("--data " + options->dataRoot, lacking);
     // The quest state of the save loaded, as it will stand.
-    if (!options->loadPath.empty())
-        if (const std::string why = HostQuest::CheckSavedState(HostQuest::kQuestFile, options->loadPath); !why.empty())
+    if (const HostSave* loaded = saves.Loaded())
+        if (const std::string why = HostQuest::CheckSavedState(HostQuest::kQuestFile, *loaded); !why.empty())
             return HostRefuse("--load " + options->loadPath, why);
     const HostSaveWrites writes{HostQuest::kQuestFile, false};
 
@@ -366,7 +372,7 @@ int RunHost(const HostOptions* options)
         EventManager::Get().SetSendObserver(std::move(previousObserver));
         return kHostExitRefused;
     }
-    if (!HostAccepted(*options, &writes)) {
+    if (!HostAccepted(*options, &saves, &writes)) {
         EventManager::Get().SetSendObserver(std::move(previousObserver));
         return kHostExitRefused;
     }
@@ -397,8 +403,8 @@ int RunHost(const HostOptions* options)
     // A saved character (--load) plays the fight: it is read into the player as the fight
     // makes it, and a save that cannot be read ends the run before anything is written.
     const bool fighting = guest ? fight.StartGuest(u"Guest", Vec3{0.0f, 0.0f, static_cast<float>(kGuestDistance)},
-                                                   options->loadPath)
-                                : fight.Start(options->loadPath);
+                                                   saves.Loaded())
+                                : fight.Start(saves.Loaded());
     // The monster's name, for the summary once its body may be gone.
     const std::string monsterName = HostName(ObjectManager::Get().GetObject(fight.GetMonsterId()));
     // The game is about to run: the characters read what they read at the start (the
@@ -418,8 +424,11 @@ int RunHost(const HostOptions* options)
     const bool townsfolkHere = fighting && (guest ? townsfolk.StartGuest(fight.GetPlayerId()) : questGiving && townsfolk.Start());
     HostQuest quest;
     const HostQuestRewards questRewards(frame);
-    const bool questing = fighting && quest.Start(fight.GetPlayerId(), fight.GetMonsterId(), options->loadPath);
-    HostSaveReadDone();   // the game has read the save it loads
+    const bool questing = fighting && quest.Start(fight.GetPlayerId(), fight.GetMonsterId(), saves.Loaded());
+    // The game has read the save it loads: a save left unfinished is completed as planned, the
+    // run going on; a network client's once its server says it plays this level.
+    if (!HostRefused() && !guest)
+        HostApplySaves(saves);
     // The end of a run that started: the fight's characters go, then the network and the game.
     const auto shutDown = [&] {
         if (fighting)
@@ -540,7 +549,7 @@ int RunHost(const HostOptions* options)
         // A client's save left unfinished is completed once its server plays its level.
         if (guest && !savesApplied && levelTell.Agreed()) {
             savesApplied = true;
-            if (const std::string why = ApplyHostSaves(); !why.empty())
+            if (const std::string why = saves.Apply(); !why.empty())
                 std::fprintf(stderr, "gamehost: %s\n", why.c_str());
         }
         if (fighting) {
@@ -576,7 +585,7 @@ int RunHost(const HostOptions* options)
     // The character, its tokens and the quest state are one save, written whole or not at all.
     bool saved = true;
     if (fighting && !options->savePath.empty())
-        saved = SaveHostRun(fight.GetPlayerId(), options->savePath, questing);
+        saved = SaveHostRun(fight.GetPlayerId(), *saves.Saved(), questing);
     // The items' showcase comes after the save, which it must not change.
     if (fighting && !networked) {
         HostItems::Run(fight.GetPlayerId());
@@ -628,11 +637,10 @@ extern "C" int GameHostRun(const HostOptions* options)
     gRefusal.clear();
     gAccepted = false;
     gInputText.clear();
-    const int result = RunHost(options);
+    HostSaves saves;
+    const int result = RunHost(options, saves);
     // A refused run leaves the saves' folders as they were: the locks it made go.
     if (result == kHostExitRefused || HostRefused())
-        ReleaseHostSaves();
-    else
-        CloseHostSaves();
+        saves.Release();
     return result;
 }

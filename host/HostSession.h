@@ -7,6 +7,7 @@
 namespace GAME {
 
 class HostInput;
+class HostSaves;
 class RTTI_ClassInfo;
 struct HostSaveWrites;
 
@@ -51,14 +52,16 @@ bool HostRefused();
 int HostEndShort(const std::string& reason);
 // A run calls this once every input is checked (the options, the files and folders they
 // name, the level, the save, the port, the server's answer), before the game starts. It
-// makes the save's last check (ProbeHostSave, given what the save `writes`), then completes
-// a save left unfinished as planned (ApplyHostSaves; a network client does so once its
-// server says it plays the client's level), so that a run refused for any other reason
-// leaves the folders as they were; false when it refuses the run (HostRefuse). Else
-// gamehost's header (HostOptions::header) is printed, once, and what the start checks had to
-// say. A run prints nothing on standard output before it, so that a refused run prints
-// nothing there.
-bool HostAccepted(const HostOptions& options, const HostSaveWrites* writes = nullptr);
+// makes the last check of the save the run writes, of `saves` (HostSaves::Probe, given what
+// the save `writes`); false when it refuses the run (HostRefuse). Else gamehost's header
+// (HostOptions::header) is printed, once, and what the start checks had to say. A run prints
+// nothing on standard output before it, so that a refused run prints nothing there.
+bool HostAccepted(const HostOptions& options, HostSaves* saves = nullptr, const HostSaveWrites* writes = nullptr);
+// Once the game has read the save the run loads: completes a save left unfinished as planned
+// (HostSaves::Apply; a network client does so once its server says it plays the client's
+// level), so that a run refused before leaves the folders as they were. False when it
+// refuses the run (the refusal kept as HostRefuse keeps it).
+bool HostApplySaves(HostSaves& saves);
 // Why a file the run reads cannot be: empty when it opens, else "is a folder, not a file"
 // or "cannot be read (REASON)".
 std::string HostUnreadable(const std::string& path);

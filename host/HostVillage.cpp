@@ -42,6 +42,7 @@
 #include "host/HostQuestRewards.h"
 #include "host/HostSave.h"
 #include "host/HostSaveList.h"
+#include "host/HostSaveOpen.h"
 #include "host/HostSeed.h"
 #include "host/HostSession.h"
 #include "host/HostShrines.h"
@@ -137,9 +138,9 @@ void DrawMainWeaponsToWalk(Player& player, int frame)
 
 // The player a save is resumed into, standing where the road's fight places its own; 0 when
 // it cannot be read or placed.
-uint32_t MakeResumedVillagePlayer(const std::string& loadPath, const std::string& record)
+uint32_t MakeResumedVillagePlayer(const HostSave& loaded, const std::string& record)
 {
-    const uint32_t id = ResumeHostPlayer(loadPath, record);
+    const uint32_t id = ResumeHostPlayer(loaded, record);
     auto* player = ObjectManager::Get().GetObject<Player>(id);
     if (!player)
         return 0;
@@ -238,11 +239,10 @@ std::string HostVillage::ProgressText(const Progress& progress)
     return "frame " + std::to_string(progress.frame) + "\nplayed " + std::to_string(progress.playedMs) + "\n";
 }
 
-bool HostVillage::ReadProgress(const std::string& savePath, Progress& out)
+bool HostVillage::ParseProgress(const std::string& text, Progress& out)
 {
     // Two short lines: a file much longer is none of them.
-    std::string text;
-    if (!ReadWholeFile(ProgressPath(HostSaveReadPath(savePath)), text, 256).empty())
+    if (text.size() > 256)
         return false;
     std::istringstream file(text);
     std::string frameWord, frameText, playedWord, rest;
@@ -265,8 +265,8 @@ namespace {
 class HostVillageRun {
 public:
     HostVillageRun(const HostVillage& village, const HostLevel& beyond, const HostOptions& options,
-                   const HostVillage::Progress& progress)
-        : m_village(village), m_beyond(beyond), m_options(options), m_resumed(!options.loadPath.empty()),
+                   const HostVillage::Progress& progress, HostSaves& saves)
+        : m_village(village), m_beyond(beyond), m_options(options), m_saves(saves), m_resumed(saves.Loaded() != nullptr),
           m_frame(progress.frame), m_lastFrame(progress.frame), m_playedMs(progress.playedMs),
           m_resumedFrom(progress),
           m_saveDue(!options.savePath.empty()), m_rewards(m_frame)
@@ -280,7 +280,7 @@ public:
         if (HostRefused())
             return false;
         m_fight.SetPlayerScripted(m_scripted);
-        m_playerId = m_resumed ? MakeResumedVillagePlayer(m_options.loadPath, playerRecord)
+        m_playerId = m_resumed ? MakeResumedVillagePlayer(*m_saves.Loaded(), playerRecord)
                    : m_fight.Start() ? m_fight.GetPlayerId()
                                      : 0;
         Player* player = GetPlayer();
@@ -296,7 +296,7 @@ public:
         m_giving = fresh && m_village.HasTownsfolk() && m_questGiver.Start(m_playerId);
         m_villagers = m_giving && m_townsfolk.Start();
         m_quest.Use(m_village.GetQuest());
-        m_questing = m_quest.Start(m_playerId, fresh ? m_fight.GetMonsterId() : 0, m_options.loadPath);
+        m_questing = m_quest.Start(m_playerId, fresh ? m_fight.GetMonsterId() : 0, m_saves.Loaded());
         // The village is played for its quest: one that does not load, or a saved state of it
         // that does not read, refuses the run.
         if (!m_questing && !HostRefused())
@@ -449,7 +449,7 @@ private:
         case HostVillage::Step::Save:
             if (m_saveDue) {
                 m_saveDue = false;
-                m_saved = SaveHostRun(m_playerId, m_options.savePath, true,
+                m_saved = SaveHostRun(m_playerId, *m_saves.Saved(), true,
                                       HostVillage::ProgressText(HostVillage::Progress{frame, m_playedMs}));
                 std::printf("village: frame %d: the run is %s\n", frame,
                             m_saved ? "saved at the quest's midpoint" : "not saved");
@@ -468,6 +468,7 @@ private:
     const HostVillage& m_village;
     const HostLevel& m_beyond;
     const HostOptions& m_options;
+    HostSaves& m_saves;
     const bool m_resumed;
     int m_frame;
     int m_lastFrame;
@@ -504,7 +505,7 @@ private:
 
 }  // namespace
 
-int HostVillage::Run(const HostOptions& options, const HostLevel& level)
+int HostVillage::Run(const HostOptions& options, const HostLevel& level, HostSaves& saves)
 {
     HostVillage village;
     const bool hasQuest = village.Parse(level.GetVillageLines());
@@ -546,16 +547,16 @@ int HostVillage::Run(const HostOptions& options, const HostLevel& level)
     // A resumed run plays on from the frame its save was made on: its progress and quest
     // state are read now, from the save as it will stand.
     Progress progress;
-    if (!options.loadPath.empty()) {
+    if (const HostSave* loaded = saves.Loaded()) {
         const std::string progressPath = ProgressPath(options.loadPath);
-        std::error_code error;
-        if (!std::filesystem::exists(ProgressPath(HostSaveReadPath(options.loadPath)), error))
+        const std::string* progressText = loaded->Bytes(std::string(SaveSuffix::kVillage));
+        if (!progressText)
             return HostRefuse("--load " + options.loadPath,
                               progressPath + " does not exist (a village's save has it beside the character)");
-        if (!ReadProgress(options.loadPath, progress) || progress.frame != village.GetSaveFrame())
+        if (!ParseProgress(*progressText, progress) || progress.frame != village.GetSaveFrame())
             return HostRefuse("--load " + options.loadPath, progressPath + " holds no save of this village");
         // Its quest state is the state of this village's quest.
-        if (const std::string why = HostQuest::CheckSavedState(village.GetQuest().questFile, options.loadPath);
+        if (const std::string why = HostQuest::CheckSavedState(village.GetQuest().questFile, *loaded);
             !why.empty())
             return HostRefuse("--load " + options.loadPath, why);
         // It starts after the save point, which it never reaches again.
@@ -568,7 +569,7 @@ int HostVillage::Run(const HostOptions& options, const HostLevel& level)
     HostVillageNet network;
     if (serving && !network.Open(options))
         return kHostExitRefused;
-    if (!level.Accepted(options, &writes))
+    if (!level.Accepted(options, &saves, &writes))
         return kHostExitRefused;
     // The steps counted are the level's own (sales, the chest's walk, the save point, the
     // portal); the quest's steps are printed once its file is read.
@@ -583,7 +584,7 @@ int HostVillage::Run(const HostOptions& options, const HostLevel& level)
     SeedGameRules(engine, options);
     int result = kHostExitShort;
     {
-        HostVillageRun run(village, beyond, options, progress);
+        HostVillageRun run(village, beyond, options, progress, saves);
         run.SetNetwork(serving ? &network : nullptr);
         run.SetSession(&network.Session());
         engine.SetUI(&run.GetUI());
@@ -598,8 +599,8 @@ int HostVillage::Run(const HostOptions& options, const HostLevel& level)
         ABBox bounds;
         bounds.extents = Vec3{kVillageHalfSize, kVillageHalfSize, kVillageHalfSize};
         region->SetBounds(bounds);
-        const bool started = run.Start(engine, level.GetPlayer().record);
-        HostSaveReadDone();   // the game has read the save it resumes
+        // The game has read the save it resumes: a save left unfinished is completed as planned.
+        const bool started = run.Start(engine, level.GetPlayer().record) && HostApplySaves(saves);
         if (started) {
             network.Start(engine, run.GetPlayerId());
             run.Play(engine);

@@ -15,6 +15,7 @@
 namespace GAME {
 
 class HostLevel;
+class HostSaves;
 struct HostOptions;
 
 class HostVillage {
@@ -45,7 +46,8 @@ public:
     int GetSaveFrame() const;
 
     // The whole run of a level with village lines; the process exit code.
-    static int Run(const HostOptions& options, const HostLevel& level);
+    // `saves`: the saves the run opened at its start.
+    static int Run(const HostOptions& options, const HostLevel& level, HostSaves& saves);
 
     // How far a saved run had come: the frame of the save and the game time played by then.
     struct Progress {
@@ -57,8 +59,8 @@ public:
     static std::string ProgressPath(const std::string& savePath);
     // The file's text: "frame N\nplayed MS\n".
     static std::string ProgressText(const Progress& progress);
-    // False when the file is missing, broken or out of range.
-    static bool ReadProgress(const std::string& savePath, Progress& out);
+    // Reads the progress from a progress file's text: false when it is broken or out of range.
+    static bool ParseProgress(const std::string& text, Progress& out);
 
 private:
     bool m_hasQuest = false;

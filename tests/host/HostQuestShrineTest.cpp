@@ -42,7 +42,7 @@ protected:
         monster = ObjectManager::Get().CreateObjectFromFile<Monster>("Records/Creatures/ArenaMonster.dbr");
         ASSERT_NE(monster, nullptr);
         ASSERT_TRUE(World::Get().AddEntity(monster, WorldCoords(region, Coords::MakeTranslation({-40, 0, 0}))));
-        ASSERT_TRUE(quest.Start(player->GetObjectId(), monster->GetObjectId(), ""));
+        ASSERT_TRUE(quest.Start(player->GetObjectId(), monster->GetObjectId(), nullptr));
         ASSERT_NE(quest.GetQuest(), nullptr);
         ASSERT_NE(ObjectManager::Get().GetObject<BoundingVolume>(quest.GetShrineId()), nullptr);
         Frame();

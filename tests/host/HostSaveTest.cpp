@@ -14,6 +14,7 @@
 #include "Engine/IOStreamReadWrite.h"
 #include "TempFolder.h"
 #include "host/HostSave.h"
+#include "host/HostSaveOpen.h"
 
 namespace GAME {
 namespace {
@@ -40,17 +41,38 @@ protected:
 
     // A save of a character, its tokens, a quest's state and a progress text, each holding
     // `value`.
-    bool Save(uint32_t value, const std::string& path = {})
+    // `village` false: no progress, as a bundled run's save. `opened`: the save a run opened.
+    bool Save(uint32_t value, const std::string& path = {}, bool village = true, HostSave* opened = nullptr)
     {
         HostSaveParts save(path.empty() ? m_path : path);
         save.Stream("").StreamUInt32("money", value);
         save.Stream(".tokens").StreamUInt32("tokens", value);
         save.Stream(".quests/quests.sav").StreamUInt32("step", value);
-        save.Text(".village", "frame " + std::to_string(value) + "\n");
-        return save.Commit();
+        if (village)
+            save.Text(".village", "frame " + std::to_string(value) + "\n");
+        const bool saved = save.Commit(opened);
+        m_error = save.GetError();
+        return saved;
+    }
+
+    // The last check of the save `path` opened alone, before its run's game starts.
+    std::string Probe(const std::string& path, const HostSaveWrites* writes = nullptr)
+    {
+        if (std::string refusal = m_saves.Open("", path); !refusal.empty())
+            return refusal;
+        return m_saves.Probe(writes);
+    }
+    // The same of the parts alone, its reason without "--save PATH: ".
+    std::string Leftovers(bool village)
+    {
+        const HostSaveWrites writes{"", village};
+        const std::string refusal = Probe(m_path, &writes), prefix = "--save " + m_path + ": ";
+        return refusal.starts_with(prefix) ? refusal.substr(prefix.size()) : refusal;
     }
 
     TempFolder m_folder{"host_save_"};
+    HostSaves m_saves;
+    std::string m_error;   // the last Save's
     std::string m_path = (m_folder.Path() / "hero.chr").string();
 };
 
@@ -85,21 +107,21 @@ TEST_F(HostSavePartsTest, AFreshSaveThatFailsLeavesNothing)
 TEST_F(HostSavePartsTest, ALoadRefusesAPartOfAnotherSave)
 {
     ASSERT_TRUE(Save(1));
-    ASSERT_EQ(CheckHostSaves(m_path, ""), "");
+    ASSERT_EQ(m_saves.Open(m_path, ""), "");
     const std::string other = (m_folder.Path() / "other.chr").string();
     ASSERT_TRUE(Save(2, other));
     const std::string refusal = "--load " + m_path + ": ";
     for (const std::string part : {".quests/quests.sav", ".village", ""}) {
         fs::copy_file(m_path + part, other + ".mine", fs::copy_options::overwrite_existing);
         fs::copy_file(other + part, m_path + part, fs::copy_options::overwrite_existing);
-        EXPECT_EQ(CheckHostSaves(m_path, ""), refusal + m_path + part + " differs from the part " + m_path +
+        EXPECT_EQ(m_saves.Open(m_path, ""), refusal + m_path + part + " differs from the part " + m_path +
                                                   ".id lists (it is a part of another save: " + other + ".id lists it as " +
                                                   other + part + ")");
         fs::rename(other + ".mine", m_path + part);
     }
     // A part no save lists is one changed after the save.
     std::ofstream(m_path + ".village", std::ios::app) << "frame 9\n";
-    EXPECT_EQ(CheckHostSaves(m_path, ""),
+    EXPECT_EQ(m_saves.Open(m_path, ""),
               refusal + m_path + ".village differs from the part " + m_path + ".id lists (it changed after the save)");
     ASSERT_TRUE(Save(1));
     // A quest's state that the save did not write; a save without its list, written before
@@ -108,35 +130,35 @@ TEST_F(HostSavePartsTest, ALoadRefusesAPartOfAnotherSave)
     uint32_t step = 1;
     stray.StreamUInt32("step", step);
     ASSERT_TRUE(stray.Close());
-    EXPECT_EQ(CheckHostSaves(m_path, ""),
+    EXPECT_EQ(m_saves.Open(m_path, ""),
               refusal + m_path + ".quests/0123.que is no part of this save (" + m_path + ".id does not list it)");
     fs::remove(m_path + ".quests/0123.que");
     fs::remove(m_path + ".id");
-    EXPECT_EQ(CheckHostSaves(m_path, ""), "");
+    EXPECT_EQ(m_saves.Open(m_path, ""), "");
     // A link to itself is no save, and said to be a loop.
     fs::create_symlink("loop.chr", m_folder.Path() / "loop.chr");
     const std::string loop = (m_folder.Path() / "loop.chr").string();
-    EXPECT_EQ(CheckHostSaves(loop, ""), "--load " + loop + ": " + loop + " is a link (a save keeps its parts as files of its own)");
+    EXPECT_EQ(m_saves.Open(loop, ""), "--load " + loop + ": " + loop + " is a link (a save keeps its parts as files of its own)");
 }
 
 TEST_F(HostSavePartsTest, ASaveIsRefusedWhereItWouldLeaveAPartOfNoSave)
 {
     ASSERT_TRUE(Save(1));
     // The earlier save's own parts are replaced or removed.
-    EXPECT_EQ(CheckHostSaveLeftovers(m_path, "", false), "");
+    EXPECT_EQ(Leftovers(false), "");
     IOStreamWrite stray(m_path + ".quests/0123.que");
     uint32_t step = 1;
     stray.StreamUInt32("step", step);
     ASSERT_TRUE(stray.Close());
     const std::string kept = " is there, and this save would neither replace nor remove it (";
-    EXPECT_EQ(CheckHostSaveLeftovers(m_path, "", true),
+    EXPECT_EQ(Leftovers(true),
               m_path + ".quests/0123.que" + kept + m_path + ".id does not list it): move it away, or save to another file");
     fs::remove(m_path + ".quests/0123.que");
     // A save written before saves listed their parts: a village's progress stays but for a
     // village's save.
     fs::remove(m_path + ".id");
-    EXPECT_EQ(CheckHostSaveLeftovers(m_path, "", true), "");
-    EXPECT_EQ(CheckHostSaveLeftovers(m_path, "", false),
+    EXPECT_EQ(Leftovers(true), "");
+    EXPECT_EQ(Leftovers(false),
               m_path + ".village" + kept + "there is no " + m_path +
                   ".id: the save there was written before saves listed their parts): move it away, or save to another file");
 }
@@ -148,20 +170,20 @@ TEST_F(HostSavePartsTest, ARunSavingAFileHoldsItFromOthers)
     const int other = ::open((m_path + ".lock").c_str(), O_RDONLY | O_CREAT, 0666);
     ASSERT_GE(other, 0);
     ASSERT_EQ(::flock(other, LOCK_EX), 0);
-    EXPECT_EQ(ProbeHostSave(m_path, nullptr), "--save " + m_path + ": another run is saving " + m_path + " now (it holds " +
-                                         m_path + ".lock until it ends)");
+    EXPECT_EQ(Probe(m_path), "--save " + m_path + ": another run is saving " + m_path +
+                                         ", or completing a save left unfinished there, now (it holds " + m_path + ".lock alone)");
     // ... nor completes the journal of the save it is putting in place.
     std::ofstream(IOStreamWrite::JournalPath(m_path)) << "midway";
-    EXPECT_EQ(CheckHostSaves(m_path, ""), "--load " + m_path + ": another run is saving " + m_path + " now (it holds " +
-                                              m_path + ".lock until it ends)");
+    EXPECT_EQ(m_saves.Open(m_path, ""), "--load " + m_path + ": another run is saving " + m_path +
+                                              ", or completing a save left unfinished there, now (it holds " + m_path + ".lock alone)");
     EXPECT_TRUE(fs::exists(IOStreamWrite::JournalPath(m_path)));
     fs::remove(IOStreamWrite::JournalPath(m_path));
     ASSERT_EQ(::flock(other, LOCK_SH), 0);
-    EXPECT_EQ(ProbeHostSave(m_path, nullptr), "--save " + m_path + ": another run is loading " + m_path + " now (it holds " +
+    EXPECT_EQ(Probe(m_path), "--save " + m_path + ": another run is loading " + m_path + " now (it holds " +
                                          m_path + ".lock until it ends)");
-    EXPECT_EQ(CheckHostSaves(m_path, ""), "");
+    EXPECT_EQ(m_saves.Open(m_path, ""), "");
     ::close(other);
-    EXPECT_EQ(ProbeHostSave(m_path, nullptr), "");
+    EXPECT_EQ(Probe(m_path), "");
 }
 
 // A journal left beside a save is completed only when it names the save's own files: one
@@ -195,7 +217,7 @@ TEST_F(HostSavePartsTest, AJournalTouchesOnlyItsOwnSave)
         write(name);
         if (name.starts_with(".quests"))
             fs::rename(m_path + ".quests", m_path + ".mine"), fs::create_directory_symlink(elsewhere, m_path + ".quests");
-        const std::string refusal = CheckHostSaves(m_path, "");
+        const std::string refusal = m_saves.Open(m_path, "");
         if (name.starts_with(".quests")) {
             // The quest state through a link is refused as one before any journal is read.
             EXPECT_EQ(refusal, "--load " + m_path + ": " + m_path +
@@ -205,14 +227,14 @@ TEST_F(HostSavePartsTest, AJournalTouchesOnlyItsOwnSave)
                 << name;
             EXPECT_TRUE(refusal.ends_with("; remove " + journal + " if no run is saving there")) << refusal;
         }
-        EXPECT_EQ(CheckHostSaves("", m_path), "--save " + refusal.substr(std::string("--load ").size()));
+        EXPECT_EQ(m_saves.Open("", m_path), "--save " + refusal.substr(std::string("--load ").size()));
         if (name.starts_with(".quests"))
             fs::remove(m_path + ".quests"), fs::rename(m_path + ".mine", m_path + ".quests");
         fs::remove(journal);
         EXPECT_EQ(Files(m_folder.Path()), before) << name;
     }
     std::ofstream(journal) << "not a journal";
-    EXPECT_EQ(CheckHostSaves("", m_path), "--save " + m_path + ": a save left unfinished there cannot be completed (\"" +
+    EXPECT_EQ(m_saves.Open("", m_path), "--save " + m_path + ": a save left unfinished there cannot be completed (\"" +
                                               journal + "\" does not read (not a property stream (at byte 0))); remove " +
                                               journal + " if no run is saving there");
 }
@@ -252,20 +274,20 @@ TEST_F(HostSavePartsTest, TheLockIsTheSavesOwn)
     for (const fs::path& target : {m_folder.Path() / "notes.txt", m_folder.Path() / "nowhere"}) {
         std::ofstream(m_folder.Path() / "notes.txt") << "mine";
         fs::create_symlink(target, lock);
-        EXPECT_EQ(CheckHostSaves("", m_path), "--save " + m_path + ": " + link) << target;
-        EXPECT_EQ(CheckHostSaves(m_path, ""), "--load " + m_path + ": " + link) << target;
+        EXPECT_EQ(m_saves.Open("", m_path), "--save " + m_path + ": " + link) << target;
+        EXPECT_EQ(m_saves.Open(m_path, ""), "--load " + m_path + ": " + link) << target;
         fs::remove(lock);
     }
-    for (const std::string part : {".tokens", ".id", ".lock", ".village"}) {
+    for (const std::string part : {".tokens", ".id", ".lock", ".village", ".commit.tmp"}) {
         const std::string refusal = ": it is a part of the save " + m_path + " beside it: save to another file";
-        EXPECT_EQ(CheckHostSaves("", m_path + part), "--save " + m_path + part + refusal);
-        EXPECT_EQ(CheckHostSaves(m_path + part, ""), "--load " + m_path + part + refusal);
+        EXPECT_EQ(m_saves.Open("", m_path + part), "--save " + m_path + part + refusal);
+        EXPECT_EQ(m_saves.Open(m_path + part, ""), "--load " + m_path + part + refusal);
     }
     const std::string quest = m_path + ".quests/quests.sav";
-    EXPECT_EQ(CheckHostSaves("", quest),
+    EXPECT_EQ(m_saves.Open("", quest),
               "--save " + quest + ": it is in the quest state of the save " + m_path + " beside it: save to another file");
     const std::string none = (m_folder.Path() / "none.chr").string();
-    EXPECT_EQ(CheckHostSaves(none, ""), "--load " + none + ": no save there (" + none + " does not exist)");
+    EXPECT_EQ(m_saves.Open(none, ""), "--load " + none + ": no save there (" + none + " does not exist)");
     EXPECT_FALSE(fs::exists(none + ".lock"));
     EXPECT_FALSE(fs::exists(lock));
 
@@ -273,10 +295,70 @@ TEST_F(HostSavePartsTest, TheLockIsTheSavesOwn)
     ASSERT_GE(reader, 0);
     ASSERT_EQ(::flock(reader, LOCK_SH), 0);
     std::ofstream(IOStreamWrite::JournalPath(m_path)) << "midway";
-    EXPECT_EQ(CheckHostSaves(m_path, ""), "--load " + m_path + ": another run is loading " + m_path + " now (it holds " +
+    EXPECT_EQ(m_saves.Open(m_path, ""), "--load " + m_path + ": another run is loading " + m_path + " now (it holds " +
                                               lock + " until it ends)");
     ::close(reader);
-    ReleaseHostSaves();
+    m_saves.Release();
+}
+
+// A run holds the lock of its save: a load of a whole save makes it where it is not; a
+// refused run removes only the file it made, and only while that file is still named there.
+TEST_F(HostSavePartsTest, ARefusedRunRemovesOnlyTheLockItMade)
+{
+    ASSERT_TRUE(Save(1));
+    const std::string lock = m_path + ".lock";
+    ASSERT_FALSE(fs::exists(lock));
+    ASSERT_EQ(m_saves.Open(m_path, ""), "");
+    EXPECT_TRUE(fs::exists(lock));
+    // Another run removed it, and made and locked its own.
+    fs::remove(lock);
+    std::ofstream(lock).close();
+    m_saves.Release();
+    EXPECT_TRUE(fs::exists(lock));
+}
+
+// Where the save is written, under its lock, the folder is looked at as it stands then: a save
+// begun beside it since the start, a listed part changed during the run (to bytes of its own
+// size), and a journal put there meanwhile each fail the save, and leave every file.
+TEST_F(HostSavePartsTest, TheCommitLooksAtTheFolderAsItStandsThen)
+{
+    ASSERT_EQ(m_saves.Open("", m_path), "");
+    std::ofstream(m_path + ".tokens.tokens") << "theirs";
+    EXPECT_FALSE(Save(1, m_path, true, m_saves.Saved()));
+    EXPECT_EQ(m_error, m_path + ".tokens is the file of another save (" + m_path +
+                           ".tokens.tokens is there): save to another file");
+    EXPECT_FALSE(fs::exists(m_path));
+    fs::remove(m_path + ".tokens.tokens");
+    m_saves.Close();
+
+    ASSERT_TRUE(Save(1));
+    ASSERT_EQ(m_saves.Open("", m_path), "");
+    std::ofstream(m_path + ".village") << "frame 2\n";
+    EXPECT_FALSE(Save(2, m_path, false, m_saves.Saved()));
+    EXPECT_TRUE(m_error.starts_with(m_path + ".village changed during the run")) << m_error;
+    std::ifstream village(m_path + ".village");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(village), {}), "frame 2\n");
+
+    ASSERT_EQ(m_saves.Open("", m_path), "");
+    std::ofstream(IOStreamWrite::JournalPath(m_path)) << "midway";
+    EXPECT_FALSE(Save(3, m_path, true, m_saves.Saved()));
+    std::ifstream journal(IOStreamWrite::JournalPath(m_path));
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(journal), {}), "midway");
+}
+
+// A place of the save that holds what no save keeps there is told once, as what it is.
+TEST_F(HostSavePartsTest, APlaceHoldingNoSavesFileIsToldAsWhatItIs)
+{
+    ASSERT_TRUE(Save(1));
+    fs::rename(m_path + ".id", m_path + ".list");
+    fs::create_symlink("hero.chr.list", m_path + ".id");
+    EXPECT_EQ(m_saves.Open("", m_path), "--save " + m_path + ": " + m_path +
+                                            ".id is a link (a save lists its parts there, in a file of its own)");
+    fs::remove(m_path + ".id");
+    fs::rename(m_path + ".list", m_path + ".id");
+    fs::create_directory(IOStreamWrite::JournalPath(m_path));
+    EXPECT_EQ(m_saves.Open(m_path, ""), "--load " + m_path + ": " + IOStreamWrite::JournalPath(m_path) +
+                                            " is a folder, not a file: no save's journal is; move it away");
 }
 
 }  // namespace

@@ -150,17 +150,18 @@ protected:
         ASSERT_FALSE(m_folder.Path().empty());
         m_save = (m_folder.Path() / "hero.chr").string();
     }
-    void Write(const std::string& text) const { std::ofstream(HostVillage::ProgressPath(m_save)) << text; }
+    void Write(const std::string& text) { m_text = text; }
 
     TempFolder m_folder{"village_progress_"};
     std::string m_save;
+    std::string m_text;   // the progress file's text
 };
 
 TEST_F(HostVillageProgress, ReadsBackWhatWasWritten)
 {
     Write(HostVillage::ProgressText(HostVillage::Progress{200, 92750}));
     HostVillage::Progress read;
-    ASSERT_TRUE(HostVillage::ReadProgress(m_save, read));
+    ASSERT_TRUE(HostVillage::ParseProgress(m_text, read));
     EXPECT_EQ(read.frame, 200);
     EXPECT_EQ(read.playedMs, 92750);
 }
@@ -168,14 +169,14 @@ TEST_F(HostVillageProgress, ReadsBackWhatWasWritten)
 TEST_F(HostVillageProgress, BrokenOrUnboundedFilesAreRefused)
 {
     HostVillage::Progress read;
-    EXPECT_FALSE(HostVillage::ReadProgress(m_save, read));   // no file
+    EXPECT_FALSE(HostVillage::ParseProgress(m_text, read));   // no file
     for (const char* text : {"frame 200\n", "frame 0\nplayed 5\n", "frame 10000001\nplayed 5\n",
                              "frame 200\nplayed -1\n", "frame 200\nplayed 1000000000001\n",
                              "frame 200\nplayed 5\nmore\n", "played 5\nframe 200\n", "frame two\nplayed 5\n",
                              "frame 200\nplayed 99999999999999999999999\n"}) {
         Write(text);
         read = HostVillage::Progress{7, 7};
-        EXPECT_FALSE(HostVillage::ReadProgress(m_save, read)) << text;
+        EXPECT_FALSE(HostVillage::ParseProgress(m_text, read)) << text;
         EXPECT_EQ(read.frame, 7) << text;   // left as it was
     }
 }

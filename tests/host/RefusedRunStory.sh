@@ -64,7 +64,7 @@ refused "gamehost: --connect 127.0.0.1:$port: *" "${g[@]}" --role client --conne
 start_server server --quiet --frames 100000 --step 250
 exec 9<"$save.lock"
 flock -x 9
-refused "gamehost: --load $save: another run is saving $save now (it holds $save.lock until it ends)" \
+refused "gamehost: --load $save: another run is saving $save, or completing a save left unfinished there, now (it holds $save.lock alone)" \
     "$gamehost" --quiet --frames 10 --role client --connect "127.0.0.1:$port" --load "$save"
 exec 9<&-
 kill "$server_pid"

@@ -24,6 +24,7 @@
 #include "Engine/IOStreamReadWrite.h"
 #include "TempFolder.h"
 #include "host/HostSave.h"
+#include "host/HostSaveOpen.h"
 
 namespace GAME {
 namespace {
@@ -160,10 +161,11 @@ protected:
     // whole, else what it holds.
     std::string Loaded() const
     {
-        if (const std::string refusal = CheckHostSaves(m_path, ""); !refusal.empty())
+        HostSaves saves;
+        if (const std::string refusal = saves.Open(m_path, ""); !refusal.empty())
             return refusal;
-        const std::string refusal = ApplyHostSaves();
-        CloseHostSaves();
+        const std::string refusal = saves.Apply();
+        saves.Close();
         if (!refusal.empty())
             return refusal;
         const Files files = SaveFiles();

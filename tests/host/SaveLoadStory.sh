@@ -94,7 +94,7 @@ before=$(md5sum "$again" "$again".tokens "$again".id "$again".quests/*)
 for option in --save --load; do
     out=$("$gamehost" --quiet --frames 10 "$option" "$again" 2>&1 9<&-)
     rc=$?
-    [ "$rc" = 2 ] && [ "$out" = "gamehost: $option $again: another run is saving $again now (it holds $again.lock until it ends)" ] ||
+    [ "$rc" = 2 ] && [ "$out" = "gamehost: $option $again: another run is saving $again, or completing a save left unfinished there, now (it holds $again.lock alone)" ] ||
         fail "$option of a file another run saves is not refused (status $rc): $out"
 done
 [ "$(md5sum "$again" "$again".tokens "$again".id "$again".quests/*)" = "$before" ] || fail "a refused run changed the save another run holds"
@@ -105,7 +105,7 @@ second=$?
 wait $!
 first=$?
 for run in first second; do
-    [ "${!run}" = 0 ] || { [ "${!run}" = 2 ] && grep -qx "gamehost: --save $again: another run is saving $again now (.*)" "$log/$run.txt"; } ||
+    [ "${!run}" = 0 ] || { [ "${!run}" = 2 ] && grep -qx "gamehost: --save $again: another run is saving $again, or completing .*" "$log/$run.txt"; } ||
         fail "the $run of two runs saving one file at once ended with status ${!run}: $(tail -1 "$log/$run.txt")"
 done
 [ "$first" = 0 ] || [ "$second" = 0 ] || fail "neither of two runs saving one file at once saved it"

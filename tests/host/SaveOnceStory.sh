@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# A save is opened once and decided once. No run writes over another save's file, and FILE is
-# no file of another save; a place that holds what no save keeps there (a link, a folder, a
-# stray journal temporary) refuses the run at its start; every check of a save left
-# unfinished is made of the save as it will stand, and a refused run (status 2) leaves the
-# folder byte for byte, the unfinished save included. A journal's new file is the file its
-# save wrote, not a copy of its bytes; a run saves into the folder it opened, whatever is
-# linked in its place meanwhile; a refused run leaves a lock another run holds.
+# A save is opened once and decided once, however it is spelled. No run writes over another
+# save's file, and FILE is no file of another save; a place that holds what no save keeps there
+# (a link, a folder, a stray journal temporary) refuses the run at its start; every check of a
+# save left unfinished, and the game's read, is made of the save as it will stand, and a
+# refused run (status 2) leaves the folder byte for byte, the unfinished save included. A
+# journal's new file is the file its save wrote, not a copy of its bytes, and it removes no
+# file no list of the save names; a run saves into the folder it opened, whatever is linked in
+# its place meanwhile; a refused run leaves a lock another run holds.
+# The saves the trials start from are copies of one save, or written here: a run each costs.
 set -u
 gamehost=$1
 lockshim=$2
@@ -16,27 +18,51 @@ d=$dir/d
 mkdir "$d"
 g=("$gamehost" --quiet --frames 10)
 refused() { refused_leaving "$d" "$@"; }
-# journal STEM STATE FILE TEMPORARY NOWFILE HAD WASFILE INODE: a journal of one entry, its
-# prints taken from the files named (an empty name: no bytes).
-journal() {
-    python3 - "$@" <<'EOF'
-import struct, sys, zlib
-stem, state, file, temporary, now, had, was, inode = sys.argv[1:]
+# Files of a save written as a save writes them, in the keyed stream:
+#   journal STEM STATE FILE TEMPORARY NOWFILE HAD WASFILE INODE: a journal of one entry, its
+#     prints taken from the files named (an empty name: no bytes); FILE "-": of no entry;
+#   list STEM: STEM.id, listing the parts there as they are;
+#   stranger FILE: a well-formed stream of one value, no player.
+cat >"$dir/save.py" <<'EOF'
+import os, struct, sys, zlib
 def bytes_of(p): return open(p, 'rb').read() if p else b''
 def u32(k, v): return b'\x04' + bytes([len(k)]) + k.encode() + struct.pack('<I', v)
 def text(k, v): return b'\x05' + bytes([len(k)]) + k.encode() + struct.pack('<I', len(v)) + v.encode()
-n, w = bytes_of(now), bytes_of(was)
-out = b'GKPS' + struct.pack('<I', 1) + b'\x40' + u32('layout', 3) + u32('state', int(state)) + u32('files', 1)
-out += text('file', file) + text('temporary', temporary) + text('kept', '')
-out += u32('size', len(n)) + u32('crc', zlib.crc32(n)) + u32('had', int(had))
-out += u32('wasSize', len(w)) + u32('wasCrc', zlib.crc32(w))
-out += u32('inode', int(inode) & 0xffffffff) + u32('inodeHigh', int(inode) >> 32) + b'\x41'
-open(stem + '.commit', 'wb').write(out)
+def stream(body): return b'GKPS' + struct.pack('<I', 1) + b'\x40' + body + b'\x41'
+mode, args = sys.argv[1], sys.argv[2:]
+if mode == 'journal':
+    stem, state, file, temporary, now, had, was, inode = args
+    body = u32('layout', 3) + u32('state', int(state)) + u32('files', 0 if file == '-' else 1)
+    if file != '-':
+        n, w = bytes_of(now), bytes_of(was)
+        body += text('file', file) + text('temporary', temporary) + text('kept', '')
+        body += u32('size', len(n)) + u32('crc', zlib.crc32(n)) + u32('had', int(had))
+        body += u32('wasSize', len(w)) + u32('wasCrc', zlib.crc32(w))
+        body += u32('inode', int(inode) & 0xffffffff) + u32('inodeHigh', int(inode) >> 32)
+    open(stem + '.commit', 'wb').write(stream(body))
+elif mode == 'list':
+    stem = args[0]
+    parts = [s for s in ('', '.tokens', '.village') if os.path.exists(stem + s)]
+    parts += sorted('.quests/' + n for n in os.listdir(stem + '.quests'))
+    body, crc = b'', 0
+    for part in parts:
+        b = bytes_of(stem + part)
+        body += text('part', part) + u32('size', len(b)) + u32('crc', zlib.crc32(b))
+        crc = zlib.crc32(struct.pack('<II', len(b), zlib.crc32(b)), zlib.crc32(part.encode(), crc))
+    open(stem + '.id', 'wb').write(stream(text('save', '%08x' % crc) + u32('parts', len(parts)) + body))
+else:
+    open(args[0], 'wb').write(stream(u32('value', 1)))
 EOF
-}
+journal() { python3 "$dir/save.py" journal "$@"; }
+# copy_save FROM TO: the save FROM, its parts and their list, at TO.
+copy_save() { for place in "" .tokens .id .quests; do cp -a "$1$place" "$2$place"; done; }
+# One save, of a run of its own length: the trials copy it, or take it as another run's.
+mkdir "$dir/base"
+base=$dir/base/hero.chr
+"$gamehost" --quiet --frames 60 --save "$base" >/dev/null 2>&1 || fail "the first save failed"
 
 # Another save's files are never this save's places, either way.
-"${g[@]}" --save "$d/a.tokens" >/dev/null 2>&1 || fail "the save to a.tokens failed"
+copy_save "$base" "$d/a.tokens"
 refused "gamehost: --save $d/a: $d/a.tokens is the file of another save ($d/a.tokens.tokens is there): save to another file" \
     "${g[@]}" --save "$d/a"
 refused "gamehost: --load $d/a: $d/a.tokens is the file of another save ($d/a.tokens.tokens is there): save to another file" \
@@ -48,7 +74,7 @@ rm -rf "$d"/*
 
 # Places that hold what no save keeps there refuse the run at its start.
 save=$d/hero.chr
-"${g[@]}" --save "$save" >/dev/null 2>&1 || fail "the first save failed"
+copy_save "$base" "$save"
 mkdir "$save.commit.tmp"
 refused "gamehost: --save $save: \"$save.commit.tmp\" is there, and it is a folder (*): move it away" "${g[@]}" --save "$save"
 rmdir "$save.commit.tmp"
@@ -78,8 +104,18 @@ refused "gamehost: --load $save: *\"$save.1.1.tmp\" is not the file its save rec
 # A journal that removes a part its own list requires is refused, touching nothing.
 rm "$save.1.1.tmp"
 journal "$save" 1 .quests/quests.sav "" "" 1 "$save.quests/quests.sav" 0
-refused "gamehost: --load $save: $save.quests holds no quests.sav" "${g[@]}" --load "$save"
-refused "gamehost: --save $save: a save left unfinished there would not be whole once completed (*)" "${g[@]}" --save "$save"
+refused "gamehost: --load $save: the save left unfinished there ($save.commit) would not be whole once completed ($save.quests holds no quests.sav)" \
+    "${g[@]}" --load "$save"
+refused "gamehost: --save $save: the save left unfinished there ($save.commit) would not be whole once completed (*)" "${g[@]}" --save "$save"
+# A journal removes no file no list of the save names, bound to its bytes or not.
+rm "$save.commit"
+echo "mine" >"$save.quests/mine.que"
+journal "$save" 1 .quests/mine.que "" "" 1 "$save.quests/mine.que" 0
+refused "gamehost: --load $save: a save left unfinished there cannot be completed (\"$save.commit\" would remove $save.quests/mine.que, which $save.id does not list); *" \
+    "${g[@]}" --load "$save"
+refused "gamehost: --save $save: a save left unfinished there cannot be completed (\"$save.commit\" would remove $save.quests/mine.que, *" \
+    "${g[@]}" --save "$save"
+rm "$save.quests/mine.que"
 # A journal is refused by the name it gives that no save gives.
 journal "$save" 1 "" /../victim.txt "" 0 "" 0
 refused "gamehost: --load $save: a save left unfinished there cannot be completed (\"$save.commit\" names \"$save/../victim.txt\" as the new bytes' temporary, *" \
@@ -92,49 +128,74 @@ env LD_PRELOAD="$crashshim" SAVE_CRASH_PATH="$save" SAVE_CRASH_AFTER=3 "${g[@]}"
 # A village's run reads the save as it will stand: it has no progress.
 refused "gamehost: --load $save: $save.village does not exist (*)" "$gamehost" --quiet --level village --frames 10 --load "$save"
 echo "frame 200" >"$save.village"
-refused "gamehost: --load $save: $save.village is no part of this save (*)" "${g[@]}" --load "$save"
-refused "gamehost: --save $save: a save left unfinished there would not be whole once completed ($save.village is no part of this save (*))" "${g[@]}" --save "$save"
-refused "gamehost: --load $save: $save.village is no part of this save (*)" "${g[@]}" --load "$save" --save "$save"
+refused "gamehost: --load $save: the save left unfinished there ($save.commit) would not be whole once completed ($save.village is no part of this save (*))" \
+    "${g[@]}" --load "$save"
+refused "gamehost: --save $save: the save left unfinished there ($save.commit) would not be whole once completed ($save.village is no part of this save (*))" "${g[@]}" --save "$save"
+refused "gamehost: --load $save: the save left unfinished there ($save.commit) would not be whole once completed ($save.village is no part of this save (*))" \
+    "${g[@]}" --load "$save" --save "$save"
 rm "$save.village"
-# A client of a server of another level is refused once it hears so: the save stays unfinished.
+# A client of a server of another level is refused once it hears so: the save stays unfinished,
+# and the lock it made goes with it, the save spelled two ways.
+rm "$save.lock"
 start_server other --quiet --level BossArena --frames 100000 --step 250
 refused "*gamehost: --connect 127.0.0.1:$port: the server plays the level BossArena*" \
-    "$gamehost" --quiet --frames 200 --role client --connect "127.0.0.1:$port" --load "$save"
+    "$gamehost" --quiet --frames 200 --role client --connect "127.0.0.1:$port" --load "$save" --save "$d/./hero.chr"
 kill "$server_pid"
+# Spelled two ways, it is one save: read as it will stand (the folder mixes two saves), then
+# completed and saved; a load writes nothing outside the folder, wherever TMPDIR points.
+(cd "$dir" && TMPDIR="$d/none" "${g[@]}" --load d/hero.chr --save ./d/hero.chr >"$dir/twice.txt" 2>&1) ||
+    fail "the save spelled two ways did not load and save: $(tail -1 "$dir/twice.txt")"
+grep -q "^gamehost: saved \"Hero\" to d/hero.chr, " "$dir/twice.txt" || fail "the save spelled two ways was not saved"
 # Its character replaced by another run's: refused, saved over or not.
-"$gamehost" --quiet --frames 60 --save "$d/other.chr" >/dev/null 2>&1 || fail "the other save failed"
-cmp -s "$d/other.chr" "$save" && fail "the other run saved the same character"
+cmp -s "$base" "$save" && fail "the other run saved the same character"
 rm "$save.commit" "$save".*.tmp "$save.quests"/*.tmp 2>/dev/null
 env LD_PRELOAD="$crashshim" SAVE_CRASH_PATH="$save" SAVE_CRASH_AFTER=2 "${g[@]}" --save "$save" >/dev/null 2>&1
-cp "$d/other.chr" "$save"
+cp "$base" "$save"
 refused "gamehost: --load $save: *" "${g[@]}" --load "$save"
 refused "gamehost: --load $save: *" "${g[@]}" --load "$save" --save "$save"
 rm -rf "$d"/*
 
-# A save changes a listed part only as it was listed; a run that completed a load lets other
-# loads in.
-"$gamehost" --quiet --level village --frames 205 --save "$save" >/dev/null 2>&1
-[ -e "$save.village" ] || fail "the village did not save"
+# A save changes a listed part only as it was listed.
+copy_save "$base" "$save"
+printf 'frame 200\nplayed 0\n' >"$save.village"
+python3 "$dir/save.py" list "$save"
 echo "frame 9" >>"$save.village"
 refused "gamehost: --save $save: $save.village is there, and this save would neither replace nor remove it (it differs from the part $save.id lists): *" \
     "${g[@]}" --save "$save"
 rm -rf "$d"/*
-"${g[@]}" --save "$save" >/dev/null 2>&1 || fail "the save failed"
-env LD_PRELOAD="$crashshim" SAVE_CRASH_PATH="$save" SAVE_CRASH_AFTER=3 "${g[@]}" --save "$save" >/dev/null 2>&1
+# The game's read of the player is a start check: a character it cannot read is refused before
+# the save left unfinished is completed.
+copy_save "$base" "$save"
+rm "$save.id"
+python3 "$dir/save.py" stranger "$save"
+journal "$save" 1 - "" "" 0 "" 0
+refused "gamehost: --load $save: $save does not read (*)" "${g[@]}" --load "$save"
+# A run that completed a load lets other loads in; a journal that came while a load locked the
+# save shared is completed only by a run that holds it alone.
+cp "$base" "$save"
 start_server loader --quiet --frames 100000 --step 250 --load "$save"
+# It completes the save once the game has read it, before it waits for its first client.
+wait_for "$dir/loader.txt" '^gamehost: the server waits up to' "$server_pid" || fail "the loading server never waited for a client"
 [ -e "$save.commit" ] && fail "the accepted load did not complete the save"
 "${g[@]}" --load "$save" >"$dir/second.txt" 2>&1 || fail "a second load was kept out: $(tail -1 "$dir/second.txt")"
+out=$(env LD_PRELOAD="$lockshim" LOCK_SHIM=REPLACE LOCK_SHIM_PATH="$save.commit.tmp" "${g[@]}" --load "$save" 2>&1 >/dev/null)
+[ "$?" = 2 ] && [[ "$out" == "gamehost: --load $save: another run is loading $save now ("* ]] ||
+    fail "a load completed a journal beside another: $out"
+[ -e "$save.commit.tmp" ] || fail "a load completed a journal beside another"
+rm "$save.commit.tmp"
 refused "gamehost: --save $save: another run is loading $save now (*)" "${g[@]}" --save "$save"
 kill "$server_pid"
 
-# A run saves into the folder it opened: the folder swapped for a link to another meanwhile
-# is never written through.
-mkdir "$d/g" "$d/victim"
+# A run saves into the folder it opened: the folder swapped for a link to another meanwhile,
+# whose quest state is a link, is never written through, nor looked at.
+mkdir "$d/g" "$d/victim" "$d/elsewhere"
+ln -s ../elsewhere "$d/victim/hero.chr.quests"
 start_server saver --quiet --frames 40 --step 250 --save "$d/g/hero.chr"
 mv "$d/g" "$d/g.away" && ln -s victim "$d/g"
 start_client guest --quiet --frames 100000
 finished "$server_pid" || fail "the server that saved failed"
-[ -z "$(ls -A "$d/victim")" ] || fail "the save went through the link: $(ls "$d/victim")"
+[ "$(ls -A "$d/victim")" = hero.chr.quests ] && [ -z "$(ls -A "$d/elsewhere")" ] ||
+    fail "the save went through the link: $(ls "$d/victim" "$d/elsewhere")"
 [ -e "$d/g.away/hero.chr.id" ] || fail "the save is not in the folder it opened"
 
 # A refused run leaves the lock another run took between its making it and its flock.
