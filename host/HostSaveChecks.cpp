@@ -743,13 +743,6 @@ std::string HostSave::Leftovers(const std::vector<IdEntry>& written, std::vector
     return {};
 }
 
-bool HostSave::JournalThere() const
-{
-    FilePlace journal;
-    std::string why;
-    return m_folders->Find(std::string(SaveSuffix::kJournal), journal, why) && There(journal.folder, journal.name);
-}
-
 HostSaves::HostSaves() = default;
 
 HostSaves::~HostSaves() { Close(); }

@@ -51,8 +51,6 @@ public:
     // new save has not, which go with it (`removed`, their paths). Empty, or why the save is
     // not written: one of them is no longer the part the list names.
     std::string Leftovers(const std::vector<IdEntry>& written, std::vector<std::string>& removed) const;
-    // Whether the save's journal is there (a commit that could not put the save back left it).
-    bool JournalThere() const;
 
     const std::string& GetPath() const { return m_path; }
     bool Loads() const { return m_load; }

@@ -275,13 +275,14 @@ TEST_F(SaveCrashMatrixTest, ACompletionWhoseRemovalFailsKeepsItsJournal)
 TEST_F(SaveCrashMatrixTest, AJournalPlantedMidRunIsNotCalledTheSaves)
 {
     Restore(Layout::Listed);
-    ASSERT_EQ("", CheckHostSaves("", m_path));
+    HostSaves saves;
+    ASSERT_EQ("", saves.Open("", m_path));
     std::ofstream(IOStreamWrite::JournalPath(m_path)) << "planted";
     HostSaveParts save(m_path);
     Fill(save, 2, false);
-    EXPECT_FALSE(save.Commit());
+    EXPECT_FALSE(save.Commit(saves.Saved()));
     EXPECT_FALSE(save.LeftUnfinished()) << save.GetError();
-    ReleaseHostSaves();
+    saves.Release();
     EXPECT_EQ("planted", SaveFiles()["hero.chr.commit"]);
 }
 
