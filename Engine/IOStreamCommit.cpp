@@ -318,8 +318,24 @@ std::string ApplyEntry(const EntryStep& step)
         return SystemError("removing", step.file.path);
     if (step.removeTemporary && ::unlinkat(step.temporary.folder, step.temporary.name.c_str(), 0) != 0)
         return SystemError("removing", step.temporary.path);
-    // A kept file renamed back is gone; one that was a link of the file there goes.
-    if (step.removeKept && !step.keptToFile && ::unlinkat(step.kept.folder, step.kept.name.c_str(), 0) != 0)
+    return {};
+}
+
+// Removes an entry's kept file once every entry's steps are done (a kept file renamed back
+// is gone already), while it is the file the plan saw there: its bytes and inode (its change
+// time moved when the completion renamed over the link it shared). The previous save's files
+// kept aside go last: a completion stopped midway still holds the earlier save's list of its
+// parts, which a removal left to do is checked against.
+std::string DropKept(const EntryStep& step)
+{
+    if (!step.removeKept || step.keptToFile)
+        return {};
+    Seen now;
+    now.kind = LookAt(step.kept, now.print, step.most, &now.mark);
+    now.mark.changed = step.keptSeen.mark.changed;
+    if (now != step.keptSeen)
+        return Quoted(step.kept.path) + " changed after the completion was planned: it stops there";
+    if (::unlinkat(step.kept.folder, step.kept.name.c_str(), 0) != 0)
         return SystemError("removing", step.kept.path);
     return {};
 }
@@ -509,6 +525,9 @@ std::string JournalPlan::Apply()
         return {};
     for (const auto& [file, step] : plan.entries)
         if (std::string failed = ApplyEntry(step); !failed.empty())
+            return failed + ", and " + Quoted(plan.journal.path) + " stays";
+    for (const auto& [file, step] : plan.entries)
+        if (std::string failed = DropKept(step); !failed.empty())
             return failed + ", and " + Quoted(plan.journal.path) + " stays";
     plan.folders->SyncAll();
     // The journal and its temporary go only while they are the ones read.
