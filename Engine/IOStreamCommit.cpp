@@ -41,6 +41,14 @@ struct Seen {
     FileMark mark;
     bool operator==(const Seen&) const = default;
 };
+// What stands at `place` now, as Seen records it (its bytes read up to `most`).
+Seen SeenNow(const FilePlace& place, uint64_t most)
+{
+    Seen now;
+    now.kind = LookAt(place, now.print, most, &now.mark);
+    return now;
+}
+
 // What finishing one entry of a journal does, decided before any file is touched, and what
 // stood at its places then; or why it cannot be (`refusal`: the name of the file that is not
 // the one the journal recorded; `changed`: it is, but changed after the journal was written).
@@ -223,6 +231,7 @@ std::string ReadJournal(const FilePlace& place, const std::string& stem, IOStrea
 
 using IOStreamJournal::EntryStep;
 using IOStreamJournal::Seen;
+using IOStreamJournal::SeenNow;
 
 // What stands at each of the entry's places, and the step that completes it in `state`: a
 // journal touches a file only when its size and CRC are the ones it recorded for it (the new
@@ -236,7 +245,7 @@ EntryStep PlanEntry(uint32_t layout, uint32_t state, int64_t journalChanged, con
 {
     step.most = std::max(e.now.size, e.was.size);
     const auto look = [&](const FilePlace& place, Seen& seen) {
-        seen.kind = LookAt(place, seen.print, step.most, &seen.mark);
+        seen = SeenNow(place, step.most);
         return seen.kind;
     };
     const int fileKind = look(step.file, step.fileSeen);
@@ -302,10 +311,7 @@ std::string ApplyEntry(const EntryStep& step)
         {&step.temporary, &step.temporarySeen, step.temporary.name != step.file.name},
         {&step.kept, &step.keptSeen, step.kept.name != step.file.name}};
     for (const auto& [place, seen, named] : places) {
-        Seen now;
-        if (named)
-            now.kind = LookAt(*place, now.print, step.most, &now.mark);
-        if (now != *seen)
+        if ((named ? SeenNow(*place, step.most) : Seen{}) != *seen)
             return Quoted(place->path) + " changed after the completion was planned: it stops there";
     }
     if (step.temporaryToFile && ::renameat(step.temporary.folder, step.temporary.name.c_str(), step.file.folder,
@@ -330,8 +336,7 @@ std::string DropKept(const EntryStep& step)
 {
     if (!step.removeKept || step.keptToFile)
         return {};
-    Seen now;
-    now.kind = LookAt(step.kept, now.print, step.most, &now.mark);
+    Seen now = SeenNow(step.kept, step.most);
     now.mark.changed = step.keptSeen.mark.changed;
     if (now != step.keptSeen)
         return Quoted(step.kept.path) + " changed after the completion was planned: it stops there";
@@ -538,9 +543,7 @@ std::string JournalPlan::Apply()
     for (const auto& [place, seen, drop] : drops) {
         if (!drop)
             continue;
-        Seen now;
-        now.kind = LookAt(*place, now.print, kMaxJournalBytes, &now.mark);
-        if (now != *seen)
+        if (SeenNow(*place, kMaxJournalBytes) != *seen)
             return Quoted(place->path) + " changed after the completion was planned: it stays";
         if (::unlinkat(place->folder, place->name.c_str(), 0) != 0)
             return SystemError("removing", place->path);
