@@ -515,6 +515,16 @@ int JournalPlan::Outcome(const std::string& suffix, FilePlace& from) const
     return -1;
 }
 
+bool JournalPlan::Kept(const std::string& suffix, FilePlace& at) const
+{
+    for (const auto& [file, step] : m_steps->entries)
+        if (file == suffix && step.keptSeen.kind == 1) {
+            at = step.kept;
+            return true;
+        }
+    return false;
+}
+
 std::vector<std::string> JournalPlan::Files() const
 {
     std::vector<std::string> files;

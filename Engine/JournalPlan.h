@@ -33,6 +33,9 @@ public:
     // not name it (it stays as it is), 0 no file, 1 the bytes that lie at `from` now (its own
     // place, its new bytes' temporary, or its previous file kept aside).
     int Outcome(const std::string& suffix, FilePlace& from) const;
+    // Where the file that stood at `suffix` (after the stem) is kept aside now, as the plan
+    // saw it: true, with its place in `at`, when the journal keeps one there.
+    bool Kept(const std::string& suffix, FilePlace& at) const;
     // The files the journal names, after the stem.
     std::vector<std::string> Files() const;
     // Does the plan, each entry's steps only while its files stand as Read saw them (size and

@@ -620,8 +620,7 @@ std::string HostSave::Take()
 
 // A journal may remove only a part that a list of the save names: the list there now (the
 // earlier save's, before its new list is put in place), the one the plan puts there, or the
-// earlier list a commit kept aside beside it (FILE.id.PID.N.old.tmp) once the new one was put
-// in place. A journal planted beside a user's file, bound to its size and CRC, removes nothing.
+// earlier list the journal keeps aside once the new one was put in place. A journal planted beside a user's file, bound to its size and CRC, removes nothing.
 std::string HostSave::CheckRemovals() const
 {
     if (!m_plan->Unfinished())
@@ -633,12 +632,8 @@ std::string HostSave::CheckRemovals() const
         ParseSaveId(bytes, SaveIdPath(m_path), lists[0]);
     if (Read(std::string(SaveSuffix::kId), bytes).empty())
         ParseSaveId(bytes, SaveIdPath(m_path), lists[1]);
-    const std::string keptList = place.name + ".";
-    bool cut = false;
-    for (const std::string& name : ListFolder(place.folder, kMaxListed, cut))
-        if (name.starts_with(keptList) && name.ends_with(".old.tmp") &&
-            ReadPlace({place.folder, name, {}}, bytes).empty())
-            ParseSaveId(bytes, SaveIdPath(m_path), lists.emplace_back());
+    if (FilePlace kept; m_plan->Kept(std::string(SaveSuffix::kId), kept) && ReadPlace(kept, bytes).empty())
+        ParseSaveId(bytes, SaveIdPath(m_path), lists.emplace_back());
     for (const std::string& file : m_plan->Files()) {
         FilePlace from;
         FilePrint print;
