@@ -67,18 +67,11 @@ std::string HostQuest::CheckSavedState(const std::string& questFile, const HostS
         return {};   // CheckFile says why
     const std::string folder = StateFolder(loaded.GetPath());
     const std::string* state = loaded.Bytes(QuestRepository::GetQuestStatePath(StateFolder(""), *quest));
-    if (!state)
-        return folder + " holds no state of the quest " + quest->GetFileName() + " (a save of another level)";
-    IOStreamRead stream(state->data(), state->size());
-    stream.BeginBlock();
-    uint32_t crc = 0;
-    stream.StreamUInt32("crcFile", crc);
-    if (stream.Failed())
-        return folder + " holds a state of the quest " + quest->GetFileName() + " that does not read (" +
-               stream.GetError() + ")";
-    if (crc != quest->GetCrc())
-        return folder + " holds the state of another version of the quest " + quest->GetFileName();
-    return {};
+    IOStreamRead stream(state ? state->data() : nullptr, state ? state->size() : 0);
+    const std::string held = QuestRepository::CheckQuestState(state ? &stream : nullptr, *quest);
+    if (held.empty())
+        return {};
+    return folder + " " + held + (held.starts_with("holds no state") ? " (a save of another level)" : "");
 }
 
 // Reads the quest's saved state and the repository's main file from the bytes the save's

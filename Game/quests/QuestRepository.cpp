@@ -1026,13 +1026,20 @@ std::string QuestRepository::CheckQuestState(const std::string& directory, const
 {
     const std::string path = GetQuestStatePath(directory, quest);
     if (!FileExists(path))
-        return "holds no state of the quest " + quest.GetFileName();
+        return CheckQuestState(static_cast<IOStreamRead*>(nullptr), quest);
     IOStreamRead stream(path);
-    stream.BeginBlock();
+    return CheckQuestState(&stream, quest);
+}
+
+std::string QuestRepository::CheckQuestState(IOStreamRead* stream, const Quest& quest)
+{
+    if (!stream)
+        return "holds no state of the quest " + quest.GetFileName();
+    stream->BeginBlock();
     uint32_t crc = 0;
-    stream.StreamUInt32("crcFile", crc);
-    if (stream.Failed())
-        return "holds a state of the quest " + quest.GetFileName() + " that does not read (" + stream.GetError() + ")";
+    stream->StreamUInt32("crcFile", crc);
+    if (stream->Failed())
+        return "holds a state of the quest " + quest.GetFileName() + " that does not read (" + stream->GetError() + ")";
     if (crc != quest.GetCrc())
         return "holds the state of another version of the quest " + quest.GetFileName();
     return {};

@@ -24,6 +24,7 @@ namespace GAME {
 
 class Condition_ConversationStart;
 class Condition_EnterVolume;
+class IOStreamRead;
 class Player;
 class Quest;
 class QuestStateSaveThread;
@@ -228,6 +229,8 @@ public:
     // file's stored crc is read, before the state is loaded: a state of another version of
     // the quest is found first; a damaged body is found only by the load.
     static std::string CheckQuestState(const std::string& directory, const Quest& quest);
+    // The same of a state read from `stream` (null: no state file is there).
+    static std::string CheckQuestState(IOStreamRead* stream, const Quest& quest);
 
 private:
     friend class QuestStateSaveThread;
