@@ -1,6 +1,7 @@
 # The count of cores the tests may use, read from fake control group trees: the affinity's
 # count or a smaller quota, rounded up, of the process's group or any above it, in either
-# version of control groups; what does not read is ignored and said so.
+# version of control groups; what does not read is ignored and said so. The affinity is
+# counted whatever OMP_NUM_THREADS says.
 #   cmake -DTEST_CORES=cmake/TestCores.cmake -DWORK=FOLDER -P CoreCount.cmake
 cmake_minimum_required(VERSION 3.25)
 include("${TEST_CORES}")
@@ -45,6 +46,12 @@ expect(2 "a parent group's smaller v2 quota")
 # Inside a container, its own group mounted as the root, the path of the host's.
 count(8 "0::/system.slice/docker-c1.scope" cpu.max "50000 100000")
 expect(1 "a quota at the root of the tree")
+# The affinity, whatever OMP_NUM_THREADS says.
+set(ENV{OMP_NUM_THREADS} 9999)
+game_visible_cores(got)
+if(got EQUAL 9999)
+  message(FATAL_ERROR "the cores counted follow OMP_NUM_THREADS")
+endif()
 # A quota that does not read is ignored, and said so.
 execute_process(COMMAND "${CMAKE_COMMAND}" -DCASE=garbage "-DTEST_CORES=${TEST_CORES}" "-DWORK=${WORK}"
                 -P "${CMAKE_CURRENT_LIST_FILE}" RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
