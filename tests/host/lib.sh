@@ -39,7 +39,7 @@ fail() {
     # A host that ended and was not waited for yet: a server the guard stopped ends its
     # clients, which may fail first.
     for f in "${pids[@]}"; do
-        kill -0 "$f" 2>/dev/null || { wait "$f"; said_stopped "$f" "$?"; }
+        kill -0 "$f" 2>/dev/null || { wait "$f" 2>/dev/null; said_stopped "$f" "$?"; }
     done
     for f in "$dir"/*.txt; do
         [ -e "$f" ] || continue
