@@ -1,13 +1,19 @@
 // A guard for the tests' waits on other processes and the network.
 #pragma once
 
+#include <unistd.h>
+
 #include <chrono>
+#include <cstdio>
 
 namespace GAME {
 
 // Ends a wait that would never end, never one that is only slow: a wait that runs frames
 // until what it waits for has happened gives up only once it has run `frameLimit` frames
-// AND `ms` of wall time have passed, however slow a loaded machine makes either.
+// AND `ms` of wall time have passed, however slow a loaded machine makes either. When it
+// does, it says so on standard error, naming the process and the line of the wait (where
+// what never came is named): `file` and `line` default to the guard's own, and a function
+// that waits for its caller passes the caller's.
 class HangGuard {
 public:
     // The wall time every guard of the network tests gives a wait (and a connection's
@@ -16,15 +22,29 @@ public:
     // but by a wait that would never end.
     static constexpr int kMs = 240000;
 
-    HangGuard(int frameLimit, int ms) : m_frameLimit(frameLimit), m_ms(ms) {}
+    HangGuard(int frameLimit, int ms, const char* file = __builtin_FILE(), int line = __builtin_LINE())
+        : m_frameLimit(frameLimit), m_ms(ms), m_file(file), m_line(line)
+    {
+    }
     bool Expired(int frames) const
     {
-        return frames >= m_frameLimit && std::chrono::steady_clock::now() - m_start > std::chrono::milliseconds(m_ms);
+        if (frames < m_frameLimit || std::chrono::steady_clock::now() - m_start <= std::chrono::milliseconds(m_ms))
+            return false;
+        if (!m_told)
+            std::fprintf(stderr,
+                         "HangGuard: process %d gave up the wait at %s:%d after %d rounds and %d s: "
+                         "what it waits for there never came\n",
+                         static_cast<int>(getpid()), m_file, m_line, frames, m_ms / 1000);
+        m_told = true;
+        return true;
     }
 
 private:
     int m_frameLimit;
     int m_ms;
+    const char* m_file;
+    int m_line;
+    mutable bool m_told = false;
     std::chrono::steady_clock::time_point m_start = std::chrono::steady_clock::now();
 };
 

@@ -37,15 +37,17 @@ using Bytes = std::vector<unsigned char>;
 // Rounds and wall time that only end a wait that would never end (see HangGuard): a
 // loaded machine's slow delivery is waited for.
 constexpr int kServiceRoundLimit = 20000;
-constexpr int kHangGuardMs = 120000;
+constexpr int kHangGuardMs = HangGuard::kMs;
 // A client's wait to connect where the server's answer ends it: as generous as the guard.
 constexpr int kConnectWaitMs = kHangGuardMs;
 
-// Services the hosts (and runs `step`) until `done` holds; false once the guard expired.
+// Services the hosts (and runs `step`) until `done` holds; false once the guard expired (it
+// names the caller's line).
 bool ServiceUntil(const std::vector<EnetTransport*>& hosts, const std::function<bool()>& done,
-                  const std::function<void()>& step = {})
+                  const std::function<void()>& step = {}, const char* file = __builtin_FILE(),
+                  int line = __builtin_LINE())
 {
-    const HangGuard guard(kServiceRoundLimit, kHangGuardMs);
+    const HangGuard guard(kServiceRoundLimit, kHangGuardMs, file, line);
     for (int rounds = 0; !done(); ++rounds) {
         if (guard.Expired(rounds))
             return false;
@@ -878,9 +880,10 @@ TEST_F(HostileTransportTest, ConnectionsThatNeverAnswerTheirNumberLoseItAtTheSte
 
 // The connect id and data of the next request to connect `socket` receives (its sender's
 // port in `from`); false once the guard expired.
-bool NextRequest(RequestSocket& socket, uint16_t& from, uint32_t& connectId, uint32_t& data)
+bool NextRequest(RequestSocket& socket, uint16_t& from, uint32_t& connectId, uint32_t& data,
+                 const char* file = __builtin_FILE(), int line = __builtin_LINE())
 {
-    const HangGuard guard(kServiceRoundLimit, kHangGuardMs);
+    const HangGuard guard(kServiceRoundLimit, kHangGuardMs, file, line);
     for (int rounds = 0; !guard.Expired(rounds); ++rounds) {
         const Bytes datagram = socket.Received(&from);
         const size_t at = sizeof(uint16_t) * 2 + sizeof(uint32_t);   // with its sent time and checksum

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # No file the host is given can hold it: a FIFO in place of a save's list, the library, a
 # record, an animation, a level or a text, and an input script nobody writes, each refuses the
-# run by itself (a run that waits on one is ended by `timeout $guard` and fails) with exit
+# run by itself (a run that waits on one is ended by the guard, and fails) with exit
 # status 2 and one line; so do a data file past its bound, a library cut short, a text table
 # that is a device and an empty record every run needs. A data folder linked into itself
 # plays, with one line saying where the check of its files stopped. A script given through a
@@ -17,7 +17,7 @@ source "$(dirname "$0")/lib.sh"
 refused() {
     local name=$1 line=$2 status=0
     shift 2
-    timeout "$guard" "$gamehost" --quiet --frames 2 "$@" >"$dir/$name.out" 2>"$dir/$name.txt" || status=$?
+    guarded "$gamehost" --quiet --frames 2 "$@" >"$dir/$name.out" 2>"$dir/$name.txt" || status=$?
     [ "$status" -eq 2 ] || fail "$name: exit status $status, not 2"
     [ -s "$dir/$name.out" ] && fail "$name: standard output is not empty"
     [ "$(wc -l <"$dir/$name.txt")" -eq 1 ] && grep -qx -- "$line" "$dir/$name.txt" ||
@@ -44,7 +44,7 @@ library="$(dirname "$gamehost")/../Game/libGame.so"
 head -c 100000 "$library" >"$dir/libGame.so"
 refused cut_library "gamehost: --library $dir/libGame.so: no game library (.*)" --library "$dir/libGame.so"
 
-timeout "$guard" "$gamehost" --quiet --frames 20 --save "$dir/hero.chr" >"$dir/save.txt" 2>&1 || fail "the save run failed"
+guarded "$gamehost" --quiet --frames 20 --save "$dir/hero.chr" >"$dir/save.txt" 2>&1 || fail "the save run failed"
 rm "$dir/hero.chr.id" && mkfifo "$dir/hero.chr.id"
 refused fifo_save_id "gamehost: --load $dir/hero.chr: $dir/hero.chr.id is not a regular file (a FIFO) (.*)" \
     --load "$dir/hero.chr"
@@ -58,14 +58,14 @@ rm "$copy/Text/Zero.txt"
 # A folder linked into itself is looked through to the scan's bound, which one line says; the
 # run plays.
 ln -s . "$copy/Text/Up" && ln -s . "$copy/Text/Upper"
-timeout "$guard" "$gamehost" --quiet --frames 2 --data "$copy" >/dev/null 2>"$dir/loop.txt" || fail "a looped folder ended the run"
+guarded "$gamehost" --quiet --frames 2 --data "$copy" >/dev/null 2>"$dir/loop.txt" || fail "a looped folder ended the run"
 grep -qx "gamehost: --data $copy: only the first 50000 files and folders of Text (links followed) were checked before the run" \
     "$dir/loop.txt" || fail "no line says where the scan of a looped folder stopped"
 rm "$copy/Text/Up" "$copy/Text/Upper"
 # So is one link alone, into its own folder or the one above, past the links a path resolves.
 for loop in Text/self:. Records/Creatures/loop:..; do
     ln -s "${loop#*:}" "$copy/${loop%:*}"
-    timeout "$guard" "$gamehost" --quiet --frames 2 --data "$copy" >/dev/null 2>"$dir/loop.txt" || fail "$loop ended the run"
+    guarded "$gamehost" --quiet --frames 2 --data "$copy" >/dev/null 2>"$dir/loop.txt" || fail "$loop ended the run"
     grep -qx "gamehost: --data $copy: only the first 50000 files and folders of ${loop%%/*} (links followed) were checked before the run" \
         "$dir/loop.txt" || fail "no line says where the scan of $loop stopped"
     rm "$copy/${loop%:*}"
@@ -80,7 +80,7 @@ refused mindless_record "gamehost: --data $copy: the player mind's record Record
     --data "$copy"
 
 # The clicks of a script read through a pipe are those of the file.
-clicks() { timeout "$guard" "$gamehost" --quiet --frames 200 --step 250 --input "$@" 2>/dev/null | grep '^input:'; }
+clicks() { guarded "$gamehost" --quiet --frames 200 --step 250 --input "$@" 2>/dev/null | grep '^input:'; }
 by_name=$(clicks "$input")
 [ -n "$by_name" ] || fail "the script given by name plays no click"
 [ "$(clicks <(cat "$input"))" = "$by_name" ] || fail "a script given as <(...) plays other clicks"

@@ -7,9 +7,7 @@
 set -u
 gamehost=$1
 shim=$2
-dir=$(mktemp -d)
-trap 'rm -rf "$dir"' EXIT
-fail() { echo "FAIL: $*"; exit 1; }
+source "$(dirname "$0")/lib.sh"
 # The shim is preloaded before the sanitizer's runtime.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
 save=$dir/run/hero.chr
@@ -89,10 +87,11 @@ done
 
 # Bad files of a save are refused in one line: a list of parts that is a pipe (at once), a
 # quest state's main file that is a folder or a pipe (said as what it is), a part changed
-# in place. A refused run leaves the folder it would save to as it was.
+# in place. A refused run leaves the folder it would save to as it was; one that waits on a
+# pipe is ended by the guard.
 refused() {
     local rc
-    said=$(timeout 20 "$gamehost" --quiet --frames 1 "$@" 2>&1 >/dev/null)
+    said=$(guarded "$gamehost" --quiet --frames 1 "$@" 2>&1 >/dev/null)
     rc=$?
     [ "$rc" = 2 ] && [ "$(wc -l <<<"$said")" = 1 ] || fail "$* is not refused in one line (status $rc): $said"
 }

@@ -20,6 +20,7 @@ client_ends() {
 "$gamehost" --role server --listen 0 --quiet --frames 100000 --step 250 >"$dir/s.txt" 2>"$dir/s.err" &
 server_pid=$!
 pids+=("$server_pid")
+names[$server_pid]="the server s"
 wait_for "$dir/s.txt" '^gamehost: listening on port [0-9]*$' "$server_pid" || fail "the server never listened"
 port=$(sed -n 's/^gamehost: listening on port \([0-9]*\)$/\1/p' "$dir/s.txt")
 start_client c --quiet --frames 100000 --step 250

@@ -5,7 +5,8 @@
 # background with their output in $dir/NAME.txt and $dir/NAME.err, the waits, the failure
 # report and the clean-up of every host still running when the story ends.
 # Each wait is for a line or for a process to end, never for a time: $guard only caps a run
-# or a wait that would never end, so that a story ends by itself.
+# or a wait that would never end, so that a story ends by itself, and says what never came
+# (on the story's standard output, whatever a command's is sent to).
 # A story may define `show_lines FILE`: what a failure prints of a host's output (its last
 # 30 lines unless defined).
 
@@ -13,10 +14,12 @@ dir=$(mktemp -d)
 # The seconds after which a host's run, or a wait for its line, that would otherwise never
 # end (a host that hangs) is given up: far beyond what any story's host takes under the
 # sanitizers on two cores each shared with a busy loop, so that slowness alone never
-# reaches it.
+# reaches it. ctest's limit on a test stands above it (tests/CMakeLists.txt).
 guard=600
-# The hosts (and helpers) started and not yet waited for.
+exec {story_out}>&1
+# The hosts (and helpers) started and not yet waited for, and the hosts' names by id.
 pids=()
+declare -A names=()
 server_pid=
 port=
 
@@ -28,11 +31,16 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Prints the reason, what each host printed last and any sanitizer report, and ends the
-# story as failed.
+# Prints the reason, what each host printed last, which hosts the guard stopped and any
+# sanitizer report, and ends the story as failed.
 fail() {
     local f
     echo "FAIL: $*"
+    # A host that ended and was not waited for yet: a server the guard stopped ends its
+    # clients, which may fail first.
+    for f in "${pids[@]}"; do
+        kill -0 "$f" 2>/dev/null || { wait "$f" 2>/dev/null; said_stopped "$f" "$?"; }
+    done
     for f in "$dir"/*.txt; do
         [ -e "$f" ] || continue
         echo "---- $(basename "$f")"
@@ -45,7 +53,8 @@ fail() {
 }
 
 # Until FILE has COUNT (1 unless given) lines matching PATTERN, or the process PID that
-# writes it is gone (or $guard seconds have gone by).
+# writes it is gone (or $guard seconds have gone by); false, saying which, when the lines
+# never came.
 wait_for() {
     local file=$1 pattern=$2 pid=$3 count=${4:-1} until=$((SECONDS + guard))
     while [ "$SECONDS" -lt "$until" ]; do
@@ -53,7 +62,14 @@ wait_for() {
         kill -0 "$pid" 2>/dev/null || break
         sleep 0.1
     done
-    has_lines "$file" "$pattern" "$count"
+    has_lines "$file" "$pattern" "$count" && return 0
+    local waited="$(basename "$file") has not $count line(s) matching $pattern"
+    if kill -0 "$pid" 2>/dev/null; then
+        echo "guard: $guard s went by and $waited; ${names[$pid]:-process} $pid still runs" >&"$story_out"
+    else
+        echo "wait_for: ${names[$pid]:-process} $pid ended and $waited" >&"$story_out"
+    fi
+    return 1
 }
 
 has_lines() {
@@ -66,19 +82,22 @@ has_lines() {
 finished() {
     local pid=$1 status=0 kept=() p
     wait "$pid" || status=$?
+    said_stopped "$pid" "$status"
     for p in "${pids[@]}"; do [ "$p" != "$pid" ] && kept+=("$p"); done
     pids=("${kept[@]}")
     return "$status"
 }
 
 # start_server NAME ARGS...: a server on a free port (under `timeout $guard`, which caps a run
-# that would never end); sets server_pid and, once it listens, port.
+# that would never end: status 124, which finished and fail tell); sets server_pid and,
+# once it listens, port.
 start_server() {
     local name=$1
     shift
     timeout "$guard" "$gamehost" --role server --listen 0 "$@" >"$dir/$name.txt" 2>"$dir/$name.err" &
     server_pid=$!
     pids+=("$server_pid")
+    names[$server_pid]="the server $name"
     wait_for "$dir/$name.txt" '^gamehost: listening on port [0-9]*$' "$server_pid" || fail "the server never listened"
     port=$(sed -n 's/^gamehost: listening on port \([0-9]*\)$/\1/p' "$dir/$name.txt")
 }
@@ -91,6 +110,21 @@ start_client() {
     "$gamehost" --role client --connect "127.0.0.1:$port" "$@" >"$dir/$name.txt" 2>"$dir/$name.err" &
     client_pid=$!
     pids+=("$client_pid")
+    names[$client_pid]="the client $name"
+}
+
+# said_stopped PID STATUS: says so when STATUS is that of a run the guard stopped.
+said_stopped() {
+    [ "$2" != 124 ] || echo "guard: ${names[$1]:-process $1} still ran after $guard s and was stopped" >&"$story_out"
+}
+
+# guarded COMMAND...: COMMAND under `timeout $guard`, which ends a run that would never end
+# (status 124) and says so.
+guarded() {
+    local status=0
+    timeout "$guard" "$@" || status=$?
+    [ "$status" != 124 ] || echo "guard: $* still ran after $guard s and was stopped" >&"$story_out"
+    return "$status"
 }
 
 # What two hosts that run their frames at their own pace both promise to print, for the

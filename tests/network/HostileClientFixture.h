@@ -167,10 +167,10 @@ protected:
     }
     // Runs frames until `done` holds, giving the other processes the processor between
     // frames. The guard counts rounds, each a frame or, on a client whose next frame is not
-    // due, a pause.
-    bool RunUntil(const std::function<bool()>& done)
+    // due, a pause; it names the caller's line.
+    bool RunUntil(const std::function<bool()>& done, const char* file = __builtin_FILE(), int line = __builtin_LINE())
     {
-        const HangGuard guard(kFrameLimit, kHangGuardMs);
+        const HangGuard guard(kFrameLimit, kHangGuardMs, file, line);
         for (int rounds = 0; !done(); ++rounds) {
             if (guard.Expired(rounds))
                 return false;

@@ -100,9 +100,9 @@ protected:
             ++honestSent;
         }
     }
-    bool RunUntil(const std::function<bool()>& done)
+    bool RunUntil(const std::function<bool()>& done, const char* file = __builtin_FILE(), int line = __builtin_LINE())
     {
-        HangGuard guard(2000, HangGuard::kMs);
+        HangGuard guard(2000, HangGuard::kMs, file, line);
         for (int frames = 0; !done() && !guard.Expired(frames); ++frames)
             Frame();
         return done();

@@ -47,10 +47,11 @@ protected:
         gEngine->UpdateFrame(kFrameMs);
         engine->Update(kFrameMs);
     }
-    // Runs frames until `done` holds; a frame waits a moment for the other processes.
-    bool RunUntil(const std::function<bool()>& done)
+    // Runs frames until `done` holds; a frame waits a moment for the other processes. The
+    // guard names the caller's line.
+    bool RunUntil(const std::function<bool()>& done, const char* file = __builtin_FILE(), int line = __builtin_LINE())
     {
-        const HangGuard guard(kFrameLimit, kHangGuardMs);
+        const HangGuard guard(kFrameLimit, kHangGuardMs, file, line);
         for (int frames = 0; !done(); ++frames) {
             if (guard.Expired(frames))
                 return false;
