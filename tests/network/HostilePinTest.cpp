@@ -619,7 +619,9 @@ TEST_F(HostilePinWalkTest, AnActionOutOfReachWaitsWhileTheServersPlayerRunsAndIs
 // A chain of runs, each starting 9 units beyond where the server has the player (inside the
 // tolerance every time), carries it no farther than its pace covers meanwhile and the
 // tolerance: all at once, after a minute idle (which banks no more than the tolerance), and
-// one a frame while it runs.
+// one a frame while it runs. So does a start every frame of half a minute of the server's
+// clock, 1 to 9.9 units ahead, in frames of 50 to 250 ms (seeded): what the pace covers
+// refills the lead only beyond the ground the server ran the player meanwhile.
 TEST_F(HostilePinWalkTest, ChainedRunStartsCarryThePlayerNoFartherThanItsPace)
 {
     RunTo(1000.0f);
@@ -645,6 +647,18 @@ TEST_F(HostilePinWalkTest, ChainedRunStartsCarryThePlayerNoFartherThanItsPace)
     EXPECT_LE(chain(20, 0), kClientLeadTolerance);
     const float seconds = 4.0f;
     EXPECT_LE(chain(40, 100), pace * seconds + kClientLeadTolerance + 0.01f);
+
+    std::minstd_rand draw(20261213);
+    const float from = x();
+    const uint32_t began = GameClock::Get().GetGameTime();
+    LogCapture quiet;
+    while (GameClock::Get().GetGameTime() - began < 30000) {
+        run.startLocation = At(x() + 1.0f + static_cast<float>(draw() % 90) / 10.0f).GetPosition();
+        Send(run);
+        gEngine->UpdateFrame(50 + static_cast<int>(draw() % 201));
+    }
+    const float ran = static_cast<float>(GameClock::Get().GetGameTime() - began) / 1000.0f;
+    EXPECT_LE(x() - from, pace * ran + kClientLeadTolerance + 0.01f);
 }
 
 // A run the client plays a million times sped up lends its chain of starts no pace: each
