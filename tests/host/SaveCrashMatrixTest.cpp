@@ -1,6 +1,7 @@
-// A save's commit ended at any moment of putting itself in place, or whose renames fail from
-// any one on, leaves the save before it or the new one, whole, and says truly which. A child
-// process per point runs the commit (HostSaveParts::Commit) with the crash shim
+// A save's commit ended at any moment of putting itself in place, or whose steps fail at
+// any one, leaves the save before it or the new one, whole, and says truly which; so does the
+// completion that follows, ended again at any of its own steps. A child process per point
+// runs the commit (HostSaveParts::Commit) or the completion with the crash shim
 // (SaveCrashShim.c, linked into this program) armed, and the parent reads the disk after it:
 // the save loads, as --load checks it, and holds the old files or the new ones, byte for byte.
 #include <fcntl.h>
@@ -21,6 +22,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "Engine/IOStreamReadWrite.h"
 #include "TempFolder.h"
 #include "host/HostSave.h"
@@ -36,6 +39,11 @@ using Env = std::vector<std::pair<std::string, std::string>>;
 // The save as the run before left it: with its list of parts, of the earlier layout without
 // one, or on a file system without hard links.
 enum class Layout { Listed, Earlier, NoLink };
+// What lies there before the new save (a bundled one, of the same parts as a save of no
+// village): nothing, a save of the same parts, a village's save (whose progress the new one
+// drops), or a village's save with an unfinished save of the same parts over it, whose journal
+// is of the second layout.
+enum class Over { Nothing, SameParts, Village, SecondLayout };
 
 // What a commit run in a child came to.
 struct Outcome {
@@ -109,12 +117,86 @@ protected:
         m_old = SaveFiles();
     }
 
+    // Lays what `over` names, and keeps what each of the old and the new save leaves there.
+    void Restore(Over over)
+    {
+        if (m_new.empty())
+            Restore(Layout::Listed);
+        if (over == Over::SecondLayout && m_secondOld.empty()) {
+            fs::remove_all(m_folder);
+            fs::create_directory(m_folder);
+            ASSERT_TRUE(Save(1));
+            m_secondOld = SaveFiles();
+        }
+        fs::remove_all(m_folder);
+        fs::create_directory(m_folder);
+        m_old.clear();
+        if (over == Over::Nothing)
+            return;
+        ASSERT_TRUE(Save(over == Over::SecondLayout ? 0 : 1, over != Over::SameParts));
+        m_old = SaveFiles();
+        if (over != Over::SecondLayout)
+            return;
+        // Killed once its journal records its renames (the second of its renames), then that
+        // journal written as the second layout did: the old save is the one it completes.
+        ASSERT_TRUE(InChild({{"SAVE_CRASH_AFTER", "2"}}, [&] { return Commit(1); }).killed);
+        AsSecondLayout();
+        m_old = m_secondOld;
+    }
+    // Rewrites the journal there without the inodes of its new files, as the second layout.
+    void AsSecondLayout() const
+    {
+        const std::string path = IOStreamWrite::JournalPath(m_path);
+        IOStreamRead in(path);
+        IOStreamWrite out(path);
+        uint32_t layout = 0, state = 0, count = 0, value = 0;
+        in.BeginBlock(), out.BeginBlock();
+        in.StreamUInt32("layout", layout), layout = 2, out.StreamUInt32("layout", layout);
+        in.StreamUInt32("state", state), out.StreamUInt32("state", state);
+        in.StreamUInt32("files", count), out.StreamUInt32("files", count);
+        for (uint32_t i = 0; i < count && !in.Failed(); ++i) {
+            for (const char* key : {"file", "temporary", "kept"}) {
+                std::string text;
+                in.StreamString(key, text), out.StreamString(key, text);
+            }
+            for (const char* key : {"size", "crc", "had", "wasSize", "wasCrc"})
+                in.StreamUInt32(key, value), out.StreamUInt32(key, value);
+            in.StreamUInt32("inode", value), in.StreamUInt32("inodeHigh", value);
+        }
+        in.EndBlock(), out.EndBlock();
+        ASSERT_FALSE(in.Failed());
+        ASSERT_TRUE(out.Close());
+    }
+
+    // The new save's commit (a bundled save of `value`), as a child reports it.
+    std::string Commit(uint32_t value = 2)
+    {
+        HostSaveParts save(m_path);
+        Fill(save, value, false);
+        const bool committed = save.Commit();
+        return std::string(committed ? "1" : "0") + (save.LeftUnfinished() ? "1" : "0") + save.GetError();
+    }
+    // A load's start check and completion, as a child reports it ("1" when it loads).
+    std::string Load() const
+    {
+        HostSaves saves;
+        std::string refusal = saves.Open(m_path, "");
+        if (refusal.empty())
+            refusal = saves.Apply();
+        return std::string(refusal.empty() ? "1" : "0") + "0" + refusal;
+    }
+
     // The new save's commit in a child process whose shim `env` arms.
     Outcome CommitInChild(Env env, Layout layout)
     {
-        env.emplace_back("SAVE_CRASH_PATH", m_path);
         if (layout == Layout::NoLink)
             env.emplace_back("SAVE_CRASH_NO_LINK", "1");
+        return InChild(env, [&] { return Commit(); });
+    }
+    // `run` in a child process whose shim `env` arms: what it reports, or that it was killed.
+    Outcome InChild(Env env, const std::function<std::string()>& run)
+    {
+        env.emplace_back("SAVE_CRASH_PATH", m_path);
         int report[2];
         if (::pipe(report) != 0)
             return {};
@@ -126,11 +208,7 @@ protected:
             ::dup2(quiet, STDOUT_FILENO), ::dup2(quiet, STDERR_FILENO);
             for (const auto& [name, value] : env)
                 ::setenv(name.c_str(), value.c_str(), 1);
-            HostSaveParts save(m_path);
-            Fill(save, 2, false);
-            const bool committed = save.Commit();
-            const std::string said = std::string(committed ? "1" : "0") + (save.LeftUnfinished() ? "1" : "0") +
-                                     save.GetError();
+            const std::string said = run();
             [[maybe_unused]] const ssize_t written = ::write(report[1], said.data(), said.size());
             ::_exit(0);
         }
@@ -179,12 +257,36 @@ protected:
         return names;
     }
 
+    // Whether the save there is one a run may end with after a save over `over` failed or was
+    // ended: the old save or the new one, whole, or (a first save) none, which the next save
+    // then makes, leaving nothing else. Empty when so, else what is there.
+    std::string Ends(Over over)
+    {
+        const std::string loaded = Loaded();
+        if (loaded == "old" || loaded == "new")
+            return {};
+        if (over != Over::Nothing || loaded.find("no save there") == std::string::npos)
+            return loaded;
+        if (!Save(2))
+            return "the save after it failed";
+        const std::string after = Loaded();
+        return after == "new" ? std::string() : "the save after it: " + after;
+    }
+    // How many steps `run` takes, as the shim counts them.
+    int Steps(const std::function<std::string()>& run)
+    {
+        fs::remove(m_count);
+        InChild({{"SAVE_CRASH_STEPS", "1"}, {"SAVE_CRASH_COUNT", m_count}}, run);
+        return Renames();
+    }
+
     TempFolder m_scratch{"save_crash_"};
     fs::path m_folder;
     std::string m_path;
     std::string m_count;
     Files m_old;
     Files m_new;
+    Files m_secondOld;   // a bundled save of 1
 };
 
 // Killed before its first rename, after each, and after its last: the next load plays the
@@ -214,6 +316,148 @@ TEST_F(SaveCrashMatrixTest, ASaveKilledAtAnyRenameLeavesTheOldSaveOrTheNewWhole)
             }
         }
     }
+}
+
+constexpr Over kOvers[] = {Over::Nothing, Over::SameParts, Over::Village, Over::SecondLayout};
+
+// Killed before each step that changes the folder (a link, a rename, a removal, the journal's
+// own) and after its last, over each kind of save before it; then, when it left a journal,
+// the completion that follows killed at each of its own steps too: the next load plays the old
+// save or the new one, whole, with nothing left over, or finds a first save undone.
+TEST_F(SaveCrashMatrixTest, ASaveOrItsCompletionKilledAtAnyStepEndsOldOrNew)
+{
+    for (const Over over : kOvers) {
+        const int at = static_cast<int>(over);
+        Restore(over);
+        const int steps = Steps([&] { return Commit(); });
+        ASSERT_EQ(Ends(over), "") << at;
+        ASSERT_GE(steps, 5) << at;
+        for (int n = 0; n <= steps; ++n) {
+            const Env kill{{"SAVE_CRASH_STEPS", "1"}, {"SAVE_CRASH_AFTER", std::to_string(n)}};
+            Restore(over);
+            ASSERT_TRUE(InChild(kill, [&] { return Commit(); }).killed) << at << ", " << n;
+            if (!fs::exists(IOStreamWrite::JournalPath(m_path))) {
+                EXPECT_EQ(Ends(over), "") << at << ", killed after step " << n;
+                continue;
+            }
+            const int completion = Steps([&] { return Load(); });
+            for (int m = 0; m < completion; ++m) {
+                Restore(over);
+                ASSERT_TRUE(InChild(kill, [&] { return Commit(); }).killed) << at << ", " << n;
+                const Env again{{"SAVE_CRASH_STEPS", "1"}, {"SAVE_CRASH_AFTER", std::to_string(m)}};
+                ASSERT_TRUE(InChild(again, [&] { return Load(); }).killed) << at << ", " << n << ", " << m;
+                EXPECT_EQ(Ends(over), "") << at << ", killed after step " << n << ", its completion after " << m;
+            }
+        }
+    }
+}
+
+// Any one step failing fails the save, which says so truly: that no file of the save changed
+// only over the old save as it was, else that its journal stays; the next load plays the old
+// save or the new one, or finds a first save undone.
+TEST_F(SaveCrashMatrixTest, ASaveWhoseStepFailsSaysWhatItLeft)
+{
+    for (const Over over : kOvers) {
+        const int at = static_cast<int>(over);
+        Restore(over);
+        const int steps = Steps([&] { return Commit(); });
+        for (int n = 1; n <= steps; ++n) {
+            Restore(over);
+            const Outcome outcome = InChild({{"SAVE_CRASH_STEPS", "1"}, {"SAVE_CRASH_FAIL_AT", std::to_string(n)}},
+                                            [&] { return Commit(); });
+            ASSERT_FALSE(outcome.killed) << at << ", " << n;
+            if (outcome.committed) {
+                EXPECT_EQ(Loaded(), "new") << at << ", step " << n << " failing";
+                continue;
+            }
+            if (outcome.unfinished) {
+                EXPECT_TRUE(fs::exists(IOStreamWrite::JournalPath(m_path))) << at << ", " << n;
+            } else if (over != Over::SecondLayout) {
+                EXPECT_EQ(SaveFiles(false), m_old) << at << ", step " << n << " failing: " << outcome.error;
+            }
+            EXPECT_EQ(Ends(over), "") << at << ", step " << n << " failing: " << outcome.error;
+        }
+    }
+}
+
+// A first save whose renames and their put-backs fail leaves its journal undoing it, which
+// removes only the new files it wrote, which no list names: the next save undoes it and saves.
+TEST_F(SaveCrashMatrixTest, AFirstSaveThatCouldNotBeUndoneIsUndoneByTheNext)
+{
+    for (int n = 3; n <= 7; ++n) {
+        Restore(Over::Nothing);
+        const Outcome outcome = InChild({{"SAVE_CRASH_FAIL_AT", std::to_string(n)}, {"SAVE_CRASH_FAIL_UNLINK", "1"}},
+                                        [&] { return Commit(); });
+        ASSERT_TRUE(outcome.unfinished) << n << ": " << outcome.error;
+        ASSERT_TRUE(Save(2)) << n;
+        EXPECT_EQ(Loaded(), "new") << n;
+    }
+}
+
+// A file the save kept aside, or its journal, replaced by a copy of itself (as a user's restore
+// would) while the save is put in place is not shown to be the save's: a kept file so replaced
+// stays, and the save says its journal stays, for the next load to complete; a journal so
+// replaced is not called the save's.
+TEST_F(SaveCrashMatrixTest, AFileReplacedMidSaveIsNotTheSaves)
+{
+    Restore(Over::SameParts);
+    Steps([&] { return Commit(); });
+    // The step after which the kept files are replaced: the last before the first goes; the
+    // journal's: the record of the renames.
+    std::ifstream lines(m_count);
+    int lastRename = 0, journalWrites = 0, recorded = 0;
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream words(line);
+        int n = 0;
+        std::string kind, path;
+        if (!(words >> n >> kind >> path))
+            break;
+        if (kind == "rename" && path == IOStreamWrite::JournalPath(m_path) && ++journalWrites == 2)
+            recorded = n;
+        if (kind == "unlink" && path.ends_with(".old.tmp") && lastRename == 0)
+            lastRename = n - 1;
+    }
+    ASSERT_GT(recorded, 0);
+    ASSERT_GT(lastRename, recorded);
+    const Env kept{{"SAVE_CRASH_STEPS", "1"}, {"SAVE_CRASH_COPY_AFTER", std::to_string(lastRename)},
+                   {"SAVE_CRASH_COPY_SUFFIX", ".old.tmp"}};
+    Restore(Over::SameParts);
+    const Outcome keptCopied = InChild(kept, [&] { return Commit(); });
+    EXPECT_FALSE(keptCopied.committed);
+    EXPECT_TRUE(keptCopied.unfinished) << keptCopied.error;
+    EXPECT_EQ(Loaded(), "new");
+    const Env journal{{"SAVE_CRASH_STEPS", "1"}, {"SAVE_CRASH_COPY_AFTER", std::to_string(recorded)},
+                      {"SAVE_CRASH_COPY_SUFFIX", ".commit"}};
+    Restore(Over::SameParts);
+    const Outcome journalCopied = InChild(journal, [&] { return Commit(); });
+    EXPECT_FALSE(journalCopied.committed || journalCopied.unfinished) << journalCopied.error;
+    EXPECT_TRUE(fs::exists(IOStreamWrite::JournalPath(m_path)));
+    EXPECT_EQ(Loaded(), "new");
+}
+
+// A journal refused (one of its temporary files changed) is given up as its refusal says:
+// the journal and the files it names beside the save removed, the save before it loads.
+TEST_F(SaveCrashMatrixTest, ARefusedJournalIsGivenUpAsItsRefusalSays)
+{
+    Restore(Layout::Listed);
+    ASSERT_TRUE(CommitInChild({{"SAVE_CRASH_AFTER", "2"}}, Layout::Listed).killed);
+    for (const auto& [name, bytes] : SaveFiles())
+        if (name.starts_with("hero.chr.tokens.") && name.ends_with(".tmp"))
+            std::ofstream(m_folder / name) << "mine";
+    const std::string refused = Loaded();
+    const std::string advice = "; remove " + IOStreamWrite::JournalPath(m_path) + ", then ";
+    const size_t from = refused.find(advice), to = refused.rfind(", if no run is saving there");
+    ASSERT_TRUE(from != std::string::npos && to != std::string::npos) << refused;
+    std::string files = refused.substr(from + advice.size(), to - from - advice.size());
+    fs::remove(IOStreamWrite::JournalPath(m_path));
+    for (size_t at; (at = files.find(", ")) != std::string::npos || (at = files.find(" and ")) != std::string::npos;)
+        files.replace(at, files[at] == ',' ? 2 : 5, "\n");
+    std::istringstream named(files);
+    int removed = 0;
+    for (std::string path; std::getline(named, path);)
+        removed += fs::remove(path) ? 1 : 0;
+    EXPECT_EQ(removed, 5);
+    EXPECT_EQ(Loaded(), "old");
 }
 
 // Renames failing from the nth on (and every other n, removals too) fail the save, which says
@@ -270,20 +514,25 @@ TEST_F(SaveCrashMatrixTest, ACompletionWhoseRemovalFailsKeepsItsJournal)
     EXPECT_EQ(Loaded(), "new");
 }
 
-// A journal another put beside the save while the run held it fails the save, which does not
-// say it left the save unfinished: that journal is not its own, and stays as it was put.
+// A journal another put beside the save while the run held it (one that reads, as a save
+// killed once it wrote its journal leaves) fails the save, which does not say it left the save
+// unfinished: that journal is not its own, and stays as it was put.
 TEST_F(SaveCrashMatrixTest, AJournalPlantedMidRunIsNotCalledTheSaves)
 {
     Restore(Layout::Listed);
+    ASSERT_TRUE(CommitInChild({{"SAVE_CRASH_AFTER", "1"}}, Layout::Listed).killed);
+    const std::string planted = SaveFiles()["hero.chr.commit"];
+    ASSERT_FALSE(planted.empty());
+    Restore(Layout::Listed);
     HostSaves saves;
     ASSERT_EQ("", saves.Open("", m_path));
-    std::ofstream(IOStreamWrite::JournalPath(m_path)) << "planted";
+    std::ofstream(IOStreamWrite::JournalPath(m_path)) << planted;
     HostSaveParts save(m_path);
     Fill(save, 2, false);
     EXPECT_FALSE(save.Commit(saves.Saved()));
     EXPECT_FALSE(save.LeftUnfinished()) << save.GetError();
     saves.Release();
-    EXPECT_EQ("planted", SaveFiles()["hero.chr.commit"]);
+    EXPECT_EQ(planted, SaveFiles()["hero.chr.commit"]);
 }
 
 }  // namespace
