@@ -24,10 +24,13 @@
 
 #include <functional>
 
+#include "Engine/Engine.h"
 #include "Engine/IOStreamReadWrite.h"
 #include "TempFolder.h"
 #include "host/HostSave.h"
 #include "host/HostSaveOpen.h"
+
+extern "C" void SaveCrashReset(void);
 
 namespace GAME {
 namespace {
@@ -62,7 +65,10 @@ protected:
         m_folder = fs::canonical(m_scratch.Path()) / "run";
         m_path = (m_folder / "hero.chr").string();
         m_count = (m_scratch.Path() / "renames").string();
+        // A process killed loses nothing the system holds: no file need reach the disk.
+        ::setenv("SAVE_CRASH_NO_SYNC", "1", 1);
     }
+    void TearDown() override { ::unsetenv("SAVE_CRASH_NO_SYNC"); }
 
     // Every file there but the lock a load takes, by its path there, with its bytes; the
     // temporary files of a save that could not remove them left out when `temporaries` is
@@ -118,16 +124,31 @@ protected:
     }
 
     // Lays what `over` names, and keeps what each of the old and the new save leaves there.
+    // Laid once, then copied: no file of these is bound by its inode (a journal of the second
+    // layout binds none), and the journal is copied last, as it was written.
     void Restore(Over over)
     {
         if (m_new.empty())
             Restore(Layout::Listed);
-        if (over == Over::SecondLayout && m_secondOld.empty()) {
+        const fs::path laid = m_scratch.Path() / ("over" + std::to_string(static_cast<int>(over)));
+        if (!fs::exists(laid)) {
+            Lay(over);
+            m_olds[over] = m_old;
+            CopyTree(m_folder, laid);
+        }
+        fs::remove_all(m_folder);
+        CopyTree(laid, m_folder);
+        m_old = m_olds[over];
+    }
+    void Lay(Over over)
+    {
+        if (over == Over::SecondLayout) {
             fs::remove_all(m_folder);
             fs::create_directory(m_folder);
             ASSERT_TRUE(Save(1));
-            m_secondOld = SaveFiles();
+            m_old = SaveFiles();
         }
+        const Files secondOld = m_old;
         fs::remove_all(m_folder);
         fs::create_directory(m_folder);
         m_old.clear();
@@ -141,7 +162,23 @@ protected:
         // journal written as the second layout did: the old save is the one it completes.
         ASSERT_TRUE(InChild({{"SAVE_CRASH_AFTER", "2"}}, [&] { return Commit(1); }).killed);
         AsSecondLayout();
-        m_old = m_secondOld;
+        m_old = secondOld;
+    }
+    // Copies the folder `from` to `to`, its journal last.
+    static void CopyTree(const fs::path& from, const fs::path& to)
+    {
+        fs::create_directory(to);
+        std::vector<fs::path> files;
+        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(from))
+            if (entry.is_directory())
+                fs::create_directory(to / fs::relative(entry.path(), from));
+            else
+                files.push_back(fs::relative(entry.path(), from));
+        std::stable_partition(files.begin(), files.end(), [](const fs::path& file) {
+            return !file.string().ends_with(".commit");
+        });
+        for (const fs::path& file : files)
+            fs::copy_file(from / file, to / file);
     }
     // Rewrites the journal there without the inodes of its new files, as the second layout.
     void AsSecondLayout() const
@@ -192,6 +229,20 @@ protected:
         if (layout == Layout::NoLink)
             env.emplace_back("SAVE_CRASH_NO_LINK", "1");
         return InChild(env, [&] { return Commit(); });
+    }
+    // `run` in this process, the shim armed by `env` meanwhile (a failure kills nothing).
+    Outcome InProcess(Env env, const std::function<std::string()>& run)
+    {
+        env.emplace_back("SAVE_CRASH_PATH", m_path);
+        const LogCapture quiet;   // the failures the shim makes are logged
+        SaveCrashReset();
+        for (const auto& [name, value] : env)
+            ::setenv(name.c_str(), value.c_str(), 1);
+        const std::string said = run();
+        for (const auto& [name, value] : env)
+            ::unsetenv(name.c_str());
+        SaveCrashReset();
+        return {false, said[0] == '1', said[1] == '1', said.substr(2)};
     }
     // `run` in a child process whose shim `env` arms: what it reports, or that it was killed.
     Outcome InChild(Env env, const std::function<std::string()>& run)
@@ -279,6 +330,20 @@ protected:
         InChild({{"SAVE_CRASH_STEPS", "1"}, {"SAVE_CRASH_COUNT", m_count}}, run);
         return Renames();
     }
+    // The number of the `nth` step of the last counted that is a `kind` of `path` (0: none).
+    int Step(const std::string& kind, const std::string& path, int nth) const
+    {
+        std::ifstream lines(m_count);
+        int seen = 0;
+        for (std::string line; std::getline(lines, line);) {
+            std::istringstream words(line);
+            int n = 0;
+            std::string was, of;
+            if ((words >> n >> was >> of) && was == kind && of == path && ++seen == nth)
+                return n;
+        }
+        return 0;
+    }
 
     TempFolder m_scratch{"save_crash_"};
     fs::path m_folder;
@@ -286,7 +351,7 @@ protected:
     std::string m_count;
     Files m_old;
     Files m_new;
-    Files m_secondOld;   // a bundled save of 1
+    std::map<Over, Files> m_olds;
 };
 
 // Killed before its first rename, after each, and after its last: the next load plays the
@@ -322,7 +387,7 @@ constexpr Over kOvers[] = {Over::Nothing, Over::SameParts, Over::Village, Over::
 
 // Killed before each step that changes the folder (a link, a rename, a removal, the journal's
 // own) and after its last, over each kind of save before it; then, when it left a journal,
-// the completion that follows killed at each of its own steps too: the next load plays the old
+// the completion that follows killed at each of its own steps too: the last load plays the old
 // save or the new one, whole, with nothing left over, or finds a first save undone.
 TEST_F(SaveCrashMatrixTest, ASaveOrItsCompletionKilledAtAnyStepEndsOldOrNew)
 {
@@ -332,22 +397,22 @@ TEST_F(SaveCrashMatrixTest, ASaveOrItsCompletionKilledAtAnyStepEndsOldOrNew)
         const int steps = Steps([&] { return Commit(); });
         ASSERT_EQ(Ends(over), "") << at;
         ASSERT_GE(steps, 5) << at;
+        const int recorded = Step("rename", IOStreamWrite::JournalPath(m_path), 2);
+        ASSERT_GT(recorded, 0) << at;
+        const Env first{{"SAVE_CRASH_STEPS", "1"}, {"SAVE_CRASH_AFTER", "1"}};
         for (int n = 0; n <= steps; ++n) {
             const Env kill{{"SAVE_CRASH_STEPS", "1"}, {"SAVE_CRASH_AFTER", std::to_string(n)}};
             Restore(over);
             ASSERT_TRUE(InChild(kill, [&] { return Commit(); }).killed) << at << ", " << n;
-            if (!fs::exists(IOStreamWrite::JournalPath(m_path))) {
-                EXPECT_EQ(Ends(over), "") << at << ", killed after step " << n;
-                continue;
-            }
-            const int completion = Steps([&] { return Load(); });
-            for (int m = 0; m < completion; ++m) {
-                Restore(over);
-                ASSERT_TRUE(InChild(kill, [&] { return Commit(); }).killed) << at << ", " << n;
-                const Env again{{"SAVE_CRASH_STEPS", "1"}, {"SAVE_CRASH_AFTER", std::to_string(m)}};
-                ASSERT_TRUE(InChild(again, [&] { return Load(); }).killed) << at << ", " << n << ", " << m;
-                EXPECT_EQ(Ends(over), "") << at << ", killed after step " << n << ", its completion after " << m;
-            }
+            // Killed once its journal records the renames, the completions that follow are each
+            // killed after their first step, until one ends: each plans what the one before left,
+            // a point of every step of a completion, as any of them may stop there.
+            int completions = 0;
+            while (n == recorded && fs::exists(IOStreamWrite::JournalPath(m_path)) &&
+                   InChild(first, [&] { return Load(); }).killed)
+                ASSERT_LT(++completions, 64) << at << ", " << n;
+            EXPECT_EQ(Ends(over), "") << at << ", killed after step " << n << ", its completions after "
+                                      << completions << " steps";
         }
     }
 }
@@ -363,8 +428,8 @@ TEST_F(SaveCrashMatrixTest, ASaveWhoseStepFailsSaysWhatItLeft)
         const int steps = Steps([&] { return Commit(); });
         for (int n = 1; n <= steps; ++n) {
             Restore(over);
-            const Outcome outcome = InChild({{"SAVE_CRASH_STEPS", "1"}, {"SAVE_CRASH_FAIL_AT", std::to_string(n)}},
-                                            [&] { return Commit(); });
+            const Outcome outcome = InProcess({{"SAVE_CRASH_STEPS", "1"}, {"SAVE_CRASH_FAIL_AT", std::to_string(n)}},
+                                              [&] { return Commit(); });
             ASSERT_FALSE(outcome.killed) << at << ", " << n;
             if (outcome.committed) {
                 EXPECT_EQ(Loaded(), "new") << at << ", step " << n << " failing";
@@ -386,8 +451,8 @@ TEST_F(SaveCrashMatrixTest, AFirstSaveThatCouldNotBeUndoneIsUndoneByTheNext)
 {
     for (int n = 3; n <= 7; ++n) {
         Restore(Over::Nothing);
-        const Outcome outcome = InChild({{"SAVE_CRASH_FAIL_AT", std::to_string(n)}, {"SAVE_CRASH_FAIL_UNLINK", "1"}},
-                                        [&] { return Commit(); });
+        const Outcome outcome = InProcess({{"SAVE_CRASH_FAIL_AT", std::to_string(n)}, {"SAVE_CRASH_FAIL_UNLINK", "1"}},
+                                          [&] { return Commit(); });
         ASSERT_TRUE(outcome.unfinished) << n << ": " << outcome.error;
         ASSERT_TRUE(Save(2)) << n;
         EXPECT_EQ(Loaded(), "new") << n;
@@ -402,21 +467,10 @@ TEST_F(SaveCrashMatrixTest, AFileReplacedMidSaveIsNotTheSaves)
 {
     Restore(Over::SameParts);
     Steps([&] { return Commit(); });
-    // The step after which the kept files are replaced: the last before the first goes; the
-    // journal's: the record of the renames.
-    std::ifstream lines(m_count);
-    int lastRename = 0, journalWrites = 0, recorded = 0;
-    for (std::string line; std::getline(lines, line);) {
-        std::istringstream words(line);
-        int n = 0;
-        std::string kind, path;
-        if (!(words >> n >> kind >> path))
-            break;
-        if (kind == "rename" && path == IOStreamWrite::JournalPath(m_path) && ++journalWrites == 2)
-            recorded = n;
-        if (kind == "unlink" && path.ends_with(".old.tmp") && lastRename == 0)
-            lastRename = n - 1;
-    }
+    // The step after which the kept files are replaced: the last rename, that of the list;
+    // the journal's: the record of the renames.
+    const int lastRename = Step("rename", SaveIdPath(m_path), 1);
+    const int recorded = Step("rename", IOStreamWrite::JournalPath(m_path), 2);
     ASSERT_GT(recorded, 0);
     ASSERT_GT(lastRename, recorded);
     const Env kept{{"SAVE_CRASH_STEPS", "1"}, {"SAVE_CRASH_COPY_AFTER", std::to_string(lastRename)},

@@ -1,6 +1,7 @@
 /* Ends a process as a crash would, in the middle of a save, makes the save's renames or
  * other steps fail, and takes hard links away. Preloaded into gamehost by SaveCrashStory.sh, and linked into
  * the program of SaveCrashMatrixTest.cpp, whose children arm it before the save's commit.
+ * SaveCrashReset() counts from nothing again, for a process that arms it in turn.
  * Each call is hooked by path and relative to a folder's handle (rename and renameat,
  * renameat2, link and linkat, unlink and unlinkat); a name relative to a handle is read as
  * the folder's path and the name.
@@ -22,6 +23,8 @@
  *   SAVE_CRASH_FAIL_UNLINK set: once a rename (or step) failed so, removing a file whose path starts
  *                     with the save fails with EIO too
  *   SAVE_CRASH_NO_LINK set: a hard link fails with EPERM, as on a file system without them
+ *   SAVE_CRASH_NO_SYNC set: syncing a file or a folder does nothing (a process killed loses
+ *                     nothing the system holds; only a machine's end would)
  *   SAVE_CRASH_FAIL_UNLINK_OF PATH: removing the file PATH fails with EPERM, as for an
  *                     immutable file, whatever else is armed */
 #define _GNU_SOURCE
@@ -66,6 +69,12 @@ static int OfTheSave(int fromFolder, const char* from, int toFolder, const char*
     char fromPath[PATH_MAX + 256], toPath[PATH_MAX + 256];
     return StartsWithSave(Resolved(fromFolder, from, fromPath, sizeof fromPath)) ||
            StartsWithSave(Resolved(toFolder, to, toPath, sizeof toPath));
+}
+
+/* Counts from nothing again: a process that arms the shim for a step failing, in turn. */
+void SaveCrashReset(void)
+{
+    counted = tried = triedSteps = failing = 0;
 }
 
 /* Whether a link or a removal of the save's file `mine` marks is a counted step. */
@@ -250,4 +259,18 @@ int unlinkat(int folder, const char* path, int flags)
     const int result = ((int (*)(int, const char*, int))dlsym(RTLD_NEXT, "unlinkat"))(folder, path, flags);
     After(mine && result == 0, "unlink", folder, path);
     return result;
+}
+
+int fsync(int fd)
+{
+    if (getenv("SAVE_CRASH_NO_SYNC"))
+        return 0;
+    return ((int (*)(int))dlsym(RTLD_NEXT, "fsync"))(fd);
+}
+
+int fdatasync(int fd)
+{
+    if (getenv("SAVE_CRASH_NO_SYNC"))
+        return 0;
+    return ((int (*)(int))dlsym(RTLD_NEXT, "fdatasync"))(fd);
 }
