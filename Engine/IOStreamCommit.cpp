@@ -57,8 +57,11 @@ struct EntryStep {
     Seen fileSeen, temporarySeen, keptSeen;
     uint64_t most = 0;   // the most bytes of its files a look reads
     bool temporaryToFile = false, keptToFile = false, removeFile = false, removeTemporary = false, removeKept = false;
+    bool keepFirst = false;     // the file there is kept aside before its new bytes are renamed over it
+    bool fileWritten = false;   // the file there is the new bytes' own file, bound by its inode
     std::string refusal;
     bool changed = false;
+    bool missing = false;       // the refused place is a temporary that is gone
 };
 }  // namespace IOStreamJournal
 
@@ -265,6 +268,7 @@ EntryStep PlanEntry(uint32_t layout, uint32_t state, int64_t journalChanged, con
         step.refusal = place.path;
         return step;
     };
+    step.fileWritten = fileIsNew && layout >= kJournalLayout;
     if (keptKind != 0 && !(keptKind == 1 && kept == e.was))
         return refuse(step.kept);
     step.removeKept = keptKind == 1;
@@ -280,15 +284,24 @@ EntryStep PlanEntry(uint32_t layout, uint32_t state, int64_t journalChanged, con
     } else if (state == kJournalCommitted) {
         if (temporaryKind != 0 && (!temporaryIsNew || !fileWas))
             return refuse(temporaryIsNew ? step.file : step.temporary);
-        if (temporaryKind == 0 && !fileIsNew)
-            return refuse(step.file);
+        if (temporaryKind == 0 && !fileIsNew) {
+            step.missing = fileWas;
+            return refuse(fileWas ? step.temporary : step.file);
+        }
         step.temporaryToFile = temporaryKind == 1;
+        // The file replaced is kept aside first, as the save does: a removal still to come is
+        // checked against the list it may be.
+        step.keepFirst = step.temporaryToFile && !e.kept.empty() && keptKind == 0 && fileKind == 1;
     } else if (!e.temporary.empty()) {
         // Undoing: what was kept aside goes back; a new file where there was none goes.
         if (temporaryKind != 0 && !temporaryIsNew)
             return refuse(step.temporary);
         step.removeTemporary = temporaryKind == 1;
-        step.keptToFile = keptKind == 1;
+        // A kept file that is a hard link of the file there is that file, never replaced: the
+        // link alone goes (a rename of one link over another does nothing).
+        const bool keptIsFile = keptKind == 1 && fileKind == 1 && step.keptSeen.mark.device == step.fileSeen.mark.device &&
+                                step.keptSeen.mark.inode == step.fileSeen.mark.inode;
+        step.keptToFile = keptKind == 1 && !keptIsFile;
         if (keptKind == 1 ? !(fileWas || fileIsNew) : e.had ? !fileWas : !(fileKind == 0 || fileIsNew))
             return refuse(step.file);
         step.removeFile = !e.had && temporaryKind == 0 && fileIsNew;
@@ -303,7 +316,7 @@ EntryStep PlanEntry(uint32_t layout, uint32_t state, int64_t journalChanged, con
 // Does a planned entry's steps, each only while its places hold what the plan saw there:
 // empty when done, else why not (a place changed, or a step failed), and what is left of
 // the journal is left for the next completion.
-std::string ApplyEntry(const EntryStep& step)
+std::string ApplyEntry(EntryStep& step)
 {
     // A temporary or kept place the entry does not name is its file's own: nothing was seen there.
     const std::tuple<const FilePlace*, const Seen*, bool> places[] = {
@@ -313,6 +326,16 @@ std::string ApplyEntry(const EntryStep& step)
     for (const auto& [place, seen, named] : places) {
         if ((named ? SeenNow(*place, step.most) : Seen{}) != *seen)
             return Quoted(place->path) + " changed after the completion was planned: it stops there";
+    }
+    if (step.keepFirst) {
+        // A hard link keeps the file in its place meanwhile; without links it is renamed aside,
+        // and missing until its new bytes are renamed in.
+        if (::linkat(step.file.folder, step.file.name.c_str(), step.kept.folder, step.kept.name.c_str(), 0) != 0 &&
+            (errno == ENOENT ||
+             ::renameat(step.file.folder, step.file.name.c_str(), step.kept.folder, step.kept.name.c_str()) != 0))
+            return SystemError("keeping the previous", step.file.path);
+        step.keptSeen = SeenNow(step.kept, step.most);
+        step.removeKept = true;
     }
     if (step.temporaryToFile && ::renameat(step.temporary.folder, step.temporary.name.c_str(), step.file.folder,
                                            step.file.name.c_str()) != 0)
@@ -379,11 +402,22 @@ std::string HandSteps(SetFolders& folders, const std::string& stem, uint32_t sta
         const std::string temporary = e.temporary.empty() ? std::string() : there(e.temporary);
         const std::string kept = e.kept.empty() ? std::string() : there(e.kept);
         const bool fileThere = !there("").empty();
+        // A kept file that is a hard link of the file there is that file: the save never
+        // replaced it, and the link alone goes.
+        FilePlace keptPlace = file;
+        keptPlace.name += e.kept;
+        FileMark fileMark, keptMark;
+        FilePrint print;
+        const bool keptIsFile = !kept.empty() && fileThere && LookAt(file, print, 0, &fileMark) == 1 &&
+                                LookAt(keptPlace, print, 0, &keptMark) == 1 && fileMark.device == keptMark.device &&
+                                fileMark.inode == keptMark.inode;
         if (state == kJournalCommitted) {
             if (e.temporary.empty() && fileThere)
                 steps.push_back("remove " + shown);
             if (!temporary.empty())
                 steps.push_back("rename " + temporary + " to " + shown);
+        } else if (state == kJournalUndoing && keptIsFile) {
+            steps.push_back("remove " + kept);
         } else if (state == kJournalUndoing && !kept.empty()) {
             steps.push_back("rename " + kept + " to " + shown);
         } else if (state == kJournalUndoing && !e.temporary.empty() && e.kept.empty() && temporary.empty() &&
@@ -401,6 +435,28 @@ std::string HandSteps(SetFolders& folders, const std::string& stem, uint32_t sta
     if (steps.size() > kMaxNamed)
         text += "and " + CountedWord(steps.size() - kMaxNamed, "step") + " more of the kind, ";
     return text + (text.empty() ? "remove " : "then remove ") + Quoted(journal.path);
+}
+
+// The files a journal's save left beside its parts that no save keeps: each new bytes'
+// temporary there, and each previous file kept aside while the file it was kept from is there.
+std::vector<std::string> LeftFiles(SetFolders& folders, const std::string& stem, const std::vector<SetFile>& entries)
+{
+    std::vector<std::string> left;
+    for (const SetFile& e : entries) {
+        FilePlace file;
+        std::string why;
+        FilePrint print;
+        if (!folders.Find(e.file, file, why))
+            continue;
+        const bool fileThere = LookAt(file, print, 0) == 1;
+        for (const std::string* tail : {&e.temporary, &e.kept}) {
+            FilePlace place = file;
+            place.name += *tail;
+            if (!tail->empty() && (tail == &e.temporary || fileThere) && LookAt(place, print, 0) == 1)
+                left.push_back(stem + EscapedExcerpt(e.file + *tail));
+        }
+    }
+    return left;
 }
 
 // Why a journal of an earlier layout (`layout`) in `state` is not completed; empty when it
@@ -429,7 +485,9 @@ struct JournalPlan::Steps {
     Seen journalSeen, temporarySeen;
     bool there = false;              // a journal is there
     bool dropTemporary = false;      // and its own temporary, which goes
+    bool inPlace = false;            // Apply put every new file in place
     std::vector<std::pair<std::string, EntryStep>> entries;
+    std::vector<std::string> leftovers;   // Leftovers()
 };
 
 JournalPlan::JournalPlan() : m_steps(std::make_unique<Steps>()) {}
@@ -482,20 +540,30 @@ std::string JournalPlan::Read(SetFolders& folders, const std::string& stem, IOSt
         return refuse(Quoted(journal.path) + " " + earlier + "; to finish it by hand, " +
                       HandSteps(folders, stem, state, entries, journal));
     journalSeen.kind = 1, journalSeen.print = PrintOf(bytes.data(), bytes.size());
+    const std::vector<std::string> leftovers = LeftFiles(folders, stem, entries);
+    const auto refuseLeft = [&](const std::string& reason) {
+        refuse(reason);
+        m_steps->leftovers = leftovers;
+        return reason;
+    };
+    m_steps->leftovers = leftovers;
     for (const SetFile& entry : entries) {
         EntryStep step;
         if (!folders.Find(entry.file, step.file, why))
-            return refuse(Quoted(journal.path) + " cannot be completed: " + why);
+            return refuseLeft(Quoted(journal.path) + " cannot be completed: " + why);
         step.temporary = step.kept = step.file;
         step.temporary.name += entry.temporary, step.temporary.path += entry.temporary;
         step.kept.name += entry.kept, step.kept.path += entry.kept;
         step = PlanEntry(layout, state, journalSeen.mark.changed, entry, std::move(step));
         if (step.changed)
-            return refuse(Quoted(journal.path) + " would remove " + Quoted(step.refusal) +
+            return refuseLeft(Quoted(journal.path) + " would remove " + Quoted(step.refusal) +
                           ", which changed after the journal was written, so it is not shown to be its save's: "
                           "it is not completed");
+        if (step.missing)
+            return refuseLeft(Quoted(journal.path) + " does not match the files there (the new bytes' temporary " +
+                          Quoted(step.refusal) + " is gone): it is not completed");
         if (!step.refusal.empty())
-            return refuse(Quoted(journal.path) + " does not match the files there (" + Quoted(step.refusal) +
+            return refuseLeft(Quoted(journal.path) + " does not match the files there (" + Quoted(step.refusal) +
                           " is not the file its save recorded): it is not completed");
         m_steps->entries.emplace_back(entry.file, std::move(step));
     }
@@ -514,6 +582,20 @@ int JournalPlan::Outcome(const std::string& suffix, FilePlace& from) const
     }
     return -1;
 }
+
+bool JournalPlan::Written(const std::string& suffix) const
+{
+    for (const auto& [file, step] : m_steps->entries)
+        if (file == suffix)
+            return step.fileWritten;
+    return false;
+}
+
+std::vector<std::string> JournalPlan::Leftovers() const { return m_steps->leftovers; }
+
+bool JournalPlan::Of(uint64_t inode) const { return m_steps->there && m_steps->journalSeen.mark.inode == inode; }
+
+bool JournalPlan::InPlace() const { return m_steps->inPlace; }
 
 bool JournalPlan::Kept(const std::string& suffix, FilePlace& at) const
 {
@@ -538,9 +620,14 @@ std::string JournalPlan::Apply()
     Steps& plan = *m_steps;
     if (!Unfinished())
         return {};
-    for (const auto& [file, step] : plan.entries)
+    plan.inPlace = false;
+    // The new files are renamed in first, then the files no longer saved go, then the kept ones.
+    for (auto& [file, step] : plan.entries) {
+        plan.inPlace = plan.inPlace || step.temporary.name == step.file.name;
         if (std::string failed = ApplyEntry(step); !failed.empty())
             return failed + ", and " + Quoted(plan.journal.path) + " stays";
+    }
+    plan.inPlace = true;
     for (const auto& [file, step] : plan.entries)
         if (std::string failed = DropKept(step); !failed.empty())
             return failed + ", and " + Quoted(plan.journal.path) + " stays";
@@ -861,7 +948,6 @@ struct IOStreamWrite::SetJournal {
         if (!folders.Find(suffix, place, why) || LookAt(place, entry.was, IOStreamFormat::kMaxSize) != 1 ||
             entry.was.size > IOStreamFormat::kMaxSize)
             return;
-        removedPlaces.push_back(place);
         entries.push_back(std::move(entry));
     }
     static bool IsFolder(const FilePlace& place)
@@ -900,35 +986,41 @@ struct IOStreamWrite::SetJournal {
             set.Fail(nullptr, why);
         return why.empty();
     }
-    // After a failed rename: records the undoing, then puts back what was reached. Whether
-    // every file is back; a set not recorded as undoing is left for the next finish.
-    bool Undo()
+    // Once the journal records the renames, the set is put in place by the completion a later
+    // run would make of that journal, in its one order. A failure before every new file is in
+    // place undoes the set: the undoing is recorded, then completed the same way. A failure
+    // after stops there, and the journal stays for the next finish. Whether the journal is gone,
+    // every file in place or back as it was.
+    bool Complete()
     {
-        if (!committed)
-            return set.PutBackReached();
-        if (const std::string why = Write(kJournalUndoing); !why.empty()) {
-            gEngine->Log(LOG_ERROR, "IOStreamWrite (%s): %s", (stem + ".commit").c_str(), why.c_str());
+        // The temporary files are the journal's now: its completion renames or removes them.
+        for (IOStreamWrite* file : set.files)
+            file->m_temporary.clear();
+        JournalPlan plan;
+        std::string why = Completed(plan);
+        if (why.empty())
+            return true;
+        set.Fail(nullptr, why);
+        if (plan.InPlace() || !plan.Of(written))
             return false;
+        if (why = Write(kJournalUndoing); why.empty()) {
+            JournalPlan undo;
+            why = Completed(undo);
         }
-        return set.PutBackReached();
+        if (!why.empty())
+            gEngine->Log(LOG_ERROR, "IOStreamWrite (%s): not undone: %s", (stem + ".commit").c_str(), why.c_str());
+        return why.empty();
     }
-    // Once the set is in place: the kept files go, and the files to remove that are still
-    // the ones recorded.
-    void RemoveOld()
+    // Reads the journal this set wrote into `plan` and completes it: empty when done, else why not.
+    std::string Completed(JournalPlan& plan)
     {
-        for (size_t i = 0; i < set.files.size(); ++i)
-            if (!set.backups[i].empty())
-                ::unlinkat(set.files[i]->m_folder, set.backups[i].c_str(), 0);
-        for (const FilePlace& place : removedPlaces) {
-            const SetFile& entry = *std::find_if(entries.begin(), entries.end(),
-                                                 [&](const SetFile& e) { return place.path == stem + e.file; });
-            FilePrint print;
-            if (LookAt(place, print, entry.was.size) == 1 && print == entry.was)
-                ::unlinkat(place.folder, place.name.c_str(), 0);
-            else
-                gEngine->Log(LOG_WARNING, "IOStreamWrite (%s): not removed: it changed while the set was saved",
-                             place.path.c_str());
-        }
+        std::string why = plan.Read(folders, stem, own);
+        if (why.empty() && !plan.Of(written))
+            why = "the journal of \"" + stem + "\" was replaced while the set was saved";
+        if (why.empty())
+            why = plan.Apply();
+        placed = placed && !why.empty();
+        return why;
     }
     // Ends the set: unless it is left for the next finish (`keep`), no temporary file, no
     // journal and, when it failed, no folder it made.
@@ -973,7 +1065,6 @@ struct IOStreamWrite::SetJournal {
     const std::string& stem;
     OwnFile own;
     std::vector<SetFile> entries;
-    std::vector<FilePlace> removedPlaces;
     bool placed = false;      // a journal is in place
     uint64_t written = 0;     // the inode of the journal last put in place
     bool committed = false;   // it records the renames
@@ -1010,13 +1101,10 @@ bool IOStreamWrite::CloseJournaled(std::span<IOStreamWrite* const> writers, cons
         journal.BindWritten();
         journal.committed = journal.Record(kJournalCommitted);
     }
-    set.RenameInOrder();
-    // Whether every file reached is as it was before the set: else the journal stays, with
-    // the files it names, for the next finish to complete the set.
-    const bool back = set.Ok() || journal.Undo();
-    if (set.Ok())
-        journal.RemoveOld();
-    journal.End(!back);
+    // Whether the set is in place, or every file as it was before it: else the journal stays,
+    // with the files it names, for the next finish to complete the set.
+    const bool done = !journal.committed || journal.Complete();
+    journal.End(!done);
     return set.Answer();
 }
 

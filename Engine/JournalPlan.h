@@ -1,6 +1,7 @@
 // JournalPlan: a journal's completion, planned before it is done.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,10 +37,24 @@ public:
     // Where the file that stood at `suffix` (after the stem) is kept aside now, as the plan
     // saw it: true, with its place in `at`, when the journal keeps one there.
     bool Kept(const std::string& suffix, FilePlace& at) const;
+    // Whether the file at `suffix` (after the stem) is the new bytes' own file, which the
+    // journal bound by its inode: the save's own, whatever a list of the set names.
+    bool Written(const std::string& suffix) const;
+    // The files the journal read left beside the set that no set keeps, by their paths: its
+    // new bytes' temporaries, and the files it kept aside while their own files stand there.
+    // Known also when Read refused the journal (once it read), for the user to remove with it.
+    std::vector<std::string> Leftovers() const;
+    // Whether the journal read is the file `inode`.
+    bool Of(uint64_t inode) const;
+    // After Apply: whether every new file it renames in was put in place (a failure came later).
+    bool InPlace() const;
     // The files the journal names, after the stem.
     std::vector<std::string> Files() const;
-    // Does the plan, each entry's steps only while its files stand as Read saw them (size and
-    // CRC-32, inode, change time), and removes the journal only while it is the one read.
+    // Does the plan, in one order: each new file renamed in (the file it replaces kept aside
+    // first, when the journal names a place for it), each file no longer saved removed, then
+    // each file kept aside (in the journal's order: a set's list last), then the journal. Each
+    // entry's steps only while its files stand as Read saw them (size and CRC-32, inode,
+    // change time), and removes the journal only while it is the one read.
     // Empty when done (no journal left, Unfinished() false). Else why not: a file changed
     // since, or a rename or removal failed; the steps before it stay done, the journal stays,
     // and a later Read plans what is left.

@@ -3,7 +3,8 @@
 // none of its parts, and a folder outside it. The journal is checked, then completed under
 // the host's own-file rule. A file changes or goes only when an entry names it and it is the
 // file that entry recorded (the size and CRC of its new bytes, or of the file it replaced);
-// what a file becomes is the bytes of a file an entry named; no file appears; nothing outside
+// what a file becomes is the bytes of a file an entry named; no file appears but a file an
+// entry replaces, kept aside under the name the entry gives it; nothing outside
 // the save's folder changes; a journal the check refuses changes nothing at all.
 #include <fcntl.h>
 #include <stdlib.h>
@@ -173,8 +174,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (now != after.end() && std::find(moved.begin(), moved.end(), now->second) == moved.end())
             std::abort();
     }
+    // A file appears only as a file an entry replaces, kept aside by the completion before it
+    // renames the new bytes over it, and left there when a later step stopped it.
+    const auto keptAside = [&](const std::string& name, const std::string& text) {
+        return std::any_of(entries.begin(), entries.end(), [&](const Entry& e) {
+            return !e.kept.empty() && name == "save/hero" + e.file + e.kept && e.had && Is(text, e.wasSize, e.wasCrc);
+        });
+    };
     for (const auto& [name, text] : after)
-        if (!before.contains(name))
+        if (!before.contains(name) && !keptAside(name, text))
             std::abort();
     return 0;
 }

@@ -9,6 +9,7 @@
 
 #include "Engine/Crc32.h"
 #include "Engine/Engine.h"
+#include "Engine/FileSystem.h"
 #include "Engine/IOStreamReadWrite.h"
 #include "Engine/Localization.h"
 #include "Engine/ObjectManager.h"
@@ -166,6 +167,11 @@ bool HostSaveParts::Commit(HostSave* opened)
     std::vector<std::string> removed;
     if (refusal.empty())
         refusal = save->Leftovers(entries, removed);
+    // A part is at most what a load reads of one.
+    for (const IdEntry& entry : entries)
+        if (refusal.empty() && entry.size > kMaxReadFileBytes)
+            refusal = m_path + entry.suffix + " would hold " + std::to_string(entry.size) + " bytes, more than " +
+                      std::to_string(kMaxReadFileBytes) + " (no load reads a larger part)";
     if (!refusal.empty())
         for (IOStreamWrite* writer : writers)
             writer->Refuse(refusal);

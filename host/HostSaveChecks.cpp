@@ -390,12 +390,10 @@ std::string HostSave::Open()
     if (why = m_plan->Read(*m_folders, m_path, IsOwnFile); !why.empty()) {
         if (why.starts_with("\"" + m_path + std::string(SaveSuffix::kJournalTemporary) + "\""))
             return Refuse(m_load, why);
-        return Refuse(m_load, "a save left unfinished there cannot be completed (" + why + "); remove " +
-                                  IOStreamWrite::JournalPath(m_path) + " if no run is saving there");
+        return Refuse(m_load, "a save left unfinished there cannot be completed (" + why + "); " + GiveUp());
     }
     if (why = CheckRemovals(); !why.empty())
-        return Refuse(m_load, "a save left unfinished there cannot be completed (" + why + "); remove " +
-                                  IOStreamWrite::JournalPath(m_path) + " if no run is saving there");
+        return Refuse(m_load, "a save left unfinished there cannot be completed (" + why + "); " + GiveUp());
     // A save is completed only under its lock: a load that could not open it reads only.
     if (m_plan->Unfinished() && m_lock < 0)
         return Refuse(m_load, SaveLockPath(m_path) + " cannot be opened: a save left unfinished there is completed " +
@@ -429,6 +427,20 @@ std::string HostSave::Open()
             return Refuse(false, unfinished + why + ")");
     }
     return {};
+}
+
+std::string HostSave::GiveUp() const
+{
+    // The files the journal left go with it, or the next run refuses them as no part of the save.
+    constexpr size_t kMaxNamed = 8;
+    const std::vector<std::string> left = m_plan->Leftovers();
+    std::string files;
+    for (size_t i = 0; i < left.size() && i < kMaxNamed; ++i)
+        files += (i == 0 ? "" : i + 1 == left.size() ? " and " : ", ") + left[i];
+    if (left.size() > kMaxNamed)
+        files += " and " + std::to_string(left.size() - kMaxNamed) + " files more of the kind";
+    return "remove " + IOStreamWrite::JournalPath(m_path) + (files.empty() ? "" : ", then " + files + ",") +
+           " if no run is saving there";
 }
 
 int HostSave::Source(const std::string& suffix, FilePlace& from) const
@@ -620,7 +632,9 @@ std::string HostSave::Take()
 
 // A journal may remove only a part that a list of the save names: the list there now (the
 // earlier save's, before its new list is put in place), the one the plan puts there, or the
-// earlier list the journal keeps aside once the new one was put in place. A journal planted beside a user's file, bound to its size and CRC, removes nothing.
+// earlier list the journal keeps aside once the new one was put in place; or a new file its
+// save wrote, which the journal bound by its inode (a save undone). A journal planted beside
+// a user's file, bound to its size and CRC, removes nothing.
 std::string HostSave::CheckRemovals() const
 {
     if (!m_plan->Unfinished())
@@ -637,7 +651,8 @@ std::string HostSave::CheckRemovals() const
     for (const std::string& file : m_plan->Files()) {
         FilePlace from;
         FilePrint print;
-        if (m_plan->Outcome(file, from) != 0 || !m_folders->Find(file, place, why) || LookAt(place, print, 0) == 0)
+        if (m_plan->Outcome(file, from) != 0 || m_plan->Written(file) || !m_folders->Find(file, place, why) ||
+            LookAt(place, print, 0) == 0)
             continue;
         const auto listed = [&](const std::vector<IdEntry>& list) {
             return std::any_of(list.begin(), list.end(), [&](const IdEntry& e) { return e.suffix == file; });

@@ -74,6 +74,9 @@ private:
     std::string CheckList() const;
     std::string WhatPartIs(const std::string& bytes) const;
     std::string CheckRemovals() const;
+    // What a user does to give up a save left unfinished that is refused: the journal's removal,
+    // and the files it left beside the save.
+    std::string GiveUp() const;
     std::string Take();
     // The save as it will stand: its parts' names after PATH, and one's bytes.
     std::vector<std::string> Parts() const;

@@ -592,8 +592,9 @@ TEST(SaveJournalTest, AFolderExchangedWithALinkIsNeverWrittenThrough)
 }
 
 // A completion is done only as planned, and removes only what it can show to be its save's:
-// bytes put at a file after the plan stop it there, and a new file restored in place after
-// its journal was written is refused rather than removed as the save's.
+// bytes put at a file after the plan stop it there, and so does a file or a journal restored
+// as the same bytes in another file; a new file restored in place after its journal was
+// written is refused rather than removed as the save's. A temporary that is gone is named.
 TEST(SaveJournalTest, ACompletionIsDoneOnlyAsPlanned)
 {
     Scratch scratch;
@@ -613,6 +614,25 @@ TEST(SaveJournalTest, ACompletionIsDoneOnlyAsPlanned)
                                                   {"hero.tokens", "mine"},
                                                   {"hero.tokens.5.1.tmp", "new"}}),
               Snapshot(save));
+    // The same bytes restored as another file: at a planned place, and at the journal's.
+    const auto restore = [](const std::string& path) {
+        Put(path + ".copy", TextOf(path));
+        fs::rename(path + ".copy", path);
+    };
+    Put(hero + ".tokens", "old");
+    for (const std::string& place : {hero + ".tokens", journal}) {
+        ASSERT_EQ("", plan.Read(folders, hero, Own));
+        restore(place);
+        EXPECT_NE(std::string::npos, plan.Apply().find("\"" + place + "\" changed after the completion was planned"))
+            << place;
+        EXPECT_TRUE(fs::exists(journal));
+    }
+    EXPECT_EQ("new", TextOf(hero + ".tokens"));
+    // Its temporary gone, the journal is refused, naming it.
+    Put(hero + ".tokens", "old"), fs::remove(hero + ".tokens.5.1.tmp");
+    EXPECT_EQ("\"" + journal + "\" does not match the files there (the new bytes' temporary \"" + hero +
+                  ".tokens.5.1.tmp\" is gone): it is not completed",
+              plan.Read(folders, hero, Own));
     // A first save's undo: its new character goes, unless it was written again since.
     fs::remove(hero + ".tokens"), fs::remove(hero + ".tokens.5.1.tmp");
     Put(hero, "new");
@@ -644,6 +664,7 @@ TEST(SaveJournalTest, AJournalOfTheSecondLayoutIsCompletedForwardsOnly)
     LogCapture log;
     Put(hero, "new"), Put(hero + ".6.1.old.tmp", "old");
     Put(hero + ".tokens", "old"), Put(hero + ".tokens.6.2.tmp", "new");
+    fs::create_hard_link(hero + ".tokens", hero + ".tokens.6.4.old.tmp");
     const std::vector<std::array<std::string, 5>> files = {{"", ".6.3.tmp", ".6.1.old.tmp", "new", "old"},
                                                            {".tokens", ".6.2.tmp", ".6.4.old.tmp", "new", "old"}};
     const auto before = Snapshot(save);
@@ -652,12 +673,17 @@ TEST(SaveJournalTest, AJournalOfTheSecondLayoutIsCompletedForwardsOnly)
                   "\" is of an earlier layout, which does not bind its new files to the files its save wrote, and it "
                   "puts back the save before it, removing new files: it is not completed; to finish it by hand, "
                   "rename \"" + hero + ".6.1.old.tmp\" to \"" + hero + "\", remove \"" + hero +
-                  ".tokens.6.2.tmp\", then remove \"" + journal + "\"",
+                  ".tokens.6.4.old.tmp\", remove \"" + hero + ".tokens.6.2.tmp\", then remove \"" + journal + "\"",
               IOStreamWrite::FinishTogether(hero, Own));
     auto after = Snapshot(save);
     after.erase("hero.commit");
     EXPECT_EQ(before, after);
     WriteJournal(hero, 1, files, 2);
+    EXPECT_EQ("", IOStreamWrite::FinishTogether(hero, Own));
+    EXPECT_EQ((std::map<std::string, std::string>{{"hero", "new"}, {"hero.tokens", "new"}}), Snapshot(save));
+    // Before its renames were recorded, its temporaries go.
+    Put(hero + ".tokens.6.2.tmp", "ne");
+    WriteJournal(hero, 0, files, 2);
     EXPECT_EQ("", IOStreamWrite::FinishTogether(hero, Own));
     EXPECT_EQ((std::map<std::string, std::string>{{"hero", "new"}, {"hero.tokens", "new"}}), Snapshot(save));
 }

@@ -240,7 +240,7 @@ TEST_F(HostSavePartsTest, AJournalTouchesOnlyItsOwnSave)
 }
 
 // A save removes, of what the earlier save's list names, only what a save has: a list naming
-// another file beside it leaves that file.
+// another file beside it leaves that file, and so does a part changed since it was listed.
 TEST_F(HostSavePartsTest, ASaveRemovesOnlyThePartsTheEarlierListNames)
 {
     ASSERT_TRUE(Save(1));
@@ -260,6 +260,15 @@ TEST_F(HostSavePartsTest, ASaveRemovesOnlyThePartsTheEarlierListNames)
     ASSERT_TRUE(id.Close());
     ASSERT_TRUE(Save(2));
     EXPECT_TRUE(fs::exists(m_path + ".bak"));
+    // A part the list names that changed during the run that saves is not the part listed:
+    // the save fails, and the part stays.
+    ASSERT_TRUE(Save(3));
+    HostSaves saves;
+    ASSERT_EQ("", saves.Open("", m_path));
+    std::ofstream(m_path + ".village") << "frame 4\n";
+    EXPECT_FALSE(Save(4, {}, false, saves.Saved()));
+    saves.Release();
+    EXPECT_EQ("frame 4\n", Files(m_folder.Path())["hero.chr.village"]) << m_error;
 }
 
 // The lock is a file of the save's own: a link there, dangling or not, is refused as one; a

@@ -1,6 +1,7 @@
-// A save's commit ended at any moment of putting itself in place, or whose renames fail from
-// any one on, leaves the save before it or the new one, whole, and says truly which. A child
-// process per point runs the commit (HostSaveParts::Commit) with the crash shim
+// A save's commit ended at any moment of putting itself in place, or whose steps fail at
+// any one, leaves the save before it or the new one, whole, and says truly which; so does the
+// completion that follows, ended again at any of its own steps. A child process per point
+// runs the commit (HostSaveParts::Commit) or the completion with the crash shim
 // (SaveCrashShim.c, linked into this program) armed, and the parent reads the disk after it:
 // the save loads, as --load checks it, and holds the old files or the new ones, byte for byte.
 #include <fcntl.h>
@@ -21,10 +22,15 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "Engine/Engine.h"
 #include "Engine/IOStreamReadWrite.h"
 #include "TempFolder.h"
 #include "host/HostSave.h"
 #include "host/HostSaveOpen.h"
+
+extern "C" void SaveCrashReset(void);
 
 namespace GAME {
 namespace {
@@ -36,6 +42,11 @@ using Env = std::vector<std::pair<std::string, std::string>>;
 // The save as the run before left it: with its list of parts, of the earlier layout without
 // one, or on a file system without hard links.
 enum class Layout { Listed, Earlier, NoLink };
+// What lies there before the new save (a bundled one, of the same parts as a save of no
+// village): nothing, a save of the same parts, a village's save (whose progress the new one
+// drops), or a village's save with an unfinished save of the same parts over it, whose journal
+// is of the second layout.
+enum class Over { Nothing, SameParts, Village, SecondLayout };
 
 // What a commit run in a child came to.
 struct Outcome {
@@ -54,7 +65,10 @@ protected:
         m_folder = fs::canonical(m_scratch.Path()) / "run";
         m_path = (m_folder / "hero.chr").string();
         m_count = (m_scratch.Path() / "renames").string();
+        // A process killed loses nothing the system holds: no file need reach the disk.
+        ::setenv("SAVE_CRASH_NO_SYNC", "1", 1);
     }
+    void TearDown() override { ::unsetenv("SAVE_CRASH_NO_SYNC"); }
 
     // Every file there but the lock a load takes, by its path there, with its bytes; the
     // temporary files of a save that could not remove them left out when `temporaries` is
@@ -109,12 +123,131 @@ protected:
         m_old = SaveFiles();
     }
 
+    // Lays what `over` names, and keeps what each of the old and the new save leaves there.
+    // Laid once, then copied: no file of these is bound by its inode (a journal of the second
+    // layout binds none), and the journal is copied last, as it was written.
+    void Restore(Over over)
+    {
+        if (m_new.empty())
+            Restore(Layout::Listed);
+        const fs::path laid = m_scratch.Path() / ("over" + std::to_string(static_cast<int>(over)));
+        if (!fs::exists(laid)) {
+            Lay(over);
+            m_olds[over] = m_old;
+            CopyTree(m_folder, laid);
+        }
+        fs::remove_all(m_folder);
+        CopyTree(laid, m_folder);
+        m_old = m_olds[over];
+    }
+    void Lay(Over over)
+    {
+        if (over == Over::SecondLayout) {
+            fs::remove_all(m_folder);
+            fs::create_directory(m_folder);
+            ASSERT_TRUE(Save(1));
+            m_old = SaveFiles();
+        }
+        const Files secondOld = m_old;
+        fs::remove_all(m_folder);
+        fs::create_directory(m_folder);
+        m_old.clear();
+        if (over == Over::Nothing)
+            return;
+        ASSERT_TRUE(Save(over == Over::SecondLayout ? 0 : 1, over != Over::SameParts));
+        m_old = SaveFiles();
+        if (over != Over::SecondLayout)
+            return;
+        // Killed once its journal records its renames (the second of its renames), then that
+        // journal written as the second layout did: the old save is the one it completes.
+        ASSERT_TRUE(InChild({{"SAVE_CRASH_AFTER", "2"}}, [&] { return Commit(1); }).killed);
+        AsSecondLayout();
+        m_old = secondOld;
+    }
+    // Copies the folder `from` to `to`, its journal last.
+    static void CopyTree(const fs::path& from, const fs::path& to)
+    {
+        fs::create_directory(to);
+        std::vector<fs::path> files;
+        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(from))
+            if (entry.is_directory())
+                fs::create_directory(to / fs::relative(entry.path(), from));
+            else
+                files.push_back(fs::relative(entry.path(), from));
+        std::stable_partition(files.begin(), files.end(), [](const fs::path& file) {
+            return !file.string().ends_with(".commit");
+        });
+        for (const fs::path& file : files)
+            fs::copy_file(from / file, to / file);
+    }
+    // Rewrites the journal there without the inodes of its new files, as the second layout.
+    void AsSecondLayout() const
+    {
+        const std::string path = IOStreamWrite::JournalPath(m_path);
+        IOStreamRead in(path);
+        IOStreamWrite out(path);
+        uint32_t layout = 0, state = 0, count = 0, value = 0;
+        in.BeginBlock(), out.BeginBlock();
+        in.StreamUInt32("layout", layout), layout = 2, out.StreamUInt32("layout", layout);
+        in.StreamUInt32("state", state), out.StreamUInt32("state", state);
+        in.StreamUInt32("files", count), out.StreamUInt32("files", count);
+        for (uint32_t i = 0; i < count && !in.Failed(); ++i) {
+            for (const char* key : {"file", "temporary", "kept"}) {
+                std::string text;
+                in.StreamString(key, text), out.StreamString(key, text);
+            }
+            for (const char* key : {"size", "crc", "had", "wasSize", "wasCrc"})
+                in.StreamUInt32(key, value), out.StreamUInt32(key, value);
+            in.StreamUInt32("inode", value), in.StreamUInt32("inodeHigh", value);
+        }
+        in.EndBlock(), out.EndBlock();
+        ASSERT_FALSE(in.Failed());
+        ASSERT_TRUE(out.Close());
+    }
+
+    // The new save's commit (a bundled save of `value`), as a child reports it.
+    std::string Commit(uint32_t value = 2)
+    {
+        HostSaveParts save(m_path);
+        Fill(save, value, false);
+        const bool committed = save.Commit();
+        return std::string(committed ? "1" : "0") + (save.LeftUnfinished() ? "1" : "0") + save.GetError();
+    }
+    // A load's start check and completion, as a child reports it ("1" when it loads).
+    std::string Load() const
+    {
+        HostSaves saves;
+        std::string refusal = saves.Open(m_path, "");
+        if (refusal.empty())
+            refusal = saves.Apply();
+        return std::string(refusal.empty() ? "1" : "0") + "0" + refusal;
+    }
+
     // The new save's commit in a child process whose shim `env` arms.
     Outcome CommitInChild(Env env, Layout layout)
     {
-        env.emplace_back("SAVE_CRASH_PATH", m_path);
         if (layout == Layout::NoLink)
             env.emplace_back("SAVE_CRASH_NO_LINK", "1");
+        return InChild(env, [&] { return Commit(); });
+    }
+    // `run` in this process, the shim armed by `env` meanwhile (a failure kills nothing).
+    Outcome InProcess(Env env, const std::function<std::string()>& run)
+    {
+        env.emplace_back("SAVE_CRASH_PATH", m_path);
+        const LogCapture quiet;   // the failures the shim makes are logged
+        SaveCrashReset();
+        for (const auto& [name, value] : env)
+            ::setenv(name.c_str(), value.c_str(), 1);
+        const std::string said = run();
+        for (const auto& [name, value] : env)
+            ::unsetenv(name.c_str());
+        SaveCrashReset();
+        return {false, said[0] == '1', said[1] == '1', said.substr(2)};
+    }
+    // `run` in a child process whose shim `env` arms: what it reports, or that it was killed.
+    Outcome InChild(Env env, const std::function<std::string()>& run)
+    {
+        env.emplace_back("SAVE_CRASH_PATH", m_path);
         int report[2];
         if (::pipe(report) != 0)
             return {};
@@ -126,11 +259,7 @@ protected:
             ::dup2(quiet, STDOUT_FILENO), ::dup2(quiet, STDERR_FILENO);
             for (const auto& [name, value] : env)
                 ::setenv(name.c_str(), value.c_str(), 1);
-            HostSaveParts save(m_path);
-            Fill(save, 2, false);
-            const bool committed = save.Commit();
-            const std::string said = std::string(committed ? "1" : "0") + (save.LeftUnfinished() ? "1" : "0") +
-                                     save.GetError();
+            const std::string said = run();
             [[maybe_unused]] const ssize_t written = ::write(report[1], said.data(), said.size());
             ::_exit(0);
         }
@@ -179,12 +308,50 @@ protected:
         return names;
     }
 
+    // Whether the save there is one a run may end with after a save over `over` failed or was
+    // ended: the old save or the new one, whole, or (a first save) none, which the next save
+    // then makes, leaving nothing else. Empty when so, else what is there.
+    std::string Ends(Over over)
+    {
+        const std::string loaded = Loaded();
+        if (loaded == "old" || loaded == "new")
+            return {};
+        if (over != Over::Nothing || loaded.find("no save there") == std::string::npos)
+            return loaded;
+        if (!Save(2))
+            return "the save after it failed";
+        const std::string after = Loaded();
+        return after == "new" ? std::string() : "the save after it: " + after;
+    }
+    // How many steps `run` takes, as the shim counts them.
+    int Steps(const std::function<std::string()>& run)
+    {
+        fs::remove(m_count);
+        InChild({{"SAVE_CRASH_STEPS", "1"}, {"SAVE_CRASH_COUNT", m_count}}, run);
+        return Renames();
+    }
+    // The number of the `nth` step of the last counted that is a `kind` of `path` (0: none).
+    int Step(const std::string& kind, const std::string& path, int nth) const
+    {
+        std::ifstream lines(m_count);
+        int seen = 0;
+        for (std::string line; std::getline(lines, line);) {
+            std::istringstream words(line);
+            int n = 0;
+            std::string was, of;
+            if ((words >> n >> was >> of) && was == kind && of == path && ++seen == nth)
+                return n;
+        }
+        return 0;
+    }
+
     TempFolder m_scratch{"save_crash_"};
     fs::path m_folder;
     std::string m_path;
     std::string m_count;
     Files m_old;
     Files m_new;
+    std::map<Over, Files> m_olds;
 };
 
 // Killed before its first rename, after each, and after its last: the next load plays the
@@ -214,6 +381,137 @@ TEST_F(SaveCrashMatrixTest, ASaveKilledAtAnyRenameLeavesTheOldSaveOrTheNewWhole)
             }
         }
     }
+}
+
+constexpr Over kOvers[] = {Over::Nothing, Over::SameParts, Over::Village, Over::SecondLayout};
+
+// Killed before each step that changes the folder (a link, a rename, a removal, the journal's
+// own) and after its last, over each kind of save before it; then, when it left a journal,
+// the completion that follows killed at each of its own steps too: the last load plays the old
+// save or the new one, whole, with nothing left over, or finds a first save undone.
+TEST_F(SaveCrashMatrixTest, ASaveOrItsCompletionKilledAtAnyStepEndsOldOrNew)
+{
+    for (const Over over : kOvers) {
+        const int at = static_cast<int>(over);
+        Restore(over);
+        const int steps = Steps([&] { return Commit(); });
+        ASSERT_EQ(Ends(over), "") << at;
+        ASSERT_GE(steps, 5) << at;
+        const int recorded = Step("rename", IOStreamWrite::JournalPath(m_path), 2);
+        ASSERT_GT(recorded, 0) << at;
+        const Env first{{"SAVE_CRASH_STEPS", "1"}, {"SAVE_CRASH_AFTER", "1"}};
+        for (int n = 0; n <= steps; ++n) {
+            const Env kill{{"SAVE_CRASH_STEPS", "1"}, {"SAVE_CRASH_AFTER", std::to_string(n)}};
+            Restore(over);
+            ASSERT_TRUE(InChild(kill, [&] { return Commit(); }).killed) << at << ", " << n;
+            // Killed once its journal records the renames, the completions that follow are each
+            // killed after their first step, until one ends: each plans what the one before left,
+            // a point of every step of a completion, as any of them may stop there.
+            int completions = 0;
+            while (n == recorded && fs::exists(IOStreamWrite::JournalPath(m_path)) &&
+                   InChild(first, [&] { return Load(); }).killed)
+                ASSERT_LT(++completions, 64) << at << ", " << n;
+            EXPECT_EQ(Ends(over), "") << at << ", killed after step " << n << ", its completions after "
+                                      << completions << " steps";
+        }
+    }
+}
+
+// Any one step failing fails the save, which says so truly: that no file of the save changed
+// only over the old save as it was, else that its journal stays; the next load plays the old
+// save or the new one, or finds a first save undone.
+TEST_F(SaveCrashMatrixTest, ASaveWhoseStepFailsSaysWhatItLeft)
+{
+    for (const Over over : kOvers) {
+        const int at = static_cast<int>(over);
+        Restore(over);
+        const int steps = Steps([&] { return Commit(); });
+        for (int n = 1; n <= steps; ++n) {
+            Restore(over);
+            const Outcome outcome = InProcess({{"SAVE_CRASH_STEPS", "1"}, {"SAVE_CRASH_FAIL_AT", std::to_string(n)}},
+                                              [&] { return Commit(); });
+            ASSERT_FALSE(outcome.killed) << at << ", " << n;
+            if (outcome.committed) {
+                EXPECT_EQ(Loaded(), "new") << at << ", step " << n << " failing";
+                continue;
+            }
+            if (outcome.unfinished) {
+                EXPECT_TRUE(fs::exists(IOStreamWrite::JournalPath(m_path))) << at << ", " << n;
+            } else if (over != Over::SecondLayout) {
+                EXPECT_EQ(SaveFiles(false), m_old) << at << ", step " << n << " failing: " << outcome.error;
+            }
+            EXPECT_EQ(Ends(over), "") << at << ", step " << n << " failing: " << outcome.error;
+        }
+    }
+}
+
+// A first save whose renames and their put-backs fail leaves its journal undoing it, which
+// removes only the new files it wrote, which no list names: the next save undoes it and saves.
+TEST_F(SaveCrashMatrixTest, AFirstSaveThatCouldNotBeUndoneIsUndoneByTheNext)
+{
+    for (int n = 3; n <= 7; ++n) {
+        Restore(Over::Nothing);
+        const Outcome outcome = InProcess({{"SAVE_CRASH_FAIL_AT", std::to_string(n)}, {"SAVE_CRASH_FAIL_UNLINK", "1"}},
+                                          [&] { return Commit(); });
+        ASSERT_TRUE(outcome.unfinished) << n << ": " << outcome.error;
+        ASSERT_TRUE(Save(2)) << n;
+        EXPECT_EQ(Loaded(), "new") << n;
+    }
+}
+
+// A file the save kept aside, or its journal, replaced by a copy of itself (as a user's restore
+// would) while the save is put in place is not shown to be the save's: a kept file so replaced
+// stays, and the save says its journal stays, for the next load to complete; a journal so
+// replaced is not called the save's.
+TEST_F(SaveCrashMatrixTest, AFileReplacedMidSaveIsNotTheSaves)
+{
+    Restore(Over::SameParts);
+    Steps([&] { return Commit(); });
+    // The step after which the kept files are replaced: the last rename, that of the list;
+    // the journal's: the record of the renames.
+    const int lastRename = Step("rename", SaveIdPath(m_path), 1);
+    const int recorded = Step("rename", IOStreamWrite::JournalPath(m_path), 2);
+    ASSERT_GT(recorded, 0);
+    ASSERT_GT(lastRename, recorded);
+    const Env kept{{"SAVE_CRASH_STEPS", "1"}, {"SAVE_CRASH_COPY_AFTER", std::to_string(lastRename)},
+                   {"SAVE_CRASH_COPY_SUFFIX", ".old.tmp"}};
+    Restore(Over::SameParts);
+    const Outcome keptCopied = InChild(kept, [&] { return Commit(); });
+    EXPECT_FALSE(keptCopied.committed);
+    EXPECT_TRUE(keptCopied.unfinished) << keptCopied.error;
+    EXPECT_EQ(Loaded(), "new");
+    const Env journal{{"SAVE_CRASH_STEPS", "1"}, {"SAVE_CRASH_COPY_AFTER", std::to_string(recorded)},
+                      {"SAVE_CRASH_COPY_SUFFIX", ".commit"}};
+    Restore(Over::SameParts);
+    const Outcome journalCopied = InChild(journal, [&] { return Commit(); });
+    EXPECT_FALSE(journalCopied.committed || journalCopied.unfinished) << journalCopied.error;
+    EXPECT_TRUE(fs::exists(IOStreamWrite::JournalPath(m_path)));
+    EXPECT_EQ(Loaded(), "new");
+}
+
+// A journal refused (one of its temporary files changed) is given up as its refusal says:
+// the journal and the files it names beside the save removed, the save before it loads.
+TEST_F(SaveCrashMatrixTest, ARefusedJournalIsGivenUpAsItsRefusalSays)
+{
+    Restore(Layout::Listed);
+    ASSERT_TRUE(CommitInChild({{"SAVE_CRASH_AFTER", "2"}}, Layout::Listed).killed);
+    for (const auto& [name, bytes] : SaveFiles())
+        if (name.starts_with("hero.chr.tokens.") && name.ends_with(".tmp"))
+            std::ofstream(m_folder / name) << "mine";
+    const std::string refused = Loaded();
+    const std::string advice = "; remove " + IOStreamWrite::JournalPath(m_path) + ", then ";
+    const size_t from = refused.find(advice), to = refused.rfind(", if no run is saving there");
+    ASSERT_TRUE(from != std::string::npos && to != std::string::npos) << refused;
+    std::string files = refused.substr(from + advice.size(), to - from - advice.size());
+    fs::remove(IOStreamWrite::JournalPath(m_path));
+    for (size_t at; (at = files.find(", ")) != std::string::npos || (at = files.find(" and ")) != std::string::npos;)
+        files.replace(at, files[at] == ',' ? 2 : 5, "\n");
+    std::istringstream named(files);
+    int removed = 0;
+    for (std::string path; std::getline(named, path);)
+        removed += fs::remove(path) ? 1 : 0;
+    EXPECT_EQ(removed, 5);
+    EXPECT_EQ(Loaded(), "old");
 }
 
 // Renames failing from the nth on (and every other n, removals too) fail the save, which says
@@ -270,20 +568,25 @@ TEST_F(SaveCrashMatrixTest, ACompletionWhoseRemovalFailsKeepsItsJournal)
     EXPECT_EQ(Loaded(), "new");
 }
 
-// A journal another put beside the save while the run held it fails the save, which does not
-// say it left the save unfinished: that journal is not its own, and stays as it was put.
+// A journal another put beside the save while the run held it (one that reads, as a save
+// killed once it wrote its journal leaves) fails the save, which does not say it left the save
+// unfinished: that journal is not its own, and stays as it was put.
 TEST_F(SaveCrashMatrixTest, AJournalPlantedMidRunIsNotCalledTheSaves)
 {
     Restore(Layout::Listed);
+    ASSERT_TRUE(CommitInChild({{"SAVE_CRASH_AFTER", "1"}}, Layout::Listed).killed);
+    const std::string planted = SaveFiles()["hero.chr.commit"];
+    ASSERT_FALSE(planted.empty());
+    Restore(Layout::Listed);
     HostSaves saves;
     ASSERT_EQ("", saves.Open("", m_path));
-    std::ofstream(IOStreamWrite::JournalPath(m_path)) << "planted";
+    std::ofstream(IOStreamWrite::JournalPath(m_path)) << planted;
     HostSaveParts save(m_path);
     Fill(save, 2, false);
     EXPECT_FALSE(save.Commit(saves.Saved()));
     EXPECT_FALSE(save.LeftUnfinished()) << save.GetError();
     saves.Release();
-    EXPECT_EQ("planted", SaveFiles()["hero.chr.commit"]);
+    EXPECT_EQ(planted, SaveFiles()["hero.chr.commit"]);
 }
 
 }  // namespace

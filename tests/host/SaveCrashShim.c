@@ -1,21 +1,34 @@
-/* Ends a process as a crash would, in the middle of a save, makes the save's renames fail,
- * and takes hard links away. Preloaded into gamehost by SaveCrashStory.sh, and linked into
+/* Ends a process as a crash would, in the middle of a save, makes the save's renames or
+ * other steps fail, and takes hard links away. Preloaded into gamehost by SaveCrashStory.sh, and linked into
  * the program of SaveCrashMatrixTest.cpp, whose children arm it before the save's commit.
+ * SaveCrashReset() counts from nothing again, for a process that arms it in turn.
  * Each call is hooked by path and relative to a folder's handle (rename and renameat,
  * renameat2, link and linkat, unlink and unlinkat); a name relative to a handle is read as
  * the folder's path and the name.
  *   SAVE_CRASH_PATH   the save: a rename whose source or target starts with it is counted
- *   SAVE_CRASH_AFTER  N: the process is killed (SIGKILL) once its Nth counted rename is
- *                     done; 0: at its first, before it is done
- *   SAVE_CRASH_COUNT  a file each counted rename appends a line to (how many a save does)
+ *   SAVE_CRASH_STEPS  set: a hard link or a removal of such a file is counted too, a step as
+ *                     a rename is
+ *   SAVE_CRASH_AFTER  N: the process is killed (SIGKILL) once its Nth counted rename (or
+ *                     step) is done; 0: at its first, before it is done
+ *   SAVE_CRASH_COUNT  a file each counted rename (or step) appends a line to (how many a
+ *                     save does): its number, its kind and its path
+ *   SAVE_CRASH_COPY_AFTER N, SAVE_CRASH_COPY_SUFFIX TAIL: once the Nth counted rename (or
+ *                     step) is done, each file of the save's folder whose name begins with the
+ *                     save's and ends with TAIL is replaced by a copy of itself (another inode),
+ *                     as a user's restore would
+ *   SAVE_CRASH_FAIL_AT N: the Nth counted rename (or step) tried fails with EIO, undone, and
+ *                     no other
  *   SAVE_CRASH_FAIL_FROM N: the Nth counted rename tried and every one after fail with EIO,
  *                     undone
- *   SAVE_CRASH_FAIL_UNLINK set: once a rename failed so, removing a file whose path starts
+ *   SAVE_CRASH_FAIL_UNLINK set: once a rename (or step) failed so, removing a file whose path starts
  *                     with the save fails with EIO too
  *   SAVE_CRASH_NO_LINK set: a hard link fails with EPERM, as on a file system without them
+ *   SAVE_CRASH_NO_SYNC set: syncing a file or a folder does nothing (a process killed loses
+ *                     nothing the system holds; only a machine's end would)
  *   SAVE_CRASH_FAIL_UNLINK_OF PATH: removing the file PATH fails with EPERM, as for an
  *                     immutable file, whatever else is armed */
 #define _GNU_SOURCE
+#include <dirent.h>
 #include <dlfcn.h>
 #include <errno.h>
 #include <fcntl.h>
@@ -28,6 +41,7 @@
 
 static int counted = 0;
 static int tried = 0;
+static int triedSteps = 0;
 static int failing = 0;
 
 /* The path `name` names relative to the folder handle `folder`, in `path`. */
@@ -57,14 +71,33 @@ static int OfTheSave(int fromFolder, const char* from, int toFolder, const char*
            StartsWithSave(Resolved(toFolder, to, toPath, sizeof toPath));
 }
 
-/* Nonzero when the rename is to fail (SAVE_CRASH_FAIL_FROM). */
-static int Before(int mine)
+/* Counts from nothing again: a process that arms the shim for a step failing, in turn. */
+void SaveCrashReset(void)
+{
+    counted = tried = triedSteps = failing = 0;
+}
+
+/* Whether a link or a removal of the save's file `mine` marks is a counted step. */
+static int Step(int mine)
+{
+    return mine && getenv("SAVE_CRASH_STEPS") != NULL;
+}
+
+/* Nonzero when the counted step (a rename unless `other`) is to fail (SAVE_CRASH_FAIL_FROM,
+ * SAVE_CRASH_FAIL_AT). */
+static int Before(int mine, int other)
 {
     const char* after = getenv("SAVE_CRASH_AFTER");
     if (mine && after && atoi(after) == 0)
         raise(SIGKILL);
+    const char* at = getenv("SAVE_CRASH_FAIL_AT");
+    if (mine && at && ++triedSteps == atoi(at)) {
+        failing = 1;
+        errno = EIO;
+        return 1;
+    }
     const char* from_nth = getenv("SAVE_CRASH_FAIL_FROM");
-    if (mine && from_nth && ++tried >= atoi(from_nth)) {
+    if (mine && !other && from_nth && ++tried >= atoi(from_nth)) {
         failing = 1;
         errno = EIO;
         return 1;
@@ -72,7 +105,41 @@ static int Before(int mine)
     return 0;
 }
 
-static void After(int mine)
+/* Replaces each file of the save's folder named as SAVE_CRASH_COPY_SUFFIX says by a copy. */
+static void CopyNamed(void)
+{
+    const char* save = getenv("SAVE_CRASH_PATH");
+    const char* tail = getenv("SAVE_CRASH_COPY_SUFFIX");
+    const char* slash = save ? strrchr(save, '/') : NULL;
+    if (!slash || !tail)
+        return;
+    char folder[PATH_MAX];
+    snprintf(folder, sizeof folder, "%.*s", (int)(slash - save), save);
+    DIR* listed = opendir(folder);
+    for (struct dirent* entry; listed && (entry = readdir(listed)) != NULL;) {
+        const size_t length = strlen(entry->d_name), tailLength = strlen(tail);
+        if (strncmp(entry->d_name, slash + 1, strlen(slash + 1)) != 0 || length < tailLength ||
+            strcmp(entry->d_name + length - tailLength, tail) != 0)
+            continue;
+        char path[PATH_MAX + 256], copy[PATH_MAX + 256 + 8];
+        snprintf(path, sizeof path, "%s/%s", folder, entry->d_name);
+        snprintf(copy, sizeof copy, "%s.copy", path);
+        FILE* in = fopen(path, "rb");
+        FILE* out = fopen(copy, "wb");
+        char bytes[4096];
+        for (size_t got; in && out && (got = fread(bytes, 1, sizeof bytes, in)) > 0;)
+            fwrite(bytes, 1, got, out);
+        if (in)
+            fclose(in);
+        if (out)
+            fclose(out);
+        ((int (*)(const char*, const char*))dlsym(RTLD_NEXT, "rename"))(copy, path);
+    }
+    if (listed)
+        closedir(listed);
+}
+
+static void After(int mine, const char* kind, int folder, const char* name)
 {
     if (!mine)
         return;
@@ -80,11 +147,15 @@ static void After(int mine)
     const char* count = getenv("SAVE_CRASH_COUNT");
     if (count) {
         FILE* file = fopen(count, "a");
+        char path[PATH_MAX + 256];
         if (file) {
-            fprintf(file, "%d\n", counted);
+            fprintf(file, "%d %s %s\n", counted, kind, Resolved(folder, name, path, sizeof path));
             fclose(file);
         }
     }
+    const char* copyAfter = getenv("SAVE_CRASH_COPY_AFTER");
+    if (copyAfter && atoi(copyAfter) == counted)
+        CopyNamed();
     const char* after = getenv("SAVE_CRASH_AFTER");
     if (after && atoi(after) == counted)
         raise(SIGKILL);
@@ -93,32 +164,32 @@ static void After(int mine)
 int rename(const char* from, const char* to)
 {
     const int mine = OfTheSave(AT_FDCWD, from, AT_FDCWD, to);
-    if (Before(mine))
+    if (Before(mine, 0))
         return -1;
     const int result = ((int (*)(const char*, const char*))dlsym(RTLD_NEXT, "rename"))(from, to);
-    After(mine && result == 0);
+    After(mine && result == 0, "rename", AT_FDCWD, to);
     return result;
 }
 
 int renameat(int fromFolder, const char* from, int toFolder, const char* to)
 {
     const int mine = OfTheSave(fromFolder, from, toFolder, to);
-    if (Before(mine))
+    if (Before(mine, 0))
         return -1;
     const int result =
         ((int (*)(int, const char*, int, const char*))dlsym(RTLD_NEXT, "renameat"))(fromFolder, from, toFolder, to);
-    After(mine && result == 0);
+    After(mine && result == 0, "rename", toFolder, to);
     return result;
 }
 
 int renameat2(int fromFolder, const char* from, int toFolder, const char* to, unsigned int flags)
 {
     const int mine = OfTheSave(fromFolder, from, toFolder, to);
-    if (Before(mine))
+    if (Before(mine, 0))
         return -1;
     const int result = ((int (*)(int, const char*, int, const char*, unsigned int))dlsym(RTLD_NEXT, "renameat2"))(
         fromFolder, from, toFolder, to, flags);
-    After(mine && result == 0);
+    After(mine && result == 0, "rename", toFolder, to);
     return result;
 }
 
@@ -128,7 +199,12 @@ int link(const char* from, const char* to)
         errno = EPERM;
         return -1;
     }
-    return ((int (*)(const char*, const char*))dlsym(RTLD_NEXT, "link"))(from, to);
+    const int mine = Step(OfTheSave(AT_FDCWD, from, AT_FDCWD, to));
+    if (Before(mine, 1))
+        return -1;
+    const int result = ((int (*)(const char*, const char*))dlsym(RTLD_NEXT, "link"))(from, to);
+    After(mine && result == 0, "link", AT_FDCWD, to);
+    return result;
 }
 
 int linkat(int fromFolder, const char* from, int toFolder, const char* to, int flags)
@@ -137,8 +213,13 @@ int linkat(int fromFolder, const char* from, int toFolder, const char* to, int f
         errno = EPERM;
         return -1;
     }
-    return ((int (*)(int, const char*, int, const char*, int))dlsym(RTLD_NEXT, "linkat"))(fromFolder, from, toFolder,
-                                                                                         to, flags);
+    const int mine = Step(OfTheSave(fromFolder, from, toFolder, to));
+    if (Before(mine, 1))
+        return -1;
+    const int result = ((int (*)(int, const char*, int, const char*, int))dlsym(RTLD_NEXT, "linkat"))(
+        fromFolder, from, toFolder, to, flags);
+    After(mine && result == 0, "link", toFolder, to);
+    return result;
 }
 
 /* Nonzero when removing the file is to fail (SAVE_CRASH_FAIL_UNLINK). */
@@ -160,12 +241,36 @@ int unlink(const char* path)
 {
     if (UnlinkFails(AT_FDCWD, path))
         return -1;
-    return ((int (*)(const char*))dlsym(RTLD_NEXT, "unlink"))(path);
+    const int mine = Step(OfTheSave(AT_FDCWD, path, AT_FDCWD, ""));
+    if (Before(mine, 1))
+        return -1;
+    const int result = ((int (*)(const char*))dlsym(RTLD_NEXT, "unlink"))(path);
+    After(mine && result == 0, "unlink", AT_FDCWD, path);
+    return result;
 }
 
 int unlinkat(int folder, const char* path, int flags)
 {
     if (!(flags & AT_REMOVEDIR) && UnlinkFails(folder, path))
         return -1;
-    return ((int (*)(int, const char*, int))dlsym(RTLD_NEXT, "unlinkat"))(folder, path, flags);
+    const int mine = Step(!(flags & AT_REMOVEDIR) && OfTheSave(folder, path, AT_FDCWD, ""));
+    if (Before(mine, 1))
+        return -1;
+    const int result = ((int (*)(int, const char*, int))dlsym(RTLD_NEXT, "unlinkat"))(folder, path, flags);
+    After(mine && result == 0, "unlink", folder, path);
+    return result;
+}
+
+int fsync(int fd)
+{
+    if (getenv("SAVE_CRASH_NO_SYNC"))
+        return 0;
+    return ((int (*)(int))dlsym(RTLD_NEXT, "fsync"))(fd);
+}
+
+int fdatasync(int fd)
+{
+    if (getenv("SAVE_CRASH_NO_SYNC"))
+        return 0;
+    return ((int (*)(int))dlsym(RTLD_NEXT, "fdatasync"))(fd);
 }
