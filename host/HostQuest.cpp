@@ -75,21 +75,24 @@ std::string HostQuest::CheckSavedState(const std::string& questFile, const HostS
 }
 
 // Reads the quest's saved state and the repository's main file from the bytes the save's
-// start check read, as QuestRepository::LoadQuestState reads them from a folder: false when
-// either is there but does not read.
-static bool ReadSavedState(QuestRepository& quests, Quest& quest, const HostSave& loaded)
+// start check read, as QuestRepository::LoadQuestState reads them from a folder: empty when
+// read, else which of them does not, and why ("FILE: REASON").
+static std::string ReadSavedState(QuestRepository& quests, Quest& quest, const HostSave& loaded)
 {
     quests.WaitDone();
-    const std::string* state = loaded.Bytes(QuestRepository::GetQuestStatePath(HostQuest::StateFolder(""), quest));
+    const std::string statePath = QuestRepository::GetQuestStatePath(HostQuest::StateFolder(""), quest);
+    const std::string* state = loaded.Bytes(statePath);
     IOStreamRead stateStream(state ? state->data() : nullptr, state ? state->size() : 0);
     quests.StreamQuestState(state ? &stateStream : nullptr, quest);
-    const bool read = !state || !quests.IsBadQuest(quest.GetHandle());
+    if (state && quests.IsBadQuest(quest.GetHandle()))
+        return statePath.substr(statePath.find('/') + 1) + ": " +
+               (stateStream.Failed() ? stateStream.GetError() : std::string("it does not fit the quest's steps"));
     const std::string* main = loaded.Bytes(HostQuest::StateFolder("") + "/" + HostQuest::kMainFile);
     if (!main)
-        return read;
+        return {};
     IOStreamRead mainStream(main->data(), main->size());
     quests.StreamProperties(mainStream);
-    return read && !mainStream.Failed();
+    return mainStream.Failed() ? std::string(HostQuest::kMainFile) + ": " + mainStream.GetError() : std::string();
 }
 
 HostQuest::HostQuest() = default;
@@ -123,8 +126,8 @@ bool HostQuest::Start(uint32_t playerId, uint32_t monsterId, const HostSave* loa
         // started); a state that still does not read refuses the run: it would play on from
         // a fresh quest.
         const std::string folder = StateFolder(loaded->GetPath());
-        if (!ReadSavedState(*quests, *quest, *loaded)) {
-            HostRefuse("--load " + loaded->GetPath(), "the quest state in " + folder + " does not read");
+        if (const std::string why = ReadSavedState(*quests, *quest, *loaded); !why.empty()) {
+            HostRefuse("--load " + loaded->GetPath(), "the quest state in " + folder + " does not read (" + why + ")");
             return false;
         }
         quests->FireTriggers();

@@ -155,8 +155,9 @@ bool HostSaveParts::Commit(HostSave* opened)
     if (refusal.empty())
         refusal = save->Apply();
     // The reason alone: the failed save's line names the save itself.
-    if (const std::string input = "--save " + m_path + ": "; refusal.starts_with(input))
-        refusal.erase(0, input.size());
+    for (const std::string& input : {"--save " + save->GetPath() + ": ", "--load " + save->GetPath() + ": "})
+        if (refusal.starts_with(input))
+            refusal.erase(0, input.size());
     // Under the lock, the names again: a save begun since beside this one may have taken one
     // of its places, or made FILE one of its own.
     if (refusal.empty())

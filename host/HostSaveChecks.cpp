@@ -118,6 +118,13 @@ bool StillNamed(int folder, const std::string& name, int fd)
            named.st_dev == open.st_dev && named.st_ino == open.st_ino;
 }
 
+// How many names the open file `fd` has (0 when it cannot be told).
+nlink_t LinkCount(int fd)
+{
+    struct stat info;
+    return ::fstat(fd, &info) == 0 ? info.st_nlink : 0;
+}
+
 // Opens FILE.lock (`name`) in the save's folder, never through a link: made when it is not
 // there and `create` is set (`made`), else for reading or, when the run may not read it,
 // writing (a lock needs neither). Empty with `fd` -1 when there is none; else why not.
@@ -262,8 +269,19 @@ std::string HostSave::Lock(int mode)
     // A load makes the lock only where there is a save to guard.
     const bool create =
         m_save || There(lock.folder, lock.name.substr(0, lock.name.size() - SaveSuffix::kLock.size())) || mode == LOCK_EX;
-    const std::string opened = OpenLock(lock.folder, lock.name, create, m_lock, m_lockMade);
-    const int made = errno;
+    std::string opened = OpenLock(lock.folder, lock.name, create, m_lock, m_lockMade);
+    int made = errno;
+    // A lock file of more than one name (a copy of the folder made by hard links shares it)
+    // is not this save's alone: while no run holds it, its name here is given a file of the
+    // save's own. Holding it alone keeps two runs from replacing it at once, and a run that
+    // opened it before is refused below, its name no longer naming it.
+    if (m_lock >= 0 && !m_lockMade && create && LinkCount(m_lock) > 1 && TakeLock(m_lock, LOCK_EX) == 0 &&
+        StillNamed(lock.folder, lock.name, m_lock) && ::unlinkat(lock.folder, lock.name.c_str(), 0) == 0) {
+        ::close(m_lock);
+        opened = OpenLock(lock.folder, lock.name, create, m_lock, m_lockMade);
+        made = errno;
+        m_lockMade = false;   // the folder had a lock file: a refused run leaves this one
+    }
     if (m_lock < 0) {
         // A run that writes the save (or completes it) never goes on unguarded.
         if (opened.empty() && create && (m_save || mode == LOCK_EX)) {
@@ -284,9 +302,14 @@ std::string HostSave::Lock(int mode)
         // Who holds it: runs that read the save hold it shared; one that saves it, or
         // completes a save left unfinished there, alone.
         const bool reading = mode == LOCK_EX && TakeLock(m_lock, LOCK_SH) == 0;
-        refusal = reading ? "another run is loading " + m_path + " now (it holds " + lockPath + " until it ends)"
-                          : "another run is saving " + m_path + ", or completing a save left unfinished there, now (it holds " +
-                                lockPath + " alone)";
+        if (const nlink_t names = LinkCount(m_lock); names > 1)
+            refusal = "another run holds " + lockPath + ", a file of " + std::to_string(names) +
+                      " names (a copy made by hard links shares it): that run may be using a save of another of them; " +
+                      "remove " + lockPath + " if no run is using " + m_path;
+        else
+            refusal = reading ? "another run is loading " + m_path + " now (it holds " + lockPath + " until it ends)"
+                              : "another run is saving " + m_path +
+                                    ", or completing a save left unfinished there, now (it holds " + lockPath + " alone)";
     } else if (error != 0) {
         refusal = lockPath + " cannot be locked (" + std::strerror(error) + "): no run could be kept from saving " +
                   m_path + " at the same time";
@@ -371,9 +394,23 @@ std::string HostSave::Open()
 {
     // The names first, then the lock: a run refused by another's holds none, and has done
     // nothing.
-    if (!m_folders->GetError().empty())
-        return m_load ? Refuse(true, "no save there (" + m_path + " does not exist)")
-                      : Refuse(false, "no such folder " + fs::path(m_path).parent_path().string());
+    if (!m_folders->GetError().empty()) {
+        // Why the save's folder does not open, said truly: a file in its place (FILE/ names
+        // a folder), no such folder, or the system's reason.
+        const std::string folder = fs::path(m_path).parent_path().string();
+        struct stat info;
+        if (::stat(folder.c_str(), &info) == 0 && !S_ISDIR(info.st_mode))
+            return Refuse(m_load, folder + " is a file, not a folder" +
+                                      (m_path.ends_with('/') ? " (a save is a file: name it without the last /)" : ""));
+        const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        const int error = fd < 0 ? errno : ENOENT;
+        if (fd >= 0)
+            ::close(fd);
+        if (error == ENOENT || error == ENOTDIR)
+            return m_load ? Refuse(true, "no save there (" + m_path + " does not exist)")
+                          : Refuse(false, "no such folder " + folder);
+        return Refuse(m_load, "the folder " + folder + " cannot be opened (" + std::strerror(error) + ")");
+    }
     std::string why = CheckNames();
     if (!why.empty())
         return Refuse(m_load, why);
@@ -666,7 +703,9 @@ std::string HostSave::CheckRemovals() const
 
 std::string HostSave::CheckWrites(const std::string& questFile, bool village)
 {
-    // The folders take new files: one is made there through their handles, and removed.
+    // The folders take new files: one is made there through their handles, and removed. It
+    // is made unnamed where the file system can (nothing of it stays should the run be
+    // killed), else named and removed at once.
     static std::atomic<unsigned> s_probe{0};
     const std::string probe = ".gamehost-probe-" + std::to_string(::getpid()) + "-" + std::to_string(s_probe++);
     const std::string quests(SaveSuffix::kQuests);
@@ -675,14 +714,18 @@ std::string HostSave::CheckWrites(const std::string& questFile, bool village)
         std::string why;
         if (!m_folders->Find(suffix == "x" ? "" : suffix, place, why) || place.folder < 0)
             continue;
-        const int fd = ::openat(place.folder, probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        int fd = ::openat(place.folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+        const bool named = fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL);
+        if (named)
+            fd = ::openat(place.folder, probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd < 0) {
             const std::string folder = suffix == "x" ? fs::path(m_path).parent_path().string() : m_path + quests;
             return Refuse(false, "the folder " + (folder.empty() ? std::string(".") : folder) + " cannot be written (" +
                                      std::strerror(errno) + ")");
         }
         ::close(fd);
-        ::unlinkat(place.folder, probe.c_str(), 0);
+        if (named)
+            ::unlinkat(place.folder, probe.c_str(), 0);
     }
     // The parts this run's save writes: the character, its tokens, the quest's state and the
     // quest state's main file, and a village's progress.

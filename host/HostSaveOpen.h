@@ -3,8 +3,8 @@
 // the save it loads, and the completion of a journal left there, planned and decided once.
 // Every check the run makes of the save, and the game's read of it, is answered from the save
 // as it will stand once that plan is done, read once; the plan is done only once the run is
-// known to go on. Until then the run makes nothing but the lock file, and the probe file of
-// CheckWrites, which goes at once.
+// known to go on. Until then the run makes nothing but the lock file (in place of one of
+// more names, too), and the probe file of CheckWrites, which has no name or goes at once.
 #pragma once
 
 #include <map>
@@ -45,7 +45,8 @@ public:
     // Completes a save left unfinished as planned, once the run goes on; a run that only
     // reads the save then holds its lock shared. Empty when done, else the refusal.
     std::string Apply();
-    // A refused run lets go of the lock, removing the lock file it made while it holds it alone.
+    // A refused run lets go of the lock, removing the lock file it made while it holds it
+    // alone, unless it made it in place of one of more names.
     void Release();
     // Before a commit that writes the parts `written`: the parts the save's list names that the
     // new save has not, which go with it (`removed`, their paths). Empty, or why the save is

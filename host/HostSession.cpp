@@ -546,11 +546,12 @@ int RunHost(const HostOptions* options, HostSaves& saves)
         network.AfterFrame(frame);
         if (!levelTell.GetRefusal().empty())
             break;
-        // A client's save left unfinished is completed once its server plays its level.
+        // A client's save left unfinished is completed once its server plays its level; one
+        // that cannot be refuses the run there, as a server's does before its first frame.
         if (guest && !savesApplied && levelTell.Agreed()) {
             savesApplied = true;
-            if (const std::string why = saves.Apply(); !why.empty())
-                std::fprintf(stderr, "gamehost: %s\n", why.c_str());
+            if (!HostApplySaves(saves))
+                break;
         }
         if (fighting) {
             items.AfterFrame(engine, frame, fight.GetPlayerId());
@@ -569,10 +570,11 @@ int RunHost(const HostOptions* options, HostSaves& saves)
         std::this_thread::sleep_for(std::chrono::milliseconds(kNetworkFrameSleepMs));
     }
 
-    if (!levelTell.GetRefusal().empty()) {
+    if (!levelTell.GetRefusal().empty() || HostRefused()) {
         fixedItemsNet.Stop();
         shutDown();
-        return HostRefuse(levelTell.RefusedInput(options->connectTo), levelTell.GetRefusal());
+        return HostRefused() ? kHostExitRefused
+                             : HostRefuse(levelTell.RefusedInput(options->connectTo), levelTell.GetRefusal());
     }
     std::printf("gamehost: ran %s of %d ms (%.3f s of game time); %s unlocked\n",
                 HostCount(static_cast<size_t>(framesRun), "frame").c_str(), options->stepMs,

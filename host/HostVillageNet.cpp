@@ -244,8 +244,11 @@ void HostVillageNet::Start(GameEngine& engine, uint32_t playerId)
     // A monster that dies and goes within one frame (or within a step's own frames) is
     // counted as it starts dying.
     m_tally.ObserveDeaths();
-    std::printf("gamehost: the server waits up to %g s for %s to join\n", kClientWaitMs / 1000.0,
-                HostCount(static_cast<size_t>(m_clients), "client").c_str());
+    if (m_clients == 0)
+        std::printf("gamehost: the server waits for no client to join (it was given no --clients)\n");
+    else
+        std::printf("gamehost: the server waits up to %g s for %s to join\n", kClientWaitMs / 1000.0,
+                    HostCount(static_cast<size_t>(m_clients), "client").c_str());
     std::fflush(stdout);
     if (!WaitForJoins(m_clients - 1))
         std::printf("gamehost: %d of %d clients joined; the server plays on\n", m_joins, m_clients);

@@ -1040,8 +1040,14 @@ std::string QuestRepository::CheckQuestState(IOStreamRead* stream, const Quest& 
     stream->StreamUInt32("crcFile", crc);
     if (stream->Failed())
         return "holds a state of the quest " + quest.GetFileName() + " that does not read (" + stream->GetError() + ")";
-    if (crc != quest.GetCrc())
-        return "holds the state of another version of the quest " + quest.GetFileName();
+    // The state names its quest by the file's CRC-32 alone: one of another CRC was saved for
+    // another quest, or for another version of this one.
+    if (crc != quest.GetCrc()) {
+        char crcs[64];
+        std::snprintf(crcs, sizeof crcs, " (of CRC-32 %08x, not %08x)", crc, quest.GetCrc());
+        return "holds a quest state saved for a file other than " + quest.GetFileName() + crcs +
+               ": another quest, or another version of this one";
+    }
     return {};
 }
 

@@ -274,7 +274,7 @@ rm "$work/fight.chr.village"
 rm "$copy/Levels/Quests/VillageRoad.qst"
 cp "$data/Levels/Quests/VillageRoad.qst" "$copy/Levels/Quests/"
 printf 'X' | dd of="$copy/Levels/Quests/VillageRoad.qst" bs=1 seek=38 conv=notrunc status=none
-refused changed_quest "gamehost: --load $work/hero.chr: $work/hero.chr.quests holds the state of another version of the quest Levels/Quests/VillageRoad.qst" \
+refused changed_quest "gamehost: --load $work/hero.chr: $work/hero.chr.quests holds a quest state saved for a file other than Levels/Quests/VillageRoad.qst (of CRC-32 [0-9a-f]*, not [0-9a-f]*): another quest, or another version of this one" \
     "${village[@]}" --data "$copy" --load "$work/hero.chr"
 ln -sf "$data/Levels/Quests/VillageRoad.qst" "$copy/Levels/Quests/"
 refused village_in_fight "gamehost: --load $work/hero.chr: $work/hero.chr.quests holds no state of the quest Levels/Quests/ArenaTrial.qst (a save of another level)" \

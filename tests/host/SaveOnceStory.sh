@@ -186,6 +186,41 @@ rm "$save.commit.tmp"
 refused "gamehost: --save $save: another run is loading $save now (*)" "${g[@]}" --save "$save"
 kill "$server_pid"
 
+# A first save killed once its journal was committed loads as the new save: its quest state
+# is checked as the save will stand, not as the folder holds it (no state yet).
+mkdir "$d/f"
+env LD_PRELOAD="$crashshim" SAVE_CRASH_PATH="$d/f/hero.chr" SAVE_CRASH_AFTER=2 "${g[@]}" --save "$d/f/hero.chr" >/dev/null 2>&1
+[ -e "$d/f/hero.chr.commit" ] && [ ! -e "$d/f/hero.chr.quests/quests.sav" ] || fail "the first save was not killed after its journal"
+"${g[@]}" --load "$d/f/hero.chr" >"$dir/first.txt" 2>&1 || fail "the first save killed after its journal did not load: $(tail -1 "$dir/first.txt")"
+# A quest state that reads as a stream, and is listed, but holds no state: the refusal names
+# the file and why.
+que=$(cd "$d/f/hero.chr.quests" && ls ./*.que)
+python3 -c 'import sys; b=open(sys.argv[1],"rb").read(); i=b.index(b"crcFile")+11; open(sys.argv[1],"wb").write(b[:i]+b"\x41")' \
+    "$d/f/hero.chr.quests/$que"
+python3 "$dir/save.py" list "$d/f/hero.chr"
+out=$("${g[@]}" --load "$d/f/hero.chr" 2>&1 >/dev/null)
+[ "$?" = 2 ] && [[ "$(tail -1 <<<"$out")" == "gamehost: --load $d/f/hero.chr: the quest state in $d/f/hero.chr.quests does not read (${que#./}: "?*")" ]] ||
+    fail "a quest state that holds no state was not refused by its file and why: $out"
+# A client's save left unfinished whose planned file changes while the client waits (for its
+# clicks, from a pipe): its completion stops, and the run is refused there, the journal kept.
+env LD_PRELOAD="$crashshim" SAVE_CRASH_PATH="$d/f/hero.chr" SAVE_CRASH_AFTER=3 "${g[@]}" --save "$d/f/hero.chr" >/dev/null 2>&1
+planned=$(ls "$d/f/"hero.chr*.tmp "$d/f/hero.chr.quests/"*.tmp 2>/dev/null | head -1)
+[ -e "$d/f/hero.chr.commit" ] && [ -n "$planned" ] || fail "the save killed after its third rename left no journal"
+start_server bundled --quiet --frames 100000 --step 250
+mkfifo "$dir/clicks"
+"$gamehost" --quiet --frames 200 --role client --connect "127.0.0.1:$port" --load "$d/f/hero.chr" --save "$d/f/hero.chr" \
+    --input "$dir/clicks" >"$dir/client.txt" 2>"$dir/client.err" &
+client_pid=$!
+pids+=("$client_pid")
+timeout "$guard" bash -c 'exec 3>"$1" && echo x >>"$2"' _ "$dir/clicks" "$planned"
+status=0
+finished "$client_pid" || status=$?
+[ "$status" = 2 ] && [[ "$(tail -1 "$dir/client.err")" == "gamehost: --load $d/f/hero.chr: a save left unfinished there cannot be completed ("*")" ]] &&
+    [ "$(grep -c 'gamehost: --load ' "$dir/client.err")" = 1 ] || fail "the client whose completion stopped was not refused: status $status"
+grep -q '^gamehost: ran \|^gamehost: sav' "$dir/client.txt" && fail "the client whose completion stopped played on"
+[ -e "$d/f/hero.chr.commit" ] || fail "the stopped completion did not keep its journal"
+kill "$server_pid"
+
 # A run saves into the folder it opened: the folder swapped for a link to another meanwhile,
 # whose quest state is a link, is never written through, nor looked at.
 mkdir "$d/g" "$d/victim" "$d/elsewhere"
@@ -202,4 +237,23 @@ finished "$server_pid" || fail "the server that saved failed"
 out=$(env LD_PRELOAD="$lockshim" LOCK_SHIM=TAKE LOCK_SHIM_PATH="$d/new.chr.lock" "${g[@]}" --save "$d/new.chr" 2>&1)
 [ "$?" = 2 ] || fail "a run whose lock another took was not refused: $out"
 [ -e "$d/new.chr.lock" ] || fail "the refused run removed the lock another run holds"
+# A copy of a folder made by hard links shares the save's lock file: a run of the copy is not
+# told that another run saves it, and once none holds it the copy's save locks its own.
+mkdir "$d/s"
+copy_save "$base" "$d/s/hero.chr"
+start_server holder --quiet --frames 100000 --step 250 --save "$d/s/hero.chr"
+cp -al "$d/s" "$d/t"
+refused_leaving "$d/t" "gamehost: --save $d/t/hero.chr: another run holds $d/t/hero.chr.lock, a file of 2 names (*" \
+    "${g[@]}" --save "$d/t/hero.chr"
+kill "$server_pid"
+start_server copy --quiet --frames 100000 --step 250 --save "$d/t/hero.chr"
+[ "$(stat -c %h "$d/s/hero.chr.lock")" = 1 ] || fail "the copy's save did not lock a file of its own"
+"${g[@]}" --save "$d/s/hero.chr" >"$dir/own.txt" 2>&1 || fail "a save was kept out by its copy's run: $(tail -1 "$dir/own.txt")"
+kill "$server_pid"
+# A save's probe of its folders leaves nothing there, even one it could not remove.
+sh -c 'exec env LD_PRELOAD="$1" SAVE_CRASH_FAIL_UNLINK_OF="$2.quests/.gamehost-probe-$$-0" "$3" --quiet --frames 10 --save "$2"' \
+    _ "$crashshim" "$d/s/hero.chr" "$gamehost" >/dev/null 2>&1
+ls -A "$d/s" "$d/s/hero.chr.quests" | grep -q '^\.gamehost-probe' && fail "the probe of a save stayed: $(ls -A "$d/s/hero.chr.quests")"
+# A save in a file's place (FILE/) is told so.
+refused "gamehost: --save $save/: $save is a file, not a folder (*)" "${g[@]}" --save "$save/"
 echo "each save was opened once and decided once"

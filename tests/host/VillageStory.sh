@@ -103,4 +103,7 @@ head -c 200 "$folder/hero.chr" >"$folder/short" && mv "$folder/short" "$folder/h
 broken=$(refusal --load "$folder/hero.chr") || { echo "FAIL: a cut character save was taken"; exit 1; }
 expect "$broken" '^gamehost: --load .*hero.chr: .*hero.chr does not read'
 [ "$(wc -l <<<"$broken")" -eq 1 ] || { echo "FAIL: more than the refusal on standard error: $broken"; exit 1; }
+# A village's server given no --clients waits for none, and says so.
+served=$("$gamehost" --quiet --role server --listen 0 --level village --frames 10 --step 250 2>/dev/null)
+expect "$served" '^gamehost: the server waits for no client to join (it was given no --clients)$'
 echo "PASS"
