@@ -670,11 +670,13 @@ std::string HostSave::Take()
 // A journal may remove only a part that a list of the save names: the list there now (the
 // earlier save's, before its new list is put in place), the one the plan puts there, or the
 // earlier list the journal keeps aside once the new one was put in place; or a new file its
-// save wrote, which the journal bound by its inode (a save undone). A journal planted beside
-// a user's file, bound to its size and CRC, removes nothing.
+// save wrote, which the journal bound by its inode (a save undone). A journal whose new list
+// is in place, the file its save wrote, is shown to be that save's: its removals stand (a
+// save of an earlier build removed the earlier list it kept aside before the parts it names).
+// A journal planted beside a user's file, bound to its size and CRC, removes nothing.
 std::string HostSave::CheckRemovals() const
 {
-    if (!m_plan->Unfinished())
+    if (!m_plan->Unfinished() || m_plan->Written(std::string(SaveSuffix::kId)))
         return {};
     std::vector<std::vector<IdEntry>> lists(2);
     FilePlace place;

@@ -565,6 +565,11 @@ TEST_F(SaveCrashMatrixTest, ACompletionWhoseRemovalFailsKeepsItsJournal)
     EXPECT_NE(std::string::npos, refused.find("removing \"" + village + "\" failed: Operation not permitted"))
         << refused;
     EXPECT_TRUE(fs::exists(IOStreamWrite::JournalPath(m_path)) && fs::exists(village));
+    // So it is completed when the earlier list kept aside is gone too, as a save of an earlier
+    // build left it: that build removed the files kept aside before the parts they list.
+    for (const auto& [name, bytes] : SaveFiles())
+        if (name.starts_with("hero.chr.id.") && name.ends_with(".old.tmp"))
+            fs::remove(m_folder / name);
     EXPECT_EQ(Loaded(), "new");
 }
 
