@@ -292,10 +292,14 @@ TEST_F(HostileJoinTest, AFullServerRefusesANewcomerAndAConnectionLosesItsNumberO
 
     now = kStepMs;
     late.Open();
-    // The newcomer's player joins the players'.
-    ASSERT_TRUE(RunUntil([&] { mute.Service(); late.Service(); return RosterSize() == clients.size() + 1; }));
+    // The newcomer's player joins the players' (which a full server could not let in), and the
+    // stranger is told its connection ended: a report read once its event has come.
+    ASSERT_TRUE(RunUntil([&] {
+        mute.Service();
+        late.Service();
+        return RosterSize() == clients.size() + 1 && mute.dropped == 1;
+    }));
     EXPECT_EQ(late.held, 1);
-    EXPECT_EQ(mute.dropped, 1);
     for (const auto& client : clients)
         EXPECT_TRUE(server->IsConnected(client->GetLocalHost()));
 }
