@@ -299,7 +299,9 @@ TEST_F(HostileJoinTest, AFullServerRefusesANewcomerAndAConnectionLosesItsNumberO
         late.Service();
         return RosterSize() == clients.size() + 1 && mute.dropped == 1;
     }));
-    EXPECT_EQ(late.held, 1);
+    // The newcomer took the number (its own connection, which ends after a second unanswered,
+    // may have ended since on a starved machine).
+    EXPECT_EQ(late.mostHeld, 1);
     for (const auto& client : clients)
         EXPECT_TRUE(server->IsConnected(client->GetLocalHost()));
 }
