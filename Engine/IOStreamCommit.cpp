@@ -74,6 +74,19 @@ std::string SystemError(const std::string& what, const std::string& path)
     return what + " " + Quoted(path) + " failed: " + std::strerror(errno);
 }
 
+// Keeps the file `name` of `folder` aside at `kept`: by a hard link, which leaves it in its
+// place meanwhile, or, on a file system without links, by a rename (`moved`), which leaves it
+// missing until its new bytes are renamed in. True when kept; else false, errno saying why
+// (ENOENT: no file there).
+bool KeepAside(int folder, const std::string& name, const std::string& kept, bool& moved)
+{
+    moved = false;
+    if (::linkat(folder, name.c_str(), folder, kept.c_str(), 0) == 0)
+        return true;
+    moved = errno != ENOENT && ::renameat(folder, name.c_str(), folder, kept.c_str()) == 0;
+    return moved;
+}
+
 // A tail for a name beside a file (".PID.SERIAL" then `suffix`) that no other writer of this
 // or another process takes.
 std::string FreshTail(const char* suffix)
@@ -328,11 +341,7 @@ std::string ApplyEntry(EntryStep& step)
             return Quoted(place->path) + " changed after the completion was planned: it stops there";
     }
     if (step.keepFirst) {
-        // A hard link keeps the file in its place meanwhile; without links it is renamed aside,
-        // and missing until its new bytes are renamed in.
-        if (::linkat(step.file.folder, step.file.name.c_str(), step.kept.folder, step.kept.name.c_str(), 0) != 0 &&
-            (errno == ENOENT ||
-             ::renameat(step.file.folder, step.file.name.c_str(), step.kept.folder, step.kept.name.c_str()) != 0))
+        if (bool moved; !KeepAside(step.file.folder, step.file.name, step.kept.name, moved))
             return SystemError("keeping the previous", step.file.path);
         step.keptSeen = SeenNow(step.kept, step.most);
         step.removeKept = true;
@@ -703,16 +712,9 @@ bool IOStreamWrite::KeepPrevious(std::string& backup)
         Fail(Quoted(m_path) + " is a folder");
         return false;
     }
-    // A hard link keeps the file in its place meanwhile. A file system without links has
-    // it renamed aside: it is missing until the new one is renamed in, which a journal
-    // covers.
-    m_movedAside = false;
-    if (::linkat(m_folder, m_name.c_str(), m_folder, backup.c_str(), 0) == 0)
+    // Missing meanwhile only on a file system without links, which a journal covers.
+    if (KeepAside(m_folder, m_name, backup, m_movedAside))
         return true;
-    if (errno != ENOENT && ::renameat(m_folder, m_name.c_str(), m_folder, backup.c_str()) == 0) {
-        m_movedAside = true;
-        return true;
-    }
     const bool none = errno == ENOENT;
     if (!none)
         Fail(SystemError("keeping the previous", m_path));
