@@ -136,6 +136,20 @@ TEST_F(CombatManagerAttackTest, DodgedMeleeStillRollsFumbleButNotTheHit)
     EXPECT_EQ(m_defender->GetCurrentLife(), 1000.0f);
 }
 
+// A projectile is turned by the defender's deflection alone: dodging it takes nothing.
+TEST_F(CombatManagerAttackTest, AProjectileIsDeflectedOnTheDeflectionChanceNotTheDodge)
+{
+    m_defender->SetTotalCharAttribute(CharAttributeType_DodgePercent, 100.0f);
+    ParametersCombat dodged = MakeAttack(*m_attacker, 50.0f, ParametersCombatStyle::Projectile);
+    EXPECT_TRUE(m_defender->TakeAttack(dodged));
+    m_defender->SetTotalCharAttribute(CharAttributeType_DodgePercent, 0.0f);
+    m_defender->SetTotalCharAttribute(CharAttributeType_DeflectProjectile, 100.0f);
+    ParametersCombat deflected = MakeAttack(*m_attacker, 50.0f, ParametersCombatStyle::Projectile);
+    LogCapture log;
+    EXPECT_FALSE(m_defender->TakeAttack(deflected));
+    EXPECT_TRUE(log.Contains("    ^yDeflect Projectile Chance (100.000000) caused a deflection\n"));
+}
+
 TEST_F(CombatManagerAttackTest, FumbleMissesBeforeTheHitRoll)
 {
     ParametersCombat params = MakeAttack(*m_attacker, 50.0f);

@@ -154,6 +154,22 @@ TEST_F(LootTest, RandomizerOutcomesModifiersAndChances)
     plain.GetLootName(base, prefix, suffix, random);
     EXPECT_EQ(prefix, "");
     EXPECT_EQ(suffix, "S");
+
+    // Its prefix-only band keeps the prefix alone, its suffix-only band the suffix alone.
+    Record("Single", "Class,LootTable,\nlootName1,A,\nlootWeight1,1,\nprefixRandomizerChance,100,\n"
+                     "prefixRandomizerName1,P,\nprefixRandomizerWeight1,1,\nsuffixRandomizerChance,100,\n"
+                     "suffixRandomizerName1,S,\nsuffixRandomizerWeight1,1,\nprefixOnly,1,\nsuffixOnly,1,\n");
+    LootTable single;
+    ASSERT_TRUE(single.ManualLoad("Single"));
+    for (auto [band, want] : {std::pair{1, "P/"}, {2, "/S"}}) {
+        prefix.clear();
+        suffix.clear();
+        random.ints = {0, 0, 0, band};   // the item, each affix, then the band
+        random.ranges.clear();
+        single.GetLootName(base, prefix, suffix, random);
+        EXPECT_EQ(random.ranges.back(), std::pair(0, 2));
+        EXPECT_EQ(prefix + "/" + suffix, want) << band;
+    }
 }
 
 TEST_F(LootTest, DynamicWindowFallbackAndBellSlope)

@@ -195,6 +195,15 @@ TEST_F(HostileServerTest, OnlyTheCommandsItsPlayMakesRunAndABuffOnlyOfItsSkillAt
     client->GetSkillManager().AddSkill(rally);
     rally->SetSkillLevel(1);
     const uint32_t rallyNumber = client->GetSkillReferenceNumber(rally->GetObjectId());
+    // A rally of three levels the player has learned to its first.
+    constexpr const char* kWideBuff = "Records/Test/HostileWideRallyBuff.dbr";
+    RecordDatabase::Get().RegisterRecord(kWideBuff, "Class,SkillBuff_Passive,\nskillMaxLevel,3,\n");
+    RecordDatabase::Get().RegisterRecord("Records/Test/HostileWideRally.dbr",
+                                         std::string("Class,Skill_BuffRadius,\nbuffSkillName,") + kWideBuff + ",\n");
+    auto* wide = ObjectManager::Get().CreateObjectFromFile<Skill>("Records/Test/HostileWideRally.dbr");
+    ASSERT_NE(wide, nullptr);
+    client->GetSkillManager().AddSkill(wide);
+    wide->SetSkillLevel(1);
     using Make = std::function<std::unique_ptr<GameConfigCmd>()>;
     const auto buff = [](const char* name, uint32_t level, const char* modifier = "") -> Make {
         return [=] {
@@ -210,6 +219,7 @@ TEST_F(HostileServerTest, OnlyTheCommandsItsPlayMakesRunAndABuffOnlyOfItsSkillAt
         {[=] { return std::make_unique<ActivateSkillConfigCmd>(kClientPlayer, rallyNumber, 0, WorldVec3()); },
          "a player's own play does not make it"},
         {buff(kRallyBuff, 2), "its buff is of a higher level than its caster's skill"},
+        {buff(kWideBuff, 3), "its buff is of a higher level than its caster's skill"},
         {buff(kHaste, 1), "its buff is of no skill its caster has"},
         {buff(kRallyBuff, 1, kHaste), "its buff carries a modifier its caster's skill has not"},
         {[=] { return std::make_unique<SkillStateUpdateConfigCmd>(kClientPlayer, rallyNumber, SkillState{50, true}); },

@@ -31,7 +31,7 @@ P Step(uint32_t from, uint32_t to, const std::function<void(P&)>& set = {})
 class HostileTradeRelayTest : public HostileServerTest {};
 
 // Two clients trade through the server, which passes on only what the sender's player holds
-// here and moves the gold between its copies once both have finalized.
+// here and moves the gold between its copies once both have finalized what the other offers.
 TEST_F(HostileTradeRelayTest, OffersBeyondWhatTheServerHoldsAreDroppedAndTheTradeMovesTheRest)
 {
     constexpr uint32_t kPartner = 0x20000001;
@@ -74,6 +74,8 @@ TEST_F(HostileTradeRelayTest, OffersBeyondWhatTheServerHoldsAreDroppedAndTheTrad
     fromPartner(Step<TradeInitiatePacket>(kPartner, kClientPlayer));
     for (uint32_t amount : {0xFFFFFFFFu, 0x80000000u, 5000u, 60u})
         gold(amount);
+    // The partner accepts the offer as it stands: the helm offered next undoes that.
+    fromPartner(Step<TradeFinalizePacket>(kPartner, kClientPlayer));
     offer(0x10000100, 8);   // an item it does not hold
     offer(0x10000101, 7);
     offer(0x10000101, 7);   // the same copy twice
@@ -91,6 +93,7 @@ TEST_F(HostileTradeRelayTest, OffersBeyondWhatTheServerHoldsAreDroppedAndTheTrad
     EXPECT_EQ(passed(TradeFinalizePacket::kType), 0);
     client->AddMoney(50);
     Send(finalize);
+    EXPECT_EQ(client->GetInventory().GetInventoryItems().size(), 1u);
     fromPartner(Step<TradeFinalizePacket>(kPartner, kClientPlayer));
     EXPECT_EQ(passed(TradeFinalizePacket::kType), 1);
     EXPECT_EQ(client->GetCurrentMoney(), 40u);

@@ -78,19 +78,21 @@ protected:
                              ": it names a loose item out of its character's reach");
     }
 
-    // Whether the client's talk to a sage was taken, one standing `past` units farther from
-    // the origin than the talking range (both extents and 3 units beyond touching).
+    // Whether the client's talk (or chat) to a sage was taken, one standing `past` units
+    // farther from the origin than the talking range (both extents and 3 units beyond touching).
+    template <class Talk = EngageNpcPacket>
     bool Talked(float past)
     {
         Npc* sage = ObjectManager::Get().CreateObjectFromFile<Npc>(kSage);
         EXPECT_TRUE(sage && World::Get().AddEntity(sage, At(client->GetExtents() + sage->GetExtents() + 3.0f + past)));
-        EngageNpcPacket engage;
-        engage.characterId = kClientPlayer;
-        engage.targetId = sage->GetObjectId();
+        Talk talk;
+        talk.characterId = kClientPlayer;
+        talk.targetId = sage->GetObjectId();
         LogCapture log;
-        Send(engage);
-        return !log.Contains("EngageNpcPacket from host 1 dropped: character " + std::to_string(kClientPlayer) +
-                             " is out of reach of " + std::to_string(sage->GetObjectId()));
+        Send(talk);
+        return !log.Contains(std::string(talk.GetClassName()) + " from host 1 dropped: character " +
+                             std::to_string(kClientPlayer) + " is out of reach of " +
+                             std::to_string(sage->GetObjectId()));
     }
     // Whether the client's blow on a foe standing at `x` was taken.
     bool Struck(float x)
@@ -131,15 +133,17 @@ TEST_F(ReachAllowanceTest, ARunStartedAheadLeavesNoLeadForTheDropPickUpTalkOrSki
     EXPECT_FALSE(Struck(9.9f + kSkillPickReach + 1.0f));
 }
 
-// A run started where the server has the player: a talk along its way reaches no farther
-// than the talking range and the one allowance, however far ahead on the way it is tried
-// from.
+// A run started where the server has the player: a talk or chat along its way reaches no
+// farther than the talking range and the one allowance, however far ahead on the way it is
+// tried from.
 TEST_F(ReachAllowanceTest, ATalkAlongARunReachesNoFartherThanOneAllowance)
 {
     GameClock::Get().Advance(60000);
     Run(0.0f, 1000.0f);
     EXPECT_FALSE(Talked(kClientLeadTolerance + 1.0f));
     EXPECT_TRUE(Talked(kClientLeadTolerance - 0.5f));
+    EXPECT_FALSE(Talked<ChatActionPacket>(kClientLeadTolerance + 1.0f));
+    EXPECT_TRUE(Talked<ChatActionPacket>(kClientLeadTolerance - 0.5f));
 }
 
 // A real click: the client's run starts a unit ahead (its lag), and its player reaches the
