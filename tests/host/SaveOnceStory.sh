@@ -218,7 +218,7 @@ status=0
 finished "$client_pid" || status=$?
 [ "$status" = 2 ] && [[ "$(tail -1 "$dir/client.err")" == "gamehost: --load $d/f/hero.chr: a save left unfinished there cannot be completed ("*")" ]] &&
     [ "$(grep -c 'gamehost: --load ' "$dir/client.err")" = 1 ] || fail "the client whose completion stopped was not refused: status $status"
-grep -q '^gamehost: \(loaded\|ran\|sav\)' "$dir/client.txt" && fail "the client whose completion stopped played: $(head -3 "$dir/client.txt")"
+played=$(grep -m1 '^gamehost: \(loaded\|ran\|sav\)' "$dir/client.txt") && fail "the client whose completion stopped played: $played"
 grep -q '^session: frame [0-9]*: host [0-9]* joined' "$dir/bundled.txt" && fail "the client whose completion stopped joined its server"
 [ -e "$d/f/hero.chr.commit" ] || fail "the stopped completion did not keep its journal"
 kill "$server_pid"
