@@ -29,10 +29,8 @@ void HostLevelTell::Travelled(const unsigned char* data, size_t size)
     ServerWordPacket word;
     if (!m_refusal.empty() || !ReadWord(data, size, word) || word.subject != ServerWordPacket::kLevel)
         return;
-    if (word.text == m_level) {
-        m_agreed = true;
+    if (word.text == m_level)
         return;
-    }
     // The server's level, bounded and shown escaped.
     const std::string theirs = EscapedExcerpt(word.text, 80);
     m_refusal = "the server plays " + Named(theirs) + ", not " + Named(m_level) + " this client plays (give it " +

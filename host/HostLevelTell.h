@@ -30,8 +30,6 @@ public:
     // level village, not the bundled run this client plays (give it --level village)";
     // empty otherwise.
     const std::string& GetRefusal() const { return m_refusal; }
-    // On a client: whether its server said it plays the client's own level.
-    bool Agreed() const { return m_agreed; }
     // The input a refusal names: "--level NAME", or "--connect" for the bundled run.
     std::string RefusedInput(const std::string& connectTo) const;
 
@@ -44,7 +42,6 @@ public:
 private:
     std::string m_level;
     std::string m_refusal;
-    bool m_agreed = false;
 };
 
 }  // namespace GAME

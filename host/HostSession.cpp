@@ -365,6 +365,14 @@ int RunHost(const HostOptions* options, HostSaves& saves)
             std::printf("event: frame %d: %s\n", frame, name.c_str());
     });
 
+    // A network client completes its save left unfinished before it joins: one that cannot
+    // be completed refuses it before its server hears of it. The server's level, told once
+    // the client joined, is checked in its first frames.
+    const bool guest = networked && options->role == "client";
+    if (guest && !HostApplySaves(saves)) {
+        EventManager::Get().SetSendObserver(std::move(previousObserver));
+        return kHostExitRefused;
+    }
     // On the network the client learns its host number first, so that every object it
     // makes has an id of its own range.
     HostNetwork network;
@@ -395,7 +403,6 @@ int RunHost(const HostOptions* options, HostSaves& saves)
     if (!networked)
         ConnectionManager::Get().SetTransport(&transport);
     // A client on the network plays only its own player; the fight is the server's.
-    const bool guest = networked && options->role == "client";
     HostFight fight;
     fight.SetPlayerScripted(scripted);
     HostQuestGiver questGiver;
@@ -426,7 +433,7 @@ int RunHost(const HostOptions* options, HostSaves& saves)
     const HostQuestRewards questRewards(frame);
     const bool questing = fighting && quest.Start(fight.GetPlayerId(), fight.GetMonsterId(), saves.Loaded());
     // The game has read the save it loads: a save left unfinished is completed as planned, the
-    // run going on; a network client's once its server says it plays this level.
+    // run going on (a network client's was, before it joined).
     if (!HostRefused() && !guest)
         HostApplySaves(saves);
     // The end of a run that started: the fight's characters go, then the network and the game.
@@ -491,7 +498,6 @@ int RunHost(const HostOptions* options, HostSaves& saves)
     }
     transport.sent.clear();
     InterpenetrationManager crowding;
-    bool savesApplied = false;   // a client completes its save left unfinished once
     int framesRun = options->frames;
     for (frame = 1; frame <= options->frames; ++frame) {
         monsterStates.BeforeFrame(frame);
@@ -546,13 +552,6 @@ int RunHost(const HostOptions* options, HostSaves& saves)
         network.AfterFrame(frame);
         if (!levelTell.GetRefusal().empty())
             break;
-        // A client's save left unfinished is completed once its server plays its level; one
-        // that cannot be refuses the run there, as a server's does before its first frame.
-        if (guest && !savesApplied && levelTell.Agreed()) {
-            savesApplied = true;
-            if (!HostApplySaves(saves))
-                break;
-        }
         if (fighting) {
             items.AfterFrame(engine, frame, fight.GetPlayerId());
             market.AfterFrame(engine, frame);

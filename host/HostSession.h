@@ -58,9 +58,9 @@ int HostEndShort(const std::string& reason);
 // nothing on standard output before it, so that a refused run prints nothing there.
 bool HostAccepted(const HostOptions& options, HostSaves* saves = nullptr, const HostSaveWrites* writes = nullptr);
 // Once the game has read the save the run loads: completes a save left unfinished as planned
-// (HostSaves::Apply; a network client does so once its server says it plays the client's
-// level), so that a run refused before leaves the folders as they were. False when it
-// refuses the run (the refusal kept as HostRefuse keeps it).
+// (HostSaves::Apply), so that a run refused before leaves the folders as they were; a network
+// client does so before it joins, so that one whose completion stops is refused before its
+// server hears of it. False when it refuses the run (the refusal kept as HostRefuse keeps it).
 bool HostApplySaves(HostSaves& saves);
 // Why a file the run reads cannot be: empty when it opens, else "is a folder, not a file"
 // or "cannot be read (REASON)".

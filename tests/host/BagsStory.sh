@@ -5,8 +5,8 @@
 # character prints the bags and slots the saving run printed.
 set -u
 gamehost=$1
-save=$(mktemp -d)/bags.sav
-trap 'rm -rf "$(dirname "$save")"' EXIT
+source "$(dirname "$0")/lib.sh"
+save=$dir/bags.sav
 saved=$("$gamehost" --quiet --frames 400 --step 250 --save "$save" 2>/dev/null) || { echo "FAIL: saving run"; exit 1; }
 loaded=$("$gamehost" --quiet --frames 1 --load "$save" 2>/dev/null) || { echo "FAIL: loading run"; exit 1; }
 expect() { grep -q "$1" <<<"$saved" || { echo "FAIL: no line matches: $1"; grep "^bags: " <<<"$saved"; exit 1; }; }

@@ -8,6 +8,7 @@
 # A file with broken lines logs each of them and plays the rest.
 set -u
 gamehost=$1
+source "$(dirname "$0")/lib.sh"
 input=$2
 run() { "$gamehost" --quiet --frames 200 --step 250 --input "$1" 2>&1; }
 # The story reads what is printed; the log (standard error) would cut its lines apart.
@@ -44,8 +45,7 @@ grep -q "the player dies" <<<"$first" && { echo "FAIL: the player dies"; exit 1;
 # The host no longer strikes for the player: every strike follows a click.
 grep -q "the player runs to Arena Beast" <<<"$first" && { echo "FAIL: a staged run"; exit 1; }
 
-broken=$(mktemp)
-trap 'rm -f "$broken"' EXIT
+broken=$dir/broken.txt
 # Numbers that do not read whole: hexadecimal, an exponent, digits before a NUL; a word twice.
 printf '2 click primary 10 0\nabc click primary 1 1\n3 click middle 1 1\n4 click primary nan 0\n5 dance\n6 clear\n' >"$broken"
 printf '7 click primary 0x10 0\n8\0 clear\n9 pet 1\0 2\n10 click primary 1e1 0\n15 click primary 10 0 held held\n' >>"$broken"

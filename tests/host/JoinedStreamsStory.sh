@@ -5,8 +5,7 @@
 # logs many lines between the frames' printed ones.
 set -u
 gamehost=$1
-dir=$(mktemp -d)
-trap 'rm -rf "$dir"' EXIT
+source "$(dirname "$0")/lib.sh"
 args=(--quiet --seed 7 --frames 100 --step 250 --log Combat)
 "$gamehost" "${args[@]}" >"$dir/joined" 2>&1 || { echo "FAIL: the joined run failed"; exit 1; }
 "$gamehost" "${args[@]}" >"$dir/out" 2>"$dir/err" || { echo "FAIL: the run failed"; exit 1; }

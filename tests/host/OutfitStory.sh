@@ -5,8 +5,8 @@
 # the loaded character wears what the saving run wore last.
 set -u
 gamehost=$1
-save=$(mktemp -d)/outfit.sav
-trap 'rm -rf "$(dirname "$save")"' EXIT
+source "$(dirname "$0")/lib.sh"
+save=$dir/outfit.sav
 saved=$("$gamehost" --quiet --frames 400 --step 250 --save "$save" 2>/dev/null) || { echo "FAIL: saving run"; exit 1; }
 loaded=$("$gamehost" --quiet --frames 1 --load "$save" 2>/dev/null) || { echo "FAIL: loading run"; exit 1; }
 expect() { grep -q "$1" <<<"$saved" || { echo "FAIL: no line matches: $1"; exit 1; }; }

@@ -7,8 +7,8 @@
 # first step is not done again and the quest completes.
 set -u
 gamehost=$1
-folder=$(mktemp -d)
-trap 'rm -rf "$folder"' EXIT
+source "$(dirname "$0")/lib.sh"
+folder=$dir
 whole=$("$gamehost" --quiet --frames 260 --step 250 2>/dev/null) || { echo "FAIL: the run failed"; exit 1; }
 expect() { grep -q "$2" <<<"$1" || { echo "FAIL: no line matches: $2"; exit 1; }; }
 expect "$whole" '^gamehost: quest "The Arena Trial" loaded from Levels/Quests/ArenaTrial.qst: 3 steps'

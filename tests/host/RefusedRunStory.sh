@@ -2,9 +2,9 @@
 # A run that ends with status 2 leaves the save's folder byte for byte as it was, whatever
 # refused it (a save missing, unreadable or a socket, a bad journal, a part of another save, a
 # lock that is a link or cannot be held, a part the save would leave, a refusal after the
-# lock was made), a client's --load whose server never answers included: the unfinished
-# save it was given stays as it was. A save left unfinished is completed only by a run that
-# alone holds its lock; an interrupted flock is tried again.
+# lock was made). A save left unfinished is completed only by a run that alone holds its
+# lock, a network client's before it joins its server: one whose server never answers is
+# refused with its save completed. An interrupted flock is tried again.
 set -u
 gamehost=$1
 lockshim=$2
@@ -56,9 +56,6 @@ exec 9<"$save.lock"
 flock -s 9
 refused "gamehost: --load $save: another run is loading $save now (it holds $save.lock until it ends)" "${g[@]}" --load "$save"
 exec 9<&-
-# A port nobody answers on: the client is refused once it has waited for its server.
-port=$(python3 -c "import socket; s=socket.socket(socket.AF_INET, socket.SOCK_DGRAM); s.bind(('127.0.0.1', 0)); print(s.getsockname()[1])")
-refused "gamehost: --connect 127.0.0.1:$port: *" "${g[@]}" --role client --connect "127.0.0.1:$port" --load "$save"
 # A client refused by the save's lock is refused before it joins its server: it says nothing
 # of waiting for the server's answer.
 start_server server --quiet --frames 100000 --step 250
@@ -70,4 +67,13 @@ exec 9<&-
 kill "$server_pid"
 "${g[@]}" --load "$save" >"$dir/load.txt" 2>&1 || fail "the save left unfinished does not load"
 [ -e "$save.commit" ] && fail "the load did not complete the save left unfinished"
+# A port nobody answers on: the client completes its save before it asks to join, and is
+# refused once it has waited for its server.
+env LD_PRELOAD="$crashshim" SAVE_CRASH_PATH="$save" SAVE_CRASH_AFTER=2 "${g[@]}" --save "$save" >/dev/null 2>&1
+[ -e "$save.commit" ] || fail "the save killed midway left no journal"
+port=$(python3 -c "import socket; s=socket.socket(socket.AF_INET, socket.SOCK_DGRAM); s.bind(('127.0.0.1', 0)); print(s.getsockname()[1])")
+out=$("${g[@]}" --role client --connect "127.0.0.1:$port" --load "$save" 2>&1 >/dev/null)
+[ "$?" = 2 ] && [[ "$(tail -1 <<<"$out")" == "gamehost: --connect 127.0.0.1:$port: cannot join the server: "* ]] ||
+    fail "a client whose server never answers was not refused: $out"
+[ -e "$save.commit" ] && fail "the client did not complete its save before it asked to join"
 echo "the refused runs left the folder as it was"

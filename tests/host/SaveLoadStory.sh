@@ -5,9 +5,8 @@
 # what the save held, and it fights in the outfit it was saved in, not in one handed afresh.
 set -u
 gamehost=$1
-save=$(mktemp -d)/hero.chr
-trap 'rm -rf "$(dirname "$save")"' EXIT
-fail() { echo "FAIL: $*"; exit 1; }
+source "$(dirname "$0")/lib.sh"
+save=$dir/hero.chr
 run=(--quiet --frames 400 --step 250)
 plain=$("$gamehost" "${run[@]}" 2>/dev/null) || fail "the plain run failed"
 saved=$("$gamehost" "${run[@]}" --save "$save" 2>/dev/null) || fail "the saving run failed"

@@ -134,13 +134,16 @@ refused "gamehost: --save $save: the save left unfinished there ($save.commit) w
 refused "gamehost: --load $save: the save left unfinished there ($save.commit) would not be whole once completed ($save.village is no part of this save (*))" \
     "${g[@]}" --load "$save" --save "$save"
 rm "$save.village"
-# A client of a server of another level is refused once it hears so: the save stays unfinished,
-# and the lock it made goes with it, the save spelled two ways.
-rm "$save.lock"
+# A client of a server of another level is refused once it hears so, and the lock it made goes
+# with it, the save spelled two ways. (A client completes a save left unfinished before it
+# joins: this one is whole.)
+mkdir "$d/l"
+copy_save "$base" "$d/l/hero.chr"
 start_server other --quiet --level BossArena --frames 100000 --step 250
-refused "*gamehost: --connect 127.0.0.1:$port: the server plays the level BossArena*" \
-    "$gamehost" --quiet --frames 200 --role client --connect "127.0.0.1:$port" --load "$save" --save "$d/./hero.chr"
+refused_leaving "$d/l" "*gamehost: --connect 127.0.0.1:$port: the server plays the level BossArena*" \
+    "$gamehost" --quiet --frames 200 --role client --connect "127.0.0.1:$port" --load "$d/l/hero.chr" --save "$d/l/./hero.chr"
 kill "$server_pid"
+rm -r "$d/l"
 # Spelled two ways, it is one save: read as it will stand (the folder mixes two saves), then
 # completed and saved; a load writes nothing outside the folder, wherever TMPDIR points.
 (cd "$dir" && TMPDIR="$d/none" "${g[@]}" --load d/hero.chr --save ./d/hero.chr >"$dir/twice.txt" 2>&1) ||
@@ -202,22 +205,21 @@ out=$("${g[@]}" --load "$d/f/hero.chr" 2>&1 >/dev/null)
 [ "$?" = 2 ] && [[ "$(tail -1 <<<"$out")" == "gamehost: --load $d/f/hero.chr: the quest state in $d/f/hero.chr.quests does not read (${que#./}: "?*")" ]] ||
     fail "a quest state that holds no state was not refused by its file and why: $out"
 # A client's save left unfinished whose planned file changes while the client waits (for its
-# clicks, from a pipe): its completion stops, and the run is refused there, the journal kept.
+# clicks, from a pipe): its completion, before it joins, stops. The client is refused there,
+# the journal kept, before it prints its player or its server hears of it.
 env LD_PRELOAD="$crashshim" SAVE_CRASH_PATH="$d/f/hero.chr" SAVE_CRASH_AFTER=3 "${g[@]}" --save "$d/f/hero.chr" >/dev/null 2>&1
 planned=$(ls "$d/f/"hero.chr*.tmp "$d/f/hero.chr.quests/"*.tmp 2>/dev/null | head -1)
 [ -e "$d/f/hero.chr.commit" ] && [ -n "$planned" ] || fail "the save killed after its third rename left no journal"
 start_server bundled --quiet --frames 100000 --step 250
 mkfifo "$dir/clicks"
-"$gamehost" --quiet --frames 200 --role client --connect "127.0.0.1:$port" --load "$d/f/hero.chr" --save "$d/f/hero.chr" \
-    --input "$dir/clicks" >"$dir/client.txt" 2>"$dir/client.err" &
-client_pid=$!
-pids+=("$client_pid")
-timeout "$guard" bash -c 'exec 3>"$1" && echo x >>"$2"' _ "$dir/clicks" "$planned"
+start_client client --quiet --frames 200 --load "$d/f/hero.chr" --save "$d/f/hero.chr" --input "$dir/clicks"
+guarded bash -c 'exec 3>"$1" && echo x >>"$2"' _ "$dir/clicks" "$planned"
 status=0
 finished "$client_pid" || status=$?
 [ "$status" = 2 ] && [[ "$(tail -1 "$dir/client.err")" == "gamehost: --load $d/f/hero.chr: a save left unfinished there cannot be completed ("*")" ]] &&
     [ "$(grep -c 'gamehost: --load ' "$dir/client.err")" = 1 ] || fail "the client whose completion stopped was not refused: status $status"
-grep -q '^gamehost: ran \|^gamehost: sav' "$dir/client.txt" && fail "the client whose completion stopped played on"
+played=$(grep -m1 '^gamehost: \(loaded\|ran\|sav\)' "$dir/client.txt") && fail "the client whose completion stopped played: $played"
+grep -q '^session: frame [0-9]*: host [0-9]* joined' "$dir/bundled.txt" && fail "the client whose completion stopped joined its server"
 [ -e "$d/f/hero.chr.commit" ] || fail "the stopped completion did not keep its journal"
 kill "$server_pid"
 
@@ -246,6 +248,7 @@ cp -al "$d/s" "$d/t"
 refused_leaving "$d/t" "gamehost: --save $d/t/hero.chr: another run holds $d/t/hero.chr.lock, a file of 2 names (*" \
     "${g[@]}" --save "$d/t/hero.chr"
 kill "$server_pid"
+finished "$server_pid"
 start_server copy --quiet --frames 100000 --step 250 --save "$d/t/hero.chr"
 [ "$(stat -c %h "$d/s/hero.chr.lock")" = 1 ] || fail "the copy's save did not lock a file of its own"
 "${g[@]}" --save "$d/s/hero.chr" >"$dir/own.txt" 2>&1 || fail "a save was kept out by its copy's run: $(tail -1 "$dir/own.txt")"

@@ -6,8 +6,7 @@
 set -u
 gamehost=$1
 clicks=$2
-dir=$(mktemp -d)
-trap 'rm -rf "$dir"' EXIT
+source "$(dirname "$0")/lib.sh"
 arena() { "$gamehost" --quiet --seed "$1" --level BossArena --frames 900 --step 100 2>/dev/null; }
 bundled() { "$gamehost" --quiet --seed "$1" --frames 2400 --step 250 2>/dev/null; }
 village() { "$gamehost" --quiet --seed "$1" --level village --input "$clicks" --frames 800 --step 250 2>/dev/null; }

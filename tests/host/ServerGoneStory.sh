@@ -15,14 +15,7 @@ client_ends() {
     tail -1 "$dir/$1.err" | grep -qx -- "$3" || fail "$4: the last line of standard error is not: $3"
 }
 
-# The server without `timeout` around it (as start_server has), so that its own id is the
-# one killed; its frames end it in any case.
-"$gamehost" --role server --listen 0 --quiet --frames 100000 --step 250 >"$dir/s.txt" 2>"$dir/s.err" &
-server_pid=$!
-pids+=("$server_pid")
-names[$server_pid]="the server s"
-wait_for "$dir/s.txt" '^gamehost: listening on port [0-9]*$' "$server_pid" || fail "the server never listened"
-port=$(sed -n 's/^gamehost: listening on port \([0-9]*\)$/\1/p' "$dir/s.txt")
+start_server s --quiet --frames 100000 --step 250
 start_client c --quiet --frames 100000 --step 250
 wait_for "$dir/c.txt" "^session: frame [0-9]*: the server's world arrived" "$client_pid" || fail "the client never joined"
 kill -9 "$server_pid"

@@ -9,8 +9,8 @@
 set -u
 gamehost=$1
 clicks=$2
-folder=$(mktemp -d)
-trap 'rm -rf "$folder"' EXIT
+source "$(dirname "$0")/lib.sh"
+folder=$dir
 # run [--frames N] OPTIONS...: the village, 800 frames unless given.
 run() {
     local frames=800

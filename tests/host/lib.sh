@@ -1,16 +1,18 @@
-# What the stories that start several gamehost processes on 127.0.0.1 share, sourced once
-# `gamehost` is set:
+# What the stories share, sourced once `gamehost` is set:
 #   source "$(dirname "$0")/lib.sh"      (tests/network: "$(dirname "$0")/../host/lib.sh")
-# A scratch folder ($dir, kept under $KEEP_DIR when that is set), the hosts started in the
-# background with their output in $dir/NAME.txt and $dir/NAME.err, the waits, the failure
-# report and the clean-up of every host still running when the story ends.
+# A scratch folder ($dir, kept under $KEEP_DIR when that is set), the only place a story
+# writes; the hosts started in the background with their output in $dir/NAME.txt and
+# $dir/NAME.err, the waits, the failure report and the clean-up of every host still running
+# when the story ends.
 # Each wait is for a line or for a process to end, never for a time: $guard only caps a run
 # or a wait that would never end, so that a story ends by itself, and says what never came
 # (on the story's standard output, whatever a command's is sent to).
 # A story may define `show_lines FILE`: what a failure prints of a host's output (its last
 # 30 lines unless defined).
 
-dir=$(mktemp -d)
+# A story whose folder cannot be made (TMPDIR names no folder it may write in) stops here,
+# before it writes anything: mktemp's reason is then what it printed.
+dir=$(mktemp -d 2>&1) || { echo "FAIL: the story has no scratch folder ($dir)"; exit 1; }
 # The seconds after which a host's run, or a wait for its line, that would otherwise never
 # end (a host that hangs) is given up: far beyond what any story's host takes under the
 # sanitizers on two cores each shared with a busy loop, so that slowness alone never
@@ -39,12 +41,17 @@ fail() {
     # A host that ended and was not waited for yet: a server the guard stopped ends its
     # clients, which may fail first.
     for f in "${pids[@]}"; do
-        kill -0 "$f" 2>/dev/null || { wait "$f" 2>/dev/null; said_stopped "$f" "$?"; }
+        kill -0 "$f" 2>/dev/null || { wait "$f" 2>/dev/null; said_stopped "$f"; }
     done
     for f in "$dir"/*.txt; do
         [ -e "$f" ] || continue
         echo "---- $(basename "$f")"
         if declare -F show_lines >/dev/null; then show_lines "$f"; else tail -30 "$f"; fi
+    done
+    # A host that was refused, or ended short, says why on the last line of its standard
+    # error (a client that could not join, while the story waited on its server).
+    for f in "$dir"/*.err; do
+        [ -s "$f" ] && echo "---- $(basename "$f"), its last line: $(tail -1 "$f")"
     done
     for f in "$dir"/*.err; do
         [ -e "$f" ] && grep -q 'Sanitizer' "$f" && { echo "---- $(basename "$f")"; head -40 "$f"; }
@@ -82,40 +89,55 @@ has_lines() {
 finished() {
     local pid=$1 status=0 kept=() p
     wait "$pid" || status=$?
-    said_stopped "$pid" "$status"
+    said_stopped "$pid"
     for p in "${pids[@]}"; do [ "$p" != "$pid" ] && kept+=("$p"); done
     pids=("${kept[@]}")
     return "$status"
 }
 
-# start_server NAME ARGS...: a server on a free port (under `timeout $guard`, which caps a run
-# that would never end: status 124, which finished and fail tell); sets server_pid and,
-# once it listens, port.
+# start_host NAME WHO COMMAND...: COMMAND in the background, its output in $dir/NAME.txt and
+# $dir/NAME.err, WHO naming it in the story's lines; sets host_pid, COMMAND's own id (the one
+# a story waits for and kills, -9 too). Its guard watches beside it rather than around it:
+# once $guard s went by, the guard ends it and marks so ($dir/PID.guarded), which finished and
+# fail tell.
+start_host() {
+    local name=$1 who=$2
+    shift 2
+    "$@" >"$dir/$name.txt" 2>"$dir/$name.err" &
+    host_pid=$!
+    pids+=("$host_pid")
+    names[$host_pid]=$who
+    # Ends with the host (tail --pid), or stops it once `timeout` ran out (status 124). It
+    # holds none of the story's output, which ends with the story.
+    (
+        timeout "$guard" tail --pid="$host_pid" -f /dev/null
+        [ "$?" = 124 ] && kill -0 "$host_pid" && : >"$dir/$host_pid.guarded" && kill "$host_pid"
+    ) </dev/null >/dev/null 2>&1 {story_out}>&- &
+}
+
+# start_server NAME ARGS...: a guarded server on a free port (start_host); sets server_pid
+# and, once it listens, port.
 start_server() {
     local name=$1
     shift
-    timeout "$guard" "$gamehost" --role server --listen 0 "$@" >"$dir/$name.txt" 2>"$dir/$name.err" &
-    server_pid=$!
-    pids+=("$server_pid")
-    names[$server_pid]="the server $name"
+    start_host "$name" "the server $name" "$gamehost" --role server --listen 0 "$@"
+    server_pid=$host_pid
     wait_for "$dir/$name.txt" '^gamehost: listening on port [0-9]*$' "$server_pid" || fail "the server never listened"
     port=$(sed -n 's/^gamehost: listening on port \([0-9]*\)$/\1/p' "$dir/$name.txt")
 }
 
-# start_client NAME ARGS...: a client of that server; sets client_pid. No `timeout` around
-# it, so that its own id is the one a story kills; it ends with its server in any case.
+# start_client NAME ARGS...: a guarded client of that server (start_host); sets client_pid.
 start_client() {
     local name=$1
     shift
-    "$gamehost" --role client --connect "127.0.0.1:$port" "$@" >"$dir/$name.txt" 2>"$dir/$name.err" &
-    client_pid=$!
-    pids+=("$client_pid")
-    names[$client_pid]="the client $name"
+    start_host "$name" "the client $name" "$gamehost" --role client --connect "127.0.0.1:$port" "$@"
+    client_pid=$host_pid
 }
 
-# said_stopped PID STATUS: says so when STATUS is that of a run the guard stopped.
+# said_stopped PID: says so when the guard stopped PID, a host of start_host.
 said_stopped() {
-    [ "$2" != 124 ] || echo "guard: ${names[$1]:-process $1} still ran after $guard s and was stopped" >&"$story_out"
+    [ -e "$dir/$1.guarded" ] || return 0
+    echo "guard: ${names[$1]:-process $1} still ran after $guard s and was stopped" >&"$story_out"
 }
 
 # guarded COMMAND...: COMMAND under `timeout $guard`, which ends a run that would never end
