@@ -191,7 +191,7 @@ std::string FinishIn(SetFolders& folders, const std::string& stem, IOStreamWrite
 {
     JournalPlan plan;
     if (std::string why = plan.Read(folders, stem, own); !why.empty())
-        return why;
+        return plan.ByHand().empty() ? why : why + "; " + plan.ByHand();
     return plan.Apply();
 }
 
@@ -639,7 +639,9 @@ std::string IOStreamWrite::JournalPath(const std::string& stem) { return stem + 
 std::string IOStreamWrite::CheckJournal(const std::string& stem, OwnFile own)
 {
     SetFolders folders(stem);
-    return JournalPlan().Read(folders, stem, own);
+    JournalPlan plan;
+    const std::string why = plan.Read(folders, stem, own);
+    return plan.ByHand().empty() ? why : why + "; " + plan.ByHand();
 }
 
 std::string IOStreamWrite::FinishTogether(const std::string& stem, OwnFile own)

@@ -110,7 +110,8 @@ struct JournalPlan::Steps {
     bool dropTemporary = false;      // and its own temporary, which goes
     bool inPlace = false;            // Apply put every new file in place
     std::vector<std::pair<std::string, IOStreamJournal::EntryStep>> entries;
-    std::vector<std::string> leftovers;   // Leftovers()
+    std::string byHand;               // ByHand()
+    bool byHandNamed = false;
 };
 
 }  // namespace GAME
