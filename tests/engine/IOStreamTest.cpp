@@ -519,6 +519,11 @@ TEST(SaveJournalTest, AJournalTouchesOnlyTheFilesItRecorded)
     // Committed: the quest state replaced by an empty temporary, where the save found none.
     WriteJournal(hero, 1, {{".quests/quests.sav", ".3.1.tmp", "", "", ""}});
     refused(mismatch(".quests/quests.sav"));
+    // Committed: a part the save drops that is not the file it found there stays, and no step
+    // by hand removes it.
+    WriteJournal(hero, 1, {{".quests/quests.sav", "", "", "", "earlier quests"}});
+    refused(mismatch(".quests/quests.sav"));
+    EXPECT_NE(std::string::npos, IOStreamWrite::CheckJournal(hero, Own).find("; no step by hand is named"));
     // Putting back: new files with no previous, which are not the bytes recorded, go.
     WriteJournal(hero, 2, {{"", ".3.2.tmp", "", "other", ""}, {".tokens", ".3.3.tmp", "", "other", ""},
                     {".id", ".3.4.tmp", "", "other", ""}});

@@ -389,9 +389,9 @@ constexpr Over kOvers[] = {Over::Nothing, Over::SameParts, Over::Village, Over::
 
 // Killed before each step that changes the folder (a link, a rename, a removal, the journal's
 // own) and after its last, over each kind of save before it; then, when it left a journal,
-// the completion that follows killed after each of its own steps, and each completion after
-// it after its first, until one ends: the last load plays the old save or the new one, whole,
-// with nothing left over, or finds a first save undone.
+// the completion that follows killed after each of its own steps (and, once the journal records
+// the renames, each completion after its first step, until one ends): the last load plays the
+// old save or the new one, whole, with nothing left over, or finds a first save undone.
 TEST_F(SaveCrashMatrixTest, ASaveOrItsCompletionKilledAtAnyStepEndsOldOrNew)
 {
     for (const Over over : kOvers) {
@@ -400,30 +400,40 @@ TEST_F(SaveCrashMatrixTest, ASaveOrItsCompletionKilledAtAnyStepEndsOldOrNew)
         const int steps = Steps([&] { return Commit(); });
         ASSERT_EQ(Ends(over), "") << at;
         ASSERT_GE(steps, 5) << at;
-        const Env kill1{{"SAVE_CRASH_STEPS", "1"}, {"SAVE_CRASH_AFTER", "1"}};
+        const int recorded = Step("rename", IOStreamWrite::JournalPath(m_path), 2);
+        ASSERT_GT(recorded, 0) << at;
+        const Env first{{"SAVE_CRASH_STEPS", "1"}, {"SAVE_CRASH_AFTER", "1"}};
         int killedCompletions = 0;
         for (int n = 0; n <= steps; ++n) {
             const Env kill{{"SAVE_CRASH_STEPS", "1"}, {"SAVE_CRASH_AFTER", std::to_string(n)}};
             Restore(over);
             ASSERT_TRUE(InChild(kill, [&] { return Commit(); }).killed) << at << ", " << n;
-            // The completion's own steps, counted on a run of it to its end.
-            const int completing =
-                fs::exists(IOStreamWrite::JournalPath(m_path)) ? Steps([&] { return Load(); }) : 0;
-            for (int k = 0; k <= completing; ++k) {
+            // The completion's own steps, counted as it runs here to its end.
+            int completing = 0;
+            if (fs::exists(IOStreamWrite::JournalPath(m_path))) {
+                fs::remove(m_count);
+                InProcess({{"SAVE_CRASH_STEPS", "1"}, {"SAVE_CRASH_COUNT", m_count}}, [&] { return Load(); });
+                completing = Renames();
+            }
+            for (int k = 1; k <= completing; ++k) {
                 Restore(over);
                 ASSERT_TRUE(InChild(kill, [&] { return Commit(); }).killed) << at << ", " << n;
-                int completions = 0;
-                if (k > 0) {
-                    const Env killAt{{"SAVE_CRASH_STEPS", "1"}, {"SAVE_CRASH_AFTER", std::to_string(k)}};
-                    killedCompletions += InChild(killAt, [&] { return Load(); }).killed ? 1 : 0;
-                    while (fs::exists(IOStreamWrite::JournalPath(m_path)) && InChild(kill1, [&] { return Load(); }).killed)
-                        ASSERT_LT(++completions, 64) << at << ", " << n << ", " << k;
-                }
-                EXPECT_EQ(Ends(over), "") << at << ", killed after step " << n << ", its completion after step " << k
-                                          << ", the next " << completions << " after their first";
+                const Env killAt{{"SAVE_CRASH_STEPS", "1"}, {"SAVE_CRASH_AFTER", std::to_string(k)}};
+                killedCompletions += InChild(killAt, [&] { return Load(); }).killed ? 1 : 0;
+                EXPECT_EQ(Ends(over), "") << at << ", killed after step " << n << ", its completion after step " << k;
             }
+            Restore(over);
+            ASSERT_TRUE(InChild(kill, [&] { return Commit(); }).killed) << at << ", " << n;
+            // Each completion plans what the one before left: a point of every step of a
+            // completion, as any of them may stop there.
+            int completions = 0;
+            while (n == recorded && fs::exists(IOStreamWrite::JournalPath(m_path)) &&
+                   InChild(first, [&] { return Load(); }).killed)
+                ASSERT_LT(++completions, 64) << at << ", " << n;
+            EXPECT_EQ(Ends(over), "") << at << ", killed after step " << n << ", its completions after "
+                                      << completions << " steps";
         }
-        // Completions were killed after points other than the record of the renames.
+        // Completions were killed at points other than the record of the renames.
         EXPECT_GT(killedCompletions, steps) << at;
     }
 }
