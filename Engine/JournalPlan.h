@@ -40,10 +40,13 @@ public:
     // Whether the file at `suffix` (after the stem) is the new bytes' own file, which the
     // journal bound by its inode: the save's own, whatever a list of the set names.
     bool Written(const std::string& suffix) const;
-    // The files the journal read left beside the set that no set keeps, by their paths: its
-    // new bytes' temporaries, and the files it kept aside while their own files stand there.
-    // Known also when Read refused the journal (once it read), for the user to remove with it.
-    std::vector<std::string> Leftovers() const;
+    // When Read refused a journal that reads and names only the set's files: what a user does
+    // by hand, done to the letter on a folder no process uses, to leave one whole save of the
+    // files there (the new one once the journal records its renames, else the one before):
+    // "to finish it by hand, " then the renames and removals, ending with the journal's, with
+    // `named` true. Where the files do not show which are its save's, none is named to remove:
+    // it says which files hold which save, with `named` false. Empty for any other refusal.
+    std::string ByHand(bool* named = nullptr) const;
     // Whether the journal read is the file `inode`.
     bool Of(uint64_t inode) const;
     // After Apply: whether every new file it renames in was put in place (a failure came later).

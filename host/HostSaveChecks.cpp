@@ -468,16 +468,13 @@ std::string HostSave::Open()
 
 std::string HostSave::GiveUp() const
 {
-    // The files the journal left go with it, or the next run refuses them as no part of the save.
-    constexpr size_t kMaxNamed = 8;
-    const std::vector<std::string> left = m_plan->Leftovers();
-    std::string files;
-    for (size_t i = 0; i < left.size() && i < kMaxNamed; ++i)
-        files += (i == 0 ? "" : i + 1 == left.size() ? " and " : ", ") + left[i];
-    if (left.size() > kMaxNamed)
-        files += " and " + std::to_string(left.size() - kMaxNamed) + " files more of the kind";
-    return "remove " + IOStreamWrite::JournalPath(m_path) + (files.empty() ? "" : ", then " + files + ",") +
-           " if no run is saving there";
+    // The steps by hand leave one whole save; without them the journal alone goes, and the
+    // files beside the save stay as they are.
+    bool named = false;
+    const std::string byHand = m_plan->ByHand(&named);
+    if (byHand.empty())
+        return "remove " + IOStreamWrite::JournalPath(m_path) + " if no run is saving there";
+    return byHand + (named ? ", if no run is saving there" : "");
 }
 
 int HostSave::Source(const std::string& suffix, FilePlace& from) const

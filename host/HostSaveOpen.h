@@ -75,8 +75,8 @@ private:
     std::string CheckList() const;
     std::string WhatPartIs(const std::string& bytes) const;
     std::string CheckRemovals() const;
-    // What a user does to give up a save left unfinished that is refused: the journal's removal,
-    // and the files it left beside the save.
+    // What a user does about a save left unfinished that is refused: the plan's steps by hand
+    // (JournalPlan::ByHand), or the journal's removal alone where it names none.
     std::string GiveUp() const;
     std::string Take();
     // The save as it will stand: its parts' names after PATH, and one's bytes.

@@ -502,9 +502,12 @@ TEST(SaveJournalTest, AJournalTouchesOnlyTheFilesItRecorded)
     Put(hero, "character"), Put(hero + ".tokens", "tokens"), Put(hero + ".id", "id");
     Put(hero + ".quests/quests.sav", "quests"), Put(hero + ".quests/quests.sav.3.1.tmp", "");
     const auto before = Snapshot(save);
+    // The refusal, then what a user does by hand where the journal names only the set's files.
     const auto refused = [&](const std::string& why) {
-        EXPECT_EQ("\"" + journal + "\" " + why, IOStreamWrite::CheckJournal(hero, Own));
-        EXPECT_EQ("\"" + journal + "\" " + why, IOStreamWrite::FinishTogether(hero, Own));
+        const std::string check = IOStreamWrite::CheckJournal(hero, Own);
+        EXPECT_TRUE(check == "\"" + journal + "\" " + why || check.starts_with("\"" + journal + "\" " + why + "; "))
+            << check;
+        EXPECT_EQ(check, IOStreamWrite::FinishTogether(hero, Own));
         auto after = Snapshot(save);
         EXPECT_EQ(1u, after.erase("hero.commit"));
         EXPECT_EQ(before, after) << why;
@@ -516,6 +519,11 @@ TEST(SaveJournalTest, AJournalTouchesOnlyTheFilesItRecorded)
     // Committed: the quest state replaced by an empty temporary, where the save found none.
     WriteJournal(hero, 1, {{".quests/quests.sav", ".3.1.tmp", "", "", ""}});
     refused(mismatch(".quests/quests.sav"));
+    // Committed: a part the save drops that is not the file it found there stays, and no step
+    // by hand removes it.
+    WriteJournal(hero, 1, {{".quests/quests.sav", "", "", "", "earlier quests"}});
+    refused(mismatch(".quests/quests.sav"));
+    EXPECT_NE(std::string::npos, IOStreamWrite::CheckJournal(hero, Own).find("; no step by hand is named"));
     // Putting back: new files with no previous, which are not the bytes recorded, go.
     WriteJournal(hero, 2, {{"", ".3.2.tmp", "", "other", ""}, {".tokens", ".3.3.tmp", "", "other", ""},
                     {".id", ".3.4.tmp", "", "other", ""}});
@@ -648,7 +656,7 @@ TEST(SaveJournalTest, ACompletionIsDoneOnlyAsPlanned)
     while (changed(hero) <= changed(journal));
     EXPECT_EQ("\"" + journal + "\" would remove \"" + hero +
                   "\", which changed after the journal was written, so it is not shown to be its save's: it is not "
-                  "completed",
+                  "completed; to finish it by hand, remove \"" + hero + "\", then remove \"" + journal + "\"",
               IOStreamWrite::FinishTogether(hero, Own));
     EXPECT_EQ("new", TextOf(hero));
 }

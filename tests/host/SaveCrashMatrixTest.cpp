@@ -5,6 +5,7 @@
 // (SaveCrashShim.c, linked into this program) armed, and the parent reads the disk after it:
 // the save loads, as --load checks it, and holds the old files or the new ones, byte for byte.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,6 +16,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -387,8 +389,9 @@ constexpr Over kOvers[] = {Over::Nothing, Over::SameParts, Over::Village, Over::
 
 // Killed before each step that changes the folder (a link, a rename, a removal, the journal's
 // own) and after its last, over each kind of save before it; then, when it left a journal,
-// the completion that follows killed at each of its own steps too: the last load plays the old
-// save or the new one, whole, with nothing left over, or finds a first save undone.
+// the completion that follows killed after each of its own steps (and, once the journal records
+// the renames, each completion after its first step, until one ends): the last load plays the
+// old save or the new one, whole, with nothing left over, or finds a first save undone.
 TEST_F(SaveCrashMatrixTest, ASaveOrItsCompletionKilledAtAnyStepEndsOldOrNew)
 {
     for (const Over over : kOvers) {
@@ -400,13 +403,29 @@ TEST_F(SaveCrashMatrixTest, ASaveOrItsCompletionKilledAtAnyStepEndsOldOrNew)
         const int recorded = Step("rename", IOStreamWrite::JournalPath(m_path), 2);
         ASSERT_GT(recorded, 0) << at;
         const Env first{{"SAVE_CRASH_STEPS", "1"}, {"SAVE_CRASH_AFTER", "1"}};
+        int killedCompletions = 0;
         for (int n = 0; n <= steps; ++n) {
             const Env kill{{"SAVE_CRASH_STEPS", "1"}, {"SAVE_CRASH_AFTER", std::to_string(n)}};
             Restore(over);
             ASSERT_TRUE(InChild(kill, [&] { return Commit(); }).killed) << at << ", " << n;
-            // Killed once its journal records the renames, the completions that follow are each
-            // killed after their first step, until one ends: each plans what the one before left,
-            // a point of every step of a completion, as any of them may stop there.
+            // The completion's own steps, counted as it runs here to its end.
+            int completing = 0;
+            if (fs::exists(IOStreamWrite::JournalPath(m_path))) {
+                fs::remove(m_count);
+                InProcess({{"SAVE_CRASH_STEPS", "1"}, {"SAVE_CRASH_COUNT", m_count}}, [&] { return Load(); });
+                completing = Renames();
+            }
+            for (int k = 1; k <= completing; ++k) {
+                Restore(over);
+                ASSERT_TRUE(InChild(kill, [&] { return Commit(); }).killed) << at << ", " << n;
+                const Env killAt{{"SAVE_CRASH_STEPS", "1"}, {"SAVE_CRASH_AFTER", std::to_string(k)}};
+                killedCompletions += InChild(killAt, [&] { return Load(); }).killed ? 1 : 0;
+                EXPECT_EQ(Ends(over), "") << at << ", killed after step " << n << ", its completion after step " << k;
+            }
+            Restore(over);
+            ASSERT_TRUE(InChild(kill, [&] { return Commit(); }).killed) << at << ", " << n;
+            // Each completion plans what the one before left: a point of every step of a
+            // completion, as any of them may stop there.
             int completions = 0;
             while (n == recorded && fs::exists(IOStreamWrite::JournalPath(m_path)) &&
                    InChild(first, [&] { return Load(); }).killed)
@@ -414,6 +433,8 @@ TEST_F(SaveCrashMatrixTest, ASaveOrItsCompletionKilledAtAnyStepEndsOldOrNew)
             EXPECT_EQ(Ends(over), "") << at << ", killed after step " << n << ", its completions after "
                                       << completions << " steps";
         }
+        // Completions were killed at points other than the record of the renames.
+        EXPECT_GT(killedCompletions, steps) << at;
     }
 }
 
@@ -489,29 +510,80 @@ TEST_F(SaveCrashMatrixTest, AFileReplacedMidSaveIsNotTheSaves)
     EXPECT_EQ(Loaded(), "new");
 }
 
-// A journal refused (one of its temporary files changed) is given up as its refusal says:
-// the journal and the files it names beside the save removed, the save before it loads.
+// A save killed after any step, its folder then copied (every file a new inode, the journal
+// first, as `cp -a` may) or, apart, the part the new save drops changed in mode (its change
+// time past the journal's): the next load reads the old save or the new one, whole, either at
+// once or once the steps by hand its refusal names are done to the letter. A temporary file
+// changed names no step, and every file stays.
 TEST_F(SaveCrashMatrixTest, ARefusedJournalIsGivenUpAsItsRefusalSays)
 {
+    const std::string journal = IOStreamWrite::JournalPath(m_path);
+    const auto changed = [](const fs::path& path) {
+        struct stat info {};
+        ::lstat(path.c_str(), &info);
+        return std::pair(info.st_ctim.tv_sec, info.st_ctim.tv_nsec);
+    };
+    int followed = 0;
+    for (const Over over : {Over::SameParts, Over::Village}) {
+        Restore(over);
+        const int steps = Steps([&] { return Commit(); });
+        for (int n = 0; n <= steps; ++n)
+            for (const bool copied : {true, false}) {
+                Restore(over);
+                const Env kill{{"SAVE_CRASH_STEPS", "1"}, {"SAVE_CRASH_AFTER", std::to_string(n)}};
+                ASSERT_TRUE(InChild(kill, [&] { return Commit(); }).killed) << n;
+                if (copied) {
+                    const fs::path copy = m_scratch.Path() / "copy";
+                    fs::remove_all(copy);
+                    fs::create_directory(copy);
+                    if (fs::exists(journal))
+                        fs::copy_file(journal, copy / "hero.chr.commit");
+                    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(m_folder))
+                        if (!fs::exists(copy / fs::relative(entry.path(), m_folder)))
+                            fs::copy(entry.path(), copy / fs::relative(entry.path(), m_folder));
+                    fs::remove_all(m_folder);
+                    fs::rename(copy, m_folder);
+                }
+                // The dropped part (the character, where none is dropped) changed after the journal.
+                const fs::path part = m_path + (over == Over::Village ? ".village" : "");
+                while (fs::exists(part) && fs::exists(journal) && changed(part) <= changed(journal))
+                    fs::permissions(part, fs::perms::owner_exec, fs::perm_options::replace),
+                        fs::permissions(part, fs::perms::owner_read | fs::perms::owner_write,
+                                        fs::perm_options::replace);
+                std::string loaded = Loaded();
+                if (loaded != "old" && loaded != "new") {
+                    const std::string refused = loaded;
+                    ASSERT_NE(std::string::npos, refused.find("; to finish it by hand, ")) << n << ": " << refused;
+                    ++followed;
+                    static const std::regex kStep(R"#(rename "([^"]*)" to "([^"]*)"|remove "([^"]*)")#");
+                    for (std::sregex_iterator step(refused.begin() + static_cast<long>(refused.find("by hand, ")),
+                                                   refused.end(), kStep), end;
+                         step != end; ++step) {
+                        if ((*step)[3].matched)
+                            EXPECT_TRUE(fs::remove((*step)[3].str())) << (*step)[0];
+                        else
+                            fs::rename((*step)[1].str(), (*step)[2].str());
+                    }
+                    loaded = Loaded();
+                    EXPECT_TRUE(loaded == "old" || loaded == "new")
+                        << (copied ? "copied" : "changed") << " after step " << n << ": " << refused << "\n" << loaded;
+                }
+            }
+    }
+    // The steps by hand were followed, for a copy and a changed part.
+    EXPECT_GT(followed, 4);
+    // A temporary changed: no step is named, and the files stay as they were.
     Restore(Layout::Listed);
     ASSERT_TRUE(CommitInChild({{"SAVE_CRASH_AFTER", "2"}}, Layout::Listed).killed);
     for (const auto& [name, bytes] : SaveFiles())
         if (name.starts_with("hero.chr.tokens.") && name.ends_with(".tmp"))
             std::ofstream(m_folder / name) << "mine";
+    const Files before = SaveFiles();
     const std::string refused = Loaded();
-    const std::string advice = "; remove " + IOStreamWrite::JournalPath(m_path) + ", then ";
-    const size_t from = refused.find(advice), to = refused.rfind(", if no run is saving there");
-    ASSERT_TRUE(from != std::string::npos && to != std::string::npos) << refused;
-    std::string files = refused.substr(from + advice.size(), to - from - advice.size());
-    fs::remove(IOStreamWrite::JournalPath(m_path));
-    for (size_t at; (at = files.find(", ")) != std::string::npos || (at = files.find(" and ")) != std::string::npos;)
-        files.replace(at, files[at] == ',' ? 2 : 5, "\n");
-    std::istringstream named(files);
-    int removed = 0;
-    for (std::string path; std::getline(named, path);)
-        removed += fs::remove(path) ? 1 : 0;
-    EXPECT_EQ(removed, 5);
-    EXPECT_EQ(Loaded(), "old");
+    EXPECT_NE(std::string::npos, refused.find("); no step by hand is named, since not every file there is one its save "
+                                              "recorded: the new save's parts are "))
+        << refused;
+    EXPECT_EQ(before, SaveFiles());
 }
 
 // Renames failing from the nth on (and every other n, removals too) fail the save, which says
