@@ -12,14 +12,9 @@
 namespace GAME {
 namespace {
 
-// Time on the server's join deadline is this test's to move.
+// Admission's cases, which move the server's clock (`now`) past its deadlines.
 class HostileTransportTest : public EnetTransportTest {
 protected:
-    void SetUp() override
-    {
-        EnetTransportTest::SetUp();
-        server->SetClock([this] { return now; });
-    }
     // The next datagram `socket` receives, the server serviced until it comes; empty once the
     // guard expired.
     Bytes Answer(RequestSocket& socket)
@@ -28,7 +23,6 @@ protected:
         ServiceUntil({server.get()}, [&] { return !(datagram = socket.Received()).empty(); });
         return datagram;
     }
-    int64_t now = 0;
 };
 
 // The cookie of `datagram` when it is the server's challenge to the request `connectId`;

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -78,6 +79,9 @@ protected:
         // The hosts of a case share one thread, which a loaded machine may leave unscheduled
         // for seconds: a case whose point is a time-out sets its own.
         server->SetPeerTimeout(kPatientMs, kPatientMs);
+        // For the same reason the clock of the server's deadlines stands still: a client is
+        // never dropped as silent because the machine was slow. A case moves it.
+        server->SetClock([this] { return now; });
         ASSERT_NE(server->GetPort(), 0);
     }
 
@@ -147,6 +151,7 @@ protected:
 
     std::unique_ptr<EnetTransport> server;
     LogCapture log;
+    int64_t now = 0;   // the server's clock, in milliseconds
 };
 
 // A raw ENet client, for what our own transport never sends. It joins as our client does,
