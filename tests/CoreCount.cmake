@@ -41,6 +41,8 @@ expect(2 "a v2 quota above the affinity")
 count(8 "12:cpuset:/\n4:cpu,cpuacct:/docker/c1" cpu,cpuacct/docker/c1/cpu.cfs_quota_us 300000
       cpu,cpuacct/docker/c1/cpu.cfs_period_us 100000)
 expect(3 "a v1 quota")
+count(8 "1:cpu:/g" cpu/g/cpu.cfs_quota_us 200000 cpu/g/cpu.cfs_period_us 100000)
+expect(2 "a v1 quota of a cpu controller mounted alone")
 count(8 "0::/outer/inner" outer/inner/cpu.max "600000 100000" outer/cpu.max "200000 100000")
 expect(2 "a parent group's smaller v2 quota")
 # Inside a container, its own group mounted as the root, the path of the host's.

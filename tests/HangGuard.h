@@ -16,11 +16,14 @@ namespace GAME {
 // that waits for its caller passes the caller's.
 class HangGuard {
 public:
-    // The wall time every guard of the network tests gives a wait (and a connection's
-    // attempt and time-out): four minutes, far beyond any wait of theirs under the
-    // sanitizers on a starved core (a quarter of a core, beside busy loops), never reached
-    // but by a wait that would never end.
+    // The wall time every guard of the network tests gives a wait: four minutes, far beyond
+    // any wait of theirs under the sanitizers on a starved core (a quarter of a core, beside
+    // busy loops), never reached but by a wait that would never end.
     static constexpr int kMs = 240000;
+    // A connection's time-out (ENet's, either side's) and its attempt's wait, in a test whose
+    // point is no time-out: twice the guard, so that no starved run reaches it, and a wait
+    // that never ends is named by its guard before any connection gives up.
+    static constexpr int kConnectionMs = 2 * kMs;
 
     HangGuard(int frameLimit, int ms, const char* file = __builtin_FILE(), int line = __builtin_LINE())
         : m_frameLimit(frameLimit), m_ms(ms), m_file(file), m_line(line)

@@ -122,7 +122,7 @@ protected:
     static constexpr int kDoneEveryMs = 10;
     // Connecting and saying goodbye end as soon as the other side answers; these limits
     // only end a wait for a side that is gone.
-    static constexpr int kConnectTimeoutMs = HangGuard::kMs;
+    static constexpr int kConnectTimeoutMs = HangGuard::kConnectionMs;
     static constexpr int kGoodbyeWaitMs = 60000;
     // What the server's heap may grow by over a hostile client's run.
     static constexpr long kHeapGrowthLimitKb = 64 * 1024;

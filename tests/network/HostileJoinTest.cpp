@@ -55,6 +55,9 @@ protected:
         server = EnetTransport::Listen(0, error);
         ASSERT_TRUE(server) << error;
         server->SetGoodbyeWait(200);
+        // Every host shares this thread, which a loaded machine may leave unscheduled for
+        // seconds; no case's point is ENet's time-out: the join's deadlines are its own.
+        server->SetPeerTimeout(HangGuard::kConnectionMs, HangGuard::kConnectionMs);
         server->SetJoinDeadline(kDeadlineMs);
         server->SetClock([this] { return now; });
         ConnectionManager::Get().SetTransport(server.get());
@@ -95,10 +98,19 @@ protected:
             Frame();
         return done();
     }
-    // Connects a client while the server's frames run; null, with the reason, when refused.
+    // Connects a client while `serve` runs the server's side; its time-out is the server's
+    // (SetUp). Null, with the reason, when refused.
+    std::unique_ptr<EnetTransport> ConnectWhile(std::string& error, const std::function<void()>& serve)
+    {
+        auto client = ConnectServing(server->GetPort(), HangGuard::kConnectionMs, 200, error, serve);
+        if (client)
+            client->SetPeerTimeout(HangGuard::kConnectionMs, HangGuard::kConnectionMs);
+        return client;
+    }
+    // ... while the server's frames run, kept among the clients.
     EnetTransport* Connect(std::string& error)
     {
-        std::unique_ptr<EnetTransport> client = ConnectServing(server->GetPort(), HangGuard::kMs, 200, error, [this] { Frame(); });
+        std::unique_ptr<EnetTransport> client = ConnectWhile(error, [this] { Frame(); });
         if (!client)
             return nullptr;
         clients.push_back(std::move(client));
@@ -178,7 +190,9 @@ protected:
 
 // Connections from one address, each a bare ENet host of a port of its own, serviced every
 // frame, that answer the server's challenge: each goes as far as `goes` says, and with
-// `comeBack` one the server refuses or drops connects again at once, from the same port.
+// `comeBack` one the server refuses or drops connects again at once, from the same port. A
+// handshake left unanswered ends within a second; a connection made ends when the server
+// ends it (its time-out is the server's, SetUp).
 class Strangers {
 public:
     enum Goes { Silent, Answers, Beats };   // answers nothing; answers and sends a player; and beats once
@@ -236,6 +250,8 @@ private:
     bool ServiceOne(ENetHost* host)
     {
         for (ENetEvent event; enet_host_service(host, &event, 0) > 0;) {
+            if (event.type == ENET_EVENT_TYPE_CONNECT)
+                enet_peer_timeout(event.peer, 0, HangGuard::kConnectionMs, HangGuard::kConnectionMs);
             if (event.type == ENET_EVENT_TYPE_DISCONNECT) {
                 const bool offered = event.peer->data != nullptr;
                 event.peer->data = nullptr;
@@ -299,9 +315,8 @@ TEST_F(HostileJoinTest, AFullServerRefusesANewcomerAndAConnectionLosesItsNumberO
         late.Service();
         return RosterSize() == clients.size() + 1 && mute.dropped == 1;
     }));
-    // The newcomer took the number (its own connection, which ends after a second unanswered,
-    // may have ended since on a starved machine).
-    EXPECT_EQ(late.mostHeld, 1);
+    // The newcomer took the number and holds it.
+    EXPECT_EQ(late.held, 1);
     for (const auto& client : clients)
         EXPECT_TRUE(server->IsConnected(client->GetLocalHost()));
 }
@@ -462,7 +477,7 @@ TEST_P(StrangerFloodOfAFreeServerTest, CannotKeepOutAClient)
     // The flood's clock stands still while the client connects: however long its connection
     // takes on the wall clock eats nothing of its deadline.
     std::string error;
-    std::unique_ptr<EnetTransport> client = ConnectServing(server->GetPort(), HangGuard::kMs, 200, error, [&] {
+    std::unique_ptr<EnetTransport> client = ConnectWhile(error, [&] {
         Frame();
         strangers.Service();
     });
@@ -526,7 +541,7 @@ TEST_P(HalfOpenHandshakesTest, LeaveRoomForAClient)
     ASSERT_TRUE(RunUntil([&] { return Challenged() == senders.size(); }));
     EXPECT_EQ(server->PeersHeld(), 0u);
     std::string error;
-    std::unique_ptr<EnetTransport> client = ConnectServing(server->GetPort(), HangGuard::kMs, 200, error, [&] { Frame(); });
+    std::unique_ptr<EnetTransport> client = ConnectWhile(error, [&] { Frame(); });
     ASSERT_TRUE(client) << error;
     clients.push_back(std::move(client));
     Join(*clients.back(), true, true);
