@@ -270,7 +270,7 @@ TEST_F(LocalizationTest, UnknownTagGivesTheTagLoggedOnce)
     LogCapture log;
     EXPECT_EQ(Utf8(text.Format("tagNowhere", 1)), "tagNowhere");
     EXPECT_EQ(Utf8(text.Format("tagNowhere")), "tagNowhere");
-    EXPECT_EQ(log.Count("LocalizationManager: unknown tag (tagNowhere)"), 1u);
+    EXPECT_EQ(log.Count("Localization: unknown text tag \"tagNowhere\""), 1u);
     EXPECT_EQ(text.Format(nullptr), u"");
 }
 
@@ -294,7 +294,7 @@ TEST_F(LocalizationTest, AppendingWritesAfterTheLineAndLeavesNoHalfWrittenValues
     EXPECT_EQ(Utf8(line), "Line: 25 gold%d and %s");
     text.AppendFormat(line, "tagElsewhere");
     EXPECT_EQ(Utf8(line), "Line: 25 gold%d and %stagElsewhere");
-    EXPECT_EQ(log.Count("LocalizationManager: unknown tag (tagElsewhere)"), 1u);
+    EXPECT_EQ(log.Count("Localization: unknown text tag \"tagElsewhere\""), 1u);
 }
 
 TEST_F(LocalizationTest, BrokenLinesAreLoggedWithSourceAndLine)
