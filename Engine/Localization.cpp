@@ -224,6 +224,14 @@ void LocalizationManager::AppendFormatTagArgs(std::u16string& out, const char* t
         out += UnknownTagText(tag);
 }
 
+std::u16string LocalizationManager::TagText(const char* tag) const
+{
+    std::u16string text;
+    if (tag && !GetFormat(tag, text))
+        text = ToWChar(TagPart(tag), kMaxTagBytes);
+    return text;
+}
+
 std::u16string LocalizationManager::UnknownTagText(const char* tag)
 {
     const std::string_view name = TagPart(tag);

@@ -76,6 +76,9 @@ public:
     void AppendFormatTagArgs(std::u16string& out, const char* tag, std::span<const FormatArg> args,
                              FormatSpacing spacing = FormatSpacing::AsWritten);
 
+    // The tag's format as it stands, unfilled; for an unknown tag the tag itself, cut to
+    // kMaxTagBytes. Nothing is logged: a record may give a plain name where a tag could be.
+    std::u16string TagText(const char* tag) const;
     // The text shown for a tag that is not known: the tag itself, cut to kMaxTagBytes, and
     // a warning, given once for the tag.
     std::u16string UnknownTagText(const char* tag);
