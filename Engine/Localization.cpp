@@ -172,10 +172,8 @@ bool LocalizationManager::HasTag(const char* tag) const
 
 const ParsedFormat* LocalizationManager::FindFormat(const char* tag) const
 {
-    const std::string_view name = TagPart(tag);
-    if (name.size() > kMaxTagBytes)
-        return nullptr;
-    const std::unique_ptr<ParsedFormat>* format = m_formats.Find(name);
+    // A text past the longest tag finds none: no tag that long is kept.
+    const std::unique_ptr<ParsedFormat>* format = m_formats.Find(TagPart(tag));
     return format ? format->get() : nullptr;
 }
 
