@@ -119,6 +119,11 @@ size_t LocalizationManager::RegisterTags(std::string_view text, const std::strin
         std::string_view format = line.substr(equals + 1);
         while (!format.empty() && (format.front() == ' ' || format.front() == '\t'))
             format.remove_prefix(1);
+        if (format.size() > kMaxTextBytes) {
+            gEngine->Log(LOG_WARNING, "%s(%zu): the text of tag \"%s\" is longer than %zu bytes, skipped",
+                         sourceName.c_str(), lineNumber, EscapedExcerpt(tag).c_str(), kMaxTextBytes);
+            continue;
+        }
         m_formats.Emplace(Key(tag)).value = std::make_unique<ParsedFormat>(ToWChar(Unescape(format)));
         ++count;
     }

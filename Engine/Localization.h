@@ -5,7 +5,8 @@
 // the format are dropped. Blank lines and lines starting with '#' are skipped; in a format "\n" stands for a line break and "\\" for a backslash.
 // Tags compare without regard to case. A later definition of a tag replaces an earlier one.
 // A tag is at most kMaxTagBytes bytes: a longer line does not parse, and a longer text
-// asked for as a tag (a record's value) is unknown, read no further than that.
+// asked for as a tag (a record's value) is unknown, read no further than that. A text
+// past kMaxTextBytes is logged and skipped: a text is copied each time it is shown.
 #pragma once
 
 #include <array>
@@ -30,6 +31,7 @@ public:
     LocalizationManager& operator=(const LocalizationManager&) = delete;
 
     static constexpr size_t kMaxTagBytes = 256;
+    static constexpr size_t kMaxTextBytes = 16384;
 
     static LocalizationManager& Instance();
 

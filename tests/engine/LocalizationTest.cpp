@@ -302,7 +302,10 @@ TEST_F(LocalizationTest, ALongValueAskedForAsATagIsReadCutAndWarnedOfOnce)
     const size_t most = LocalizationManager::kMaxTagBytes;
     const std::string longest(most, 'b');
     LogCapture log;
-    EXPECT_EQ(text.RegisterTags(longest + "=known\n" + longest + "b=past\ntagPeer=%s took %d%%\n"), 2u);
+    const std::string mostText(LocalizationManager::kMaxTextBytes, 't');
+    EXPECT_EQ(text.RegisterTags(longest + "=known\n" + longest + "b=past\ntagPeer=%s took %d%%\ntagLong=" + mostText +
+                                "\ntagLonger= " + mostText + "t\n"),
+              3u);
     const std::string value(1 << 20, 'a');   // a record's value of a megabyte
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(Utf8(text.Format(value.c_str())), value.substr(0, most));
@@ -312,8 +315,10 @@ TEST_F(LocalizationTest, ALongValueAskedForAsATagIsReadCutAndWarnedOfOnce)
     }
     EXPECT_EQ(Utf8(text.Format(longest.c_str())), "known");
     EXPECT_EQ(Utf8(text.TagText((longest + "b").c_str())), longest);   // no tag, though one starts it
+    EXPECT_EQ(Utf8(text.TagText("tagLong")), mostText);
     EXPECT_EQ(log.Texts(), (std::vector<std::string>{
                                "memory(2): text line does not parse, skipped",
+                               "memory(5): the text of tag \"tagLonger\" is longer than 16384 bytes, skipped",
                                "Localization: unknown text tag \"" + value.substr(0, kExcerptBytes) + "...\"",
                                "LocalizationManager: format of tag (tagPeer) does not fit its values, shown as plain text",
                            }));
