@@ -95,9 +95,18 @@ void Engine::Emit(int level, int channel, const char* format, va_list args)
     } else if (static_cast<size_t>(n) < sizeof small) {
         line.text.assign(small, static_cast<size_t>(n));
     } else {
-        line.text.resize(static_cast<size_t>(n) + 1);
+        // One byte past the bound tells whether the cut falls inside a character.
+        const size_t kept = std::min(static_cast<size_t>(n), kMaxLogLineBytes + 1);
+        line.text.resize(kept + 1);
         std::vsnprintf(line.text.data(), line.text.size(), format, args);
-        line.text.resize(static_cast<size_t>(n));
+        line.text.resize(kept);
+        if (kept > kMaxLogLineBytes) {
+            size_t cut = kMaxLogLineBytes;
+            while (cut > 0 && (static_cast<unsigned char>(line.text[cut]) & 0xC0) == 0x80)
+                --cut;
+            line.text.resize(cut);
+            line.text += "...";
+        }
     }
     LogSink sink;
     {

@@ -37,6 +37,11 @@ class Engine {
 public:
     Engine();
 
+    // A line longer than this is cut to it, at the start of a character, "..." after: lines
+    // quote what they were given (a record's value, a peer's text), which no input may
+    // make flood the log. The lines that quote input quote an excerpt of it (EscapedExcerpt).
+    static constexpr size_t kMaxLogLineBytes = 4096;
+
     // The plain log: level 0 information, 1 warning, 2 error; printf-style.
     void Log(int level, const char* format, ...) __attribute__((format(printf, 3, 4)));
     void LogV(int level, const char* format, va_list args);

@@ -184,7 +184,7 @@ void LoadTable::TellNotNumber(const char* key, const Value& value, const char* k
     if (TrimBlanks(value.text).empty() || value.told.set.exchange(true, std::memory_order_relaxed))
         return;
     gEngine->Log(LOG_WARNING, "record %s: %s \"%s\" does not read as %s; read as %g", m_name.c_str(), key,
-                 EscapedExcerpt(value.text, 64).c_str(), kind, readAs);
+                 EscapedExcerpt(value.text).c_str(), kind, readAs);
 }
 
 int LoadTable::GetInt(const char* key, int def) const
@@ -337,12 +337,8 @@ size_t LoadTable::Parse(const char* text, size_t length, const std::string& sour
             return static_cast<unsigned char>(c) < 0x20 && c != '\t';
         });
         if (comma == std::string_view::npos || !keyOk || !valueOk || !tail.empty()) {
-            std::string shown(line.substr(0, std::min<size_t>(line.size(), 80)));
-            for (char& c : shown)
-                if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7f)
-                    c = '?';
             gEngine->Log(LOG_WARNING, "%s(%zu): record line does not parse, skipped: %s", sourceName.c_str(),
-                         lineNumber, shown.c_str());
+                         lineNumber, EscapedExcerpt(line).c_str());
             continue;
         }
         StoreValue(key, std::string(TrimBlanks(value)));

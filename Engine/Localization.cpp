@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -19,7 +20,6 @@ namespace {
 constexpr char16_t kReplacement = 0xFFFD;
 constexpr const char* kTextFolder = "text";
 constexpr const char* kTextExtension = ".txt";
-constexpr int kLoggedTextLength = 100;   // longest tag or format quoted in a log line
 
 void AppendUtf8(std::string& out, char32_t code)
 {
@@ -56,9 +56,16 @@ std::string Unescape(std::string_view text)
     return out;
 }
 
+// As much of a text asked for as a tag as is read: one byte past the longest tag tells a
+// text that is no tag, and a value of many megabytes is read no further.
+std::string_view TagPart(const char* tag)
+{
+    return std::string_view(tag, strnlen(tag, LocalizationManager::kMaxTagBytes + 1));
+}
+
 bool IsValidTag(std::string_view tag)
 {
-    return !tag.empty() && std::none_of(tag.begin(), tag.end(), [](char c) {
+    return !tag.empty() && tag.size() <= LocalizationManager::kMaxTagBytes && std::none_of(tag.begin(), tag.end(), [](char c) {
         return static_cast<unsigned char>(c) <= 0x20 || c == '=';
     });
 }
@@ -112,6 +119,11 @@ size_t LocalizationManager::RegisterTags(std::string_view text, const std::strin
         std::string_view format = line.substr(equals + 1);
         while (!format.empty() && (format.front() == ' ' || format.front() == '\t'))
             format.remove_prefix(1);
+        if (format.size() > kMaxTextBytes) {
+            gEngine->Log(LOG_WARNING, "%s(%zu): the text of tag \"%s\" is longer than %zu bytes, skipped",
+                         sourceName.c_str(), lineNumber, EscapedExcerpt(tag).c_str(), kMaxTextBytes);
+            continue;
+        }
         m_formats.Emplace(Key(tag)).value = std::make_unique<ParsedFormat>(ToWChar(Unescape(format)));
         ++count;
     }
@@ -154,7 +166,7 @@ void LocalizationManager::Clear()
 {
     CriticalSectionLock lock(m_lock);
     m_formats.Clear();
-    m_reportedUnknown.clear();
+    m_warned.clear();
 }
 
 bool LocalizationManager::HasTag(const char* tag) const
@@ -165,7 +177,8 @@ bool LocalizationManager::HasTag(const char* tag) const
 
 const ParsedFormat* LocalizationManager::FindFormat(const char* tag) const
 {
-    const std::unique_ptr<ParsedFormat>* format = m_formats.Find(tag);
+    // A text past the longest tag finds none: no tag that long is kept.
+    const std::unique_ptr<ParsedFormat>* format = m_formats.Find(TagPart(tag));
     return format ? format->get() : nullptr;
 }
 
@@ -196,8 +209,7 @@ void LocalizationManager::AppendFormatTagArgs(std::u16string& out, const char* t
         gEngine->Log(LOG_WARNING, "LocalizationManager: no tag given to format");
         return;
     }
-    bool known = true;
-    bool firstUnknown = false;
+    bool known = false;
     {
         // Formatted in place from the stored format, under the lock that keeps it.
         CriticalSectionLock lock(m_lock);
@@ -206,19 +218,41 @@ void LocalizationManager::AppendFormatTagArgs(std::u16string& out, const char* t
                 return;
             // A format its values do not fit is shown as it stands.
             out += format->GetText();
-        } else {
-            known = false;
-            firstUnknown = m_reportedUnknown.insert(Key(tag)).second;
+            known = true;
         }
     }
-    if (!known) {
-        if (firstUnknown)
-            gEngine->Log(LOG_WARNING, "LocalizationManager: unknown tag (%.*s)", kLoggedTextLength, tag);
-        out += ToWChar(tag);
-        return;
+    if (known)
+        WarnOnce("LocalizationManager: format of tag (", TagPart(tag), ") does not fit its values, shown as plain text");
+    else
+        out += UnknownTagText(tag);
+}
+
+std::u16string LocalizationManager::TagText(const char* tag) const
+{
+    std::u16string text;
+    if (tag && !GetFormat(tag, text))
+        text = ToWChar(TagPart(tag), kMaxTagBytes);
+    return text;
+}
+
+std::u16string LocalizationManager::UnknownTagText(const char* tag)
+{
+    const std::string_view name = TagPart(tag);
+    WarnOnce("Localization: unknown text tag \"", name, "\"");
+    return ToWChar(name, kMaxTagBytes);
+}
+
+void LocalizationManager::WarnOnce(const char* before, std::string_view tag, const char* after)
+{
+    std::string key = before;
+    key += '\0';
+    key += Key(tag.substr(0, kMaxTagBytes + 1));
+    {
+        CriticalSectionLock lock(m_lock);
+        if (!m_warned.insert(std::move(key)).second)
+            return;
     }
-    gEngine->Log(LOG_WARNING, "LocalizationManager: format of tag (%.*s) does not fit its values, shown as plain text",
-                 kLoggedTextLength, tag);
+    gEngine->Log(LOG_WARNING, "%s%s%s", before, EscapedExcerpt(tag).c_str(), after);
 }
 
 std::u16string LocalizationManager::FormatStringArgs(std::u16string_view format, std::span<const FormatArg> args)
@@ -226,8 +260,9 @@ std::u16string LocalizationManager::FormatStringArgs(std::u16string_view format,
     std::u16string out;
     if (FormatText(format, args, out))
         return out;
+    // Cut to a few bytes past the excerpt's, so that the excerpt tells it was cut.
     gEngine->Log(LOG_WARNING, "LocalizationManager: format \"%s\" does not fit its values, shown as plain text",
-                 ToChar(format, kLoggedTextLength).c_str());
+                 EscapedExcerpt(ToChar(format, kExcerptBytes + 4)).c_str());
     return std::u16string(format);
 }
 

@@ -4,6 +4,9 @@
 // A text file holds one `tag=format` a line in UTF-8; blanks around the tag and before
 // the format are dropped. Blank lines and lines starting with '#' are skipped; in a format "\n" stands for a line break and "\\" for a backslash.
 // Tags compare without regard to case. A later definition of a tag replaces an earlier one.
+// A tag is at most kMaxTagBytes bytes: a longer line does not parse, and a longer text
+// asked for as a tag (a record's value) is unknown, read no further than that. A text
+// past kMaxTextBytes is logged and skipped: a text is copied each time it is shown.
 #pragma once
 
 #include <array>
@@ -27,6 +30,9 @@ public:
     LocalizationManager(const LocalizationManager&) = delete;
     LocalizationManager& operator=(const LocalizationManager&) = delete;
 
+    static constexpr size_t kMaxTagBytes = 256;
+    static constexpr size_t kMaxTextBytes = 16384;
+
     static LocalizationManager& Instance();
 
     // Reads every "*.txt" of the "Text" folder under the record data root, in name order.
@@ -43,9 +49,8 @@ public:
     // The format text of a tag; false, leaving `out` alone, for an unknown tag.
     bool GetFormat(const char* tag, std::u16string& out) const;
 
-    // The tag's format filled with the values. An unknown tag gives the tag itself; a
-    // format that does not fit the values gives the format as it stands. Both are logged
-    // (an unknown tag once).
+    // The tag's format filled with the values. An unknown tag gives UnknownTagText; a
+    // format that does not fit the values gives the format as it stands, logged once.
     template <class... Args>
     std::u16string Format(const char* tag, const Args&... args)
     {
@@ -72,6 +77,17 @@ public:
     }
     void AppendFormatTagArgs(std::u16string& out, const char* tag, std::span<const FormatArg> args,
                              FormatSpacing spacing = FormatSpacing::AsWritten);
+
+    // The tag's format as it stands, unfilled; for an unknown tag the tag itself, cut to
+    // kMaxTagBytes. Nothing is logged: a record may give a plain name where a tag could be.
+    std::u16string TagText(const char* tag) const;
+    // The text shown for a tag that is not known: the tag itself, cut to kMaxTagBytes, and
+    // a warning, given once for the tag.
+    std::u16string UnknownTagText(const char* tag);
+    // Logs a warning about a tag once for the tag and the warning, however often its text is
+    // made: `before`, the tag as a bounded excerpt (EscapedExcerpt), then `after`. Tags come
+    // from records and peers, and are looked up each time their text is shown.
+    void WarnOnce(const char* before, std::string_view tag, const char* after = "");
 
     // A given format filled with the values; a format that does not fit is logged and
     // given back as it stands.
@@ -114,7 +130,8 @@ private:
     // By tag without regard to ASCII case: a look-up for every line written folds the
     // tag as it hashes, with no lower-cased copy.
     NameIndex<std::unique_ptr<ParsedFormat>, CaseFold> m_formats;
-    std::unordered_set<std::string> m_reportedUnknown;
+    // The warnings given by WarnOnce: its `before` and the tag's key.
+    std::unordered_set<std::string> m_warned;
 };
 
 }  // namespace GAME

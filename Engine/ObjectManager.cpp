@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "Engine/Engine.h"
+#include "Engine/TextUtil.h"
 
 namespace GAME {
 
@@ -164,7 +165,7 @@ Object* ObjectManager::CreateObject(const char* className, uint32_t id)
     }
     void* made = Object::GetStaticClassInfo().CreateObjectByName(className);
     if (!made) {
-        gEngine->Log(LOG_WARNING, "Unable to create object \"%s\": no such class", className);
+        gEngine->Log(LOG_WARNING, "Unable to create object \"%s\": no such class", EscapedExcerpt(className).c_str());
         return nullptr;
     }
     Object* object = static_cast<Object*>(made);
@@ -202,7 +203,7 @@ Object* ObjectManager::CreateObjectFromFile(const std::string& recordName, const
 {
     const LoadTable* table = LoadTableFile(recordName);
     if (!table) {
-        gEngine->Log(LOG_WARNING, "Unable to create object from \"%s\": no such record", recordName.c_str());
+        gEngine->Log(LOG_WARNING, "Unable to create object from \"%s\": no such record", EscapedExcerpt(recordName).c_str());
         return nullptr;
     }
     const char* className = table->GetString("Class", "");

@@ -30,10 +30,7 @@ namespace {
 
 std::string Text(const std::string& tag)
 {
-    std::u16string text;
-    if (!LocalizationManager::Instance().GetFormat(tag.c_str(), text))
-        return tag;
-    return HostPlainText(text);
+    return HostPlainText(LocalizationManager::Instance().TagText(tag.c_str()));
 }
 
 }  // namespace

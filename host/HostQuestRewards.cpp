@@ -15,13 +15,10 @@ namespace GAME {
 
 namespace {
 
-// A tag's text as the interface would show it; the tag itself when it is unknown.
+// A tag's text as the interface would show it; the tag itself, cut, when it is unknown.
 std::string RewardTagText(const std::string& tag)
 {
-    std::u16string text;
-    if (tag.empty() || !LocalizationManager::Instance().GetFormat(tag.c_str(), text))
-        return tag;
-    return HostPlainText(text);
+    return HostPlainText(LocalizationManager::Instance().TagText(tag.c_str()));
 }
 
 }  // namespace

@@ -18,6 +18,14 @@
 
 namespace GAME {
 
+namespace {
+
+// The longest name printed, in 16-bit units: a record or a text table may give a name of
+// megabytes, which every line that names its object would print.
+constexpr size_t kMaxNameUnits = 256;
+
+}  // namespace
+
 std::string HostPlainText(std::string_view text)
 {
     std::string plain;
@@ -49,7 +57,9 @@ std::string HostKindName(const Object* object)
         name = fixedItem->GetGameDescription(false);
     else if (const auto* skill = DynamicCast<Skill>(object))
         name = skill->CreateUISkillName();
-    std::string plain = HostPlainText(name);
+    std::string plain = HostPlainText(CutUnits(name, kMaxNameUnits));
+    if (name.size() > kMaxNameUnits)
+        plain += "...";
     return plain.empty() ? object->GetObjectName() : plain;
 }
 

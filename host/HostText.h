@@ -17,8 +17,8 @@ std::string HostPlainText(std::u16string_view text);
 std::string HostPlainText(std::string_view text);
 
 // The name the game shows for an object: a character's, an item's, a usable object's or a
-// skill's own display name; the record's name where the game gives it none, or "nothing"
-// for no object. Characters of one name are told apart: the first the host names keeps the
+// skill's own display name, its first 256 units and "..." when longer; the record's name
+// where the game gives it none, or "nothing" for no object. Characters of one name are told apart: the first the host names keeps the
 // name, each later one takes a number after it ("Bystander 2"), chosen the first time it is
 // named and kept for the game (a character whose name changes is named anew); a player
 // is named as HostPlayerName says.

@@ -34,25 +34,16 @@ void AppendAttributeLines(const ItemEquipment& item, std::initializer_list<Entry
         lines.pop_back();
 }
 
-std::u16string TagText(const std::string& tag)
-{
-    if (tag.empty())
-        return std::u16string();
-    std::u16string text;
-    if (!LocalizationManager::Instance().GetFormat(tag.c_str(), text))
-        text = LocalizationManager::ToWChar(tag);
-    return text;
-}
-
 std::u16string FormatName(const char* commonTag, const char* magicalTag, const std::string& nameTag,
                           const std::string& qualityTag, const std::string& styleTag, const std::string& prefixTag,
                           const std::string& suffixTag)
 {
-    const std::u16string prefix = TagText(prefixTag);
-    const std::u16string suffix = TagText(suffixTag);
+    LocalizationManager& texts = LocalizationManager::Instance();
+    const std::u16string prefix = texts.TagText(prefixTag.c_str());
+    const std::u16string suffix = texts.TagText(suffixTag.c_str());
     const char* tag = prefix.empty() && suffix.empty() ? commonTag : magicalTag;
-    return LocalizationManager::Instance().FormatWords(tag, TagText(nameTag), TagText(qualityTag),
-                                                       TagText(styleTag), prefix, suffix);
+    return texts.FormatWords(tag, texts.TagText(nameTag.c_str()), texts.TagText(qualityTag.c_str()),
+                             texts.TagText(styleTag.c_str()), prefix, suffix);
 }
 
 std::u16string GameDescription(const ItemEquipment& item, std::u16string name)

@@ -63,9 +63,6 @@ struct Entry {
 void AppendAttributeLines(const ItemEquipment& item, std::initializer_list<Entry> order,
                           std::vector<GameTextLine>& lines);
 
-// The tag's text, or nothing for an empty tag.
-std::u16string TagText(const std::string& tag);
-
 // The name format (commonTag when prefix and suffix texts are both empty, else
 // magicalTag) filled with the name, quality, style, prefix and suffix texts, in that order
 // (a format places them by position, "%4$s %1$s %5$s"); an empty part leaves no blank of

@@ -35,15 +35,6 @@ namespace {
 
 constexpr const char* kDefaultWaterDropSound = "records/sounds/soundpak/bodyfalls/FallMdGooPak.dbr";
 
-// A tag's localized text as it stands, or the tag itself when it is unknown.
-std::u16string TagText(const std::string& tag)
-{
-    std::u16string text;
-    if (!LocalizationManager::Instance().GetFormat(tag.c_str(), text))
-        text = LocalizationManager::ToWChar(tag);
-    return text;
-}
-
 // A whole number from a record, negatives held at 0.
 uint32_t RecordUnsigned(const LoadTable& table, const char* key)
 {
@@ -343,7 +334,8 @@ void Item::GetUIDisplayText(const Character*, std::vector<GameTextLine>& lines) 
 {
     GetUIGameDescription(lines);
     if (!m_itemText.empty())
-        lines.emplace_back(GameTextClass::ItemDescription, TagText(m_itemText), false);
+        lines.emplace_back(GameTextClass::ItemDescription,
+                           LocalizationManager::Instance().TagText(m_itemText.c_str()), false);
 }
 
 void Item::GetUIGameDescription(std::vector<GameTextLine>& lines) const
@@ -418,7 +410,7 @@ void Item::GetFullItemDescription(std::u16string& text) const
 {
     text += GetGameDescription();
     if (!m_itemText.empty())
-        text += TagText(m_itemText);
+        text += LocalizationManager::Instance().TagText(m_itemText.c_str());
 }
 
 // ---- Plain operations ------------------------------------------------------------------
@@ -456,7 +448,7 @@ void Item::GenerateRequirementText(float have, float need, float reductionPercen
     const int reduced = std::max(0, ReducedRequirement(need, reductionPercent));
     const int required = TruncateToInt(need);
     const int percent = TruncateToInt(reductionPercent);
-    const std::u16string tagText = TagText(tag);
+    const std::u16string tagText = LocalizationManager::Instance().TagText(tag.c_str());
     LocalizationManager& localization = LocalizationManager::Instance();
     std::u16string text;
     if (have >= need)

@@ -53,14 +53,6 @@ void DestroyRelicSound(SoundPak*& sound)
     sound = nullptr;
 }
 
-std::u16string RelicTagText(const char* tag)
-{
-    std::u16string text;
-    if (!LocalizationManager::Instance().GetFormat(tag, text))
-        text = LocalizationManager::ToWChar(tag);
-    return text;
-}
-
 void AppendBlankLine(std::vector<GameTextLine>& lines) { lines.emplace_back(GameTextClass::Default, u"", false); }
 
 }  // namespace
@@ -439,7 +431,8 @@ void ItemRelic::AppendRelicText(std::vector<GameTextLine>& lines, bool withBlank
     if (withBlanks)
         AppendBlankLine(lines);
     const size_t heading = lines.size();
-    lines.emplace_back(GameTextClass::ItemRelicCompleteTitle, RelicTagText(m_textTags[Tag_Bonus]), false);
+    lines.emplace_back(GameTextClass::ItemRelicCompleteTitle,
+                       LocalizationManager::Instance().TagText(m_textTags[Tag_Bonus]), false);
     m_bonusAttributes.GetUIDisplayText(1, GameTextClass::ItemRelicBonus, lines);
     m_skillAugment.CreateText(GameTextClass::ItemRelicBonus, lines);
     if (m_bonusRacialBonus)
@@ -455,9 +448,9 @@ GameTextLine RelicStateLine(const ItemRelic& relic)
 {
     LocalizationManager& texts = LocalizationManager::Instance();
     if (relic.IsComplete())
-        return {GameTextClass::ItemRelicNumber, RelicTagText(relic.GetTextTag(ItemRelic::Tag_Complete)), false};
+        return {GameTextClass::ItemRelicNumber, texts.TagText(relic.GetTextTag(ItemRelic::Tag_Complete)), false};
     return {GameTextClass::ItemRelicNumber,
-            texts.Format(relic.GetTextTag(ItemRelic::Tag_Ratio), RelicTagText(relic.GetTextTag(ItemRelic::Tag_Shard)),
+            texts.Format(relic.GetTextTag(ItemRelic::Tag_Ratio), texts.TagText(relic.GetTextTag(ItemRelic::Tag_Shard)),
                          relic.GetRelicLevel(), relic.GetCompletedRelicLevel()),
             false};
 }
@@ -479,7 +472,8 @@ void ItemRelic::GetUIDisplayText(const Character* character, std::vector<GameTex
     if (AreTextDirectionsSuppressed())
         return;
     const TextTag tag = AreRequirementsMet(character) ? Tag_Directions : Tag_Error;
-    lines.emplace_back(GameTextClass::ItemDirections, RelicTagText(m_textTags[tag]), false);
+    lines.emplace_back(GameTextClass::ItemDirections, LocalizationManager::Instance().TagText(m_textTags[tag]),
+                       false);
 }
 
 void ItemRelic::GetBoundUIDisplayText(const Character*, std::vector<GameTextLine>& lines) const

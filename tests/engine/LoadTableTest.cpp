@@ -157,7 +157,7 @@ TEST(LoadTable, BrokenLinesAreLoggedWithFileAndLineAndTheRestKept)
                                "Records/Broken.dbr(2): record line does not parse, skipped: no comma here",
                                "Records/Broken.dbr(4): record line does not parse, skipped: ,no key,",
                                "Records/Broken.dbr(5): record line does not parse, skipped: third,3,extra,",
-                               "Records/Broken.dbr(6): record line does not parse, skipped: bad?value,1,",
+                               "Records/Broken.dbr(6): record line does not parse, skipped: bad\\x01value,1,",
                            }));
     EXPECT_EQ(table.GetInt("first", 0), 1);
     EXPECT_EQ(table.GetInt("second", 0), 2);

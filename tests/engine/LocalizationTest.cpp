@@ -270,7 +270,7 @@ TEST_F(LocalizationTest, UnknownTagGivesTheTagLoggedOnce)
     LogCapture log;
     EXPECT_EQ(Utf8(text.Format("tagNowhere", 1)), "tagNowhere");
     EXPECT_EQ(Utf8(text.Format("tagNowhere")), "tagNowhere");
-    EXPECT_EQ(log.Count("LocalizationManager: unknown tag (tagNowhere)"), 1u);
+    EXPECT_EQ(log.Count("Localization: unknown text tag \"tagNowhere\""), 1u);
     EXPECT_EQ(text.Format(nullptr), u"");
 }
 
@@ -294,7 +294,34 @@ TEST_F(LocalizationTest, AppendingWritesAfterTheLineAndLeavesNoHalfWrittenValues
     EXPECT_EQ(Utf8(line), "Line: 25 gold%d and %s");
     text.AppendFormat(line, "tagElsewhere");
     EXPECT_EQ(Utf8(line), "Line: 25 gold%d and %stagElsewhere");
-    EXPECT_EQ(log.Count("LocalizationManager: unknown tag (tagElsewhere)"), 1u);
+    EXPECT_EQ(log.Count("Localization: unknown text tag \"tagElsewhere\""), 1u);
+}
+
+TEST_F(LocalizationTest, ALongValueAskedForAsATagIsReadCutAndWarnedOfOnce)
+{
+    const size_t most = LocalizationManager::kMaxTagBytes;
+    const std::string longest(most, 'b');
+    LogCapture log;
+    const std::string mostText(LocalizationManager::kMaxTextBytes, 't');
+    EXPECT_EQ(text.RegisterTags(longest + "=known\n" + longest + "b=past\ntagPeer=%s took %d%%\ntagLong=" + mostText +
+                                "\ntagLonger= " + mostText + "t\n"),
+              3u);
+    const std::string value(1 << 20, 'a');   // a record's value of a megabyte
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(Utf8(text.Format(value.c_str())), value.substr(0, most));
+        EXPECT_EQ(Utf8(text.TagText(value.c_str())), value.substr(0, most));
+        EXPECT_EQ(Utf8(text.UnknownTagText(value.c_str())), value.substr(0, most));
+        text.Format("tagPeer", 5, "x");
+    }
+    EXPECT_EQ(Utf8(text.Format(longest.c_str())), "known");
+    EXPECT_EQ(Utf8(text.TagText((longest + "b").c_str())), longest);   // no tag, though one starts it
+    EXPECT_EQ(Utf8(text.TagText("tagLong")), mostText);
+    EXPECT_EQ(log.Texts(), (std::vector<std::string>{
+                               "memory(2): text line does not parse, skipped",
+                               "memory(5): the text of tag \"tagLonger\" is longer than 16384 bytes, skipped",
+                               "Localization: unknown text tag \"" + value.substr(0, kExcerptBytes) + "...\"",
+                               "LocalizationManager: format of tag (tagPeer) does not fit its values, shown as plain text",
+                           }));
 }
 
 TEST_F(LocalizationTest, BrokenLinesAreLoggedWithSourceAndLine)

@@ -86,5 +86,21 @@ TEST(Log, ChannelsAreOffUntilGivenANumber)
     EXPECT_EQ(lines[1].level, LOG_ERROR);
 }
 
+TEST(Log, ALongLineIsCutAtTheStartOfACharacter)
+{
+    LogCapture log;
+    const size_t most = Engine::kMaxLogLineBytes;
+    gEngine->Log(LOG_WARNING, "%s", std::string(most, 'x').c_str());
+    // Two-byte characters from byte 1 on: the bound falls inside one, which is left out whole.
+    std::string accents;
+    for (size_t i = 0; i < most * 4; ++i)
+        accents += "\xc3\xa9";
+    gEngine->Log(LOG_WARNING, "v%s", accents.c_str());
+    auto lines = log.Lines();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].text, std::string(most, 'x'));
+    EXPECT_EQ(lines[1].text, "v" + accents.substr(0, most - 2) + "...");
+}
+
 }  // namespace
 }  // namespace GAME

@@ -1,6 +1,5 @@
 #include "Game/core/foundation/LocalizedText.h"
 
-#include "Engine/Engine.h"
 #include "Engine/Localization.h"
 
 namespace GAME {
@@ -9,15 +8,12 @@ namespace {
 
 constexpr const char* kSimpleStringFormat = "SimpleStringFormat";
 
-// The tag's format as it stands, or the tag itself when it is unknown.
+// The tag's format as it stands, or UnknownTagText for an unknown tag.
 std::u16string PlainTagText(const std::string& tag)
 {
+    LocalizationManager& localization = LocalizationManager::Instance();
     std::u16string text;
-    if (!LocalizationManager::Instance().GetFormat(tag.c_str(), text)) {
-        gEngine->Log(LOG_WARNING, "Localization: unknown text tag \"%s\"", tag.c_str());
-        text = LocalizationManager::ToWChar(tag);
-    }
-    return text;
+    return localization.GetFormat(tag.c_str(), text) ? text : localization.UnknownTagText(tag.c_str());
 }
 
 }  // namespace
@@ -39,8 +35,7 @@ std::u16string TagTextWithName(const std::string& tag, const std::u16string& nam
         return localization.Format(tag.c_str(), name);
     const std::u16string plain = PlainTagText(tag);
     if (localization.HasTag(tag.c_str()))
-        gEngine->Log(LOG_WARNING, "Localization: text tag \"%s\" does not take a name; shown as plain text",
-                     tag.c_str());
+        localization.WarnOnce("Localization: text tag \"", tag, "\" does not take a name; shown as plain text");
     return plain;
 }
 
