@@ -167,6 +167,7 @@ void LocalizationManager::Clear()
     CriticalSectionLock lock(m_lock);
     m_formats.Clear();
     m_warned.clear();
+    m_warnedAll = false;
 }
 
 bool LocalizationManager::HasTag(const char* tag) const
@@ -249,6 +250,12 @@ void LocalizationManager::WarnOnce(const char* before, std::string_view tag, con
     key += Key(tag.substr(0, kMaxTagBytes + 1));
     {
         CriticalSectionLock lock(m_lock);
+        if (m_warned.size() >= kMaxWarned && !m_warned.contains(key)) {
+            if (!m_warnedAll)
+                gEngine->Log(LOG_WARNING, "Localization: %zu text tags were warned of; no further one is", kMaxWarned);
+            m_warnedAll = true;
+            return;
+        }
         if (!m_warned.insert(std::move(key)).second)
             return;
     }

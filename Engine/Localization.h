@@ -130,8 +130,12 @@ private:
     // By tag without regard to ASCII case: a look-up for every line written folds the
     // tag as it hashes, with no lower-cased copy.
     NameIndex<std::unique_ptr<ParsedFormat>, CaseFold> m_formats;
-    // The warnings given by WarnOnce: its `before` and the tag's key.
+    // The warnings given by WarnOnce: its `before` and the tag's key. At most kMaxWarned are
+    // kept, so that tags a peer or a record makes up cannot grow it without end: past that,
+    // one line says no further tag is warned of.
+    static constexpr size_t kMaxWarned = 1024;
     std::unordered_set<std::string> m_warned;
+    bool m_warnedAll = false;
 };
 
 }  // namespace GAME

@@ -272,6 +272,14 @@ TEST_F(LocalizationTest, UnknownTagGivesTheTagLoggedOnce)
     EXPECT_EQ(Utf8(text.Format("tagNowhere")), "tagNowhere");
     EXPECT_EQ(log.Count("Localization: unknown text tag \"tagNowhere\""), 1u);
     EXPECT_EQ(text.Format(nullptr), u"");
+    // Made-up tags past the warnings kept are told of once in all, and still shown.
+    for (int i = 0; i < 3000; ++i)
+        EXPECT_EQ(Utf8(text.Format(("tagMadeUp" + std::to_string(i)).c_str())), "tagMadeUp" + std::to_string(i));
+    const std::vector<std::string> lines = log.Texts();
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& line) { return line.starts_with("Localization: unknown text tag \"tagMadeUp"); }),
+              1023);
+    EXPECT_EQ(log.Count("Localization: 1024 text tags were warned of; no further one is"), 1u);
 }
 
 TEST_F(LocalizationTest, TagWhoseFormatDoesNotFitIsShownAsPlainText)
