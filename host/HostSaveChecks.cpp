@@ -5,6 +5,7 @@
 #include <dirent.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -261,6 +262,25 @@ std::string HostSave::CheckNames() const
 
 std::string HostSave::Lock(int mode)
 {
+    // A run that gives its own name of a shared lock file a file of its own holds the shared
+    // one only for that moment: a run that finds it held looks again, from its opening, for
+    // up to a second. By then each run on a copy holds a file of its own, and one still held
+    // is a save's lock.
+    constexpr int kLooks = 1000;
+    for (int look = 1;; ++look) {
+        bool shared = false;
+        std::string refusal = LockOnce(mode, shared);
+        if (!shared || look == kLooks)
+            return refusal;
+        ::close(m_lock);
+        m_lock = -1;
+        const timespec moment{0, 1000000};
+        ::nanosleep(&moment, nullptr);
+    }
+}
+
+std::string HostSave::LockOnce(int mode, bool& shared)
+{
     FilePlace lock;
     std::string why;
     if (!m_folders->Find(std::string(SaveSuffix::kLock), lock, why))
@@ -271,11 +291,12 @@ std::string HostSave::Lock(int mode)
         m_save || There(lock.folder, lock.name.substr(0, lock.name.size() - SaveSuffix::kLock.size())) || mode == LOCK_EX;
     std::string opened = OpenLock(lock.folder, lock.name, create, m_lock, m_lockMade);
     int made = errno;
+    const nlink_t namesOpened = m_lock >= 0 ? LinkCount(m_lock) : 0;
     // A lock file of more than one name (a copy of the folder made by hard links shares it)
     // is not this save's alone: while no run holds it, its name here is given a file of the
     // save's own. Holding it alone keeps two runs from replacing it at once, and a run that
     // opened it before is refused below, its name no longer naming it.
-    if (m_lock >= 0 && !m_lockMade && create && LinkCount(m_lock) > 1 && TakeLock(m_lock, LOCK_EX) == 0 &&
+    if (m_lock >= 0 && !m_lockMade && create && namesOpened > 1 && TakeLock(m_lock, LOCK_EX) == 0 &&
         StillNamed(lock.folder, lock.name, m_lock) && ::unlinkat(lock.folder, lock.name.c_str(), 0) == 0) {
         ::close(m_lock);
         opened = OpenLock(lock.folder, lock.name, create, m_lock, m_lockMade);
@@ -299,6 +320,7 @@ std::string HostSave::Lock(int mode)
     }
     std::string refusal;
     if (const int error = TakeLock(m_lock, mode); error == EWOULDBLOCK) {
+        shared = namesOpened > 1 || !StillNamed(lock.folder, lock.name, m_lock);
         // Who holds it: runs that read the save hold it shared; one that saves it, or
         // completes a save left unfinished there, alone.
         const bool reading = mode == LOCK_EX && TakeLock(m_lock, LOCK_SH) == 0;

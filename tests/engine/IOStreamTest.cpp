@@ -607,9 +607,7 @@ TEST(SaveJournalTest, ACompletionIsDoneOnlyAsPlanned)
     JournalPlan plan;
     ASSERT_EQ("", plan.Read(folders, hero, Own));
     Put(hero + ".tokens", "mine");
-    EXPECT_EQ("\"" + hero + ".tokens\" changed after the completion was planned: it stops there, and \"" + journal +
-                  "\" stays",
-              plan.Apply());
+    EXPECT_EQ("\"" + hero + ".tokens\" changed after the completion was planned: it stops there", plan.Apply());
     EXPECT_EQ((std::map<std::string, std::string>{{"hero.commit", TextOf(journal)},
                                                   {"hero.tokens", "mine"},
                                                   {"hero.tokens.5.1.tmp", "new"}}),
@@ -651,6 +649,34 @@ TEST(SaveJournalTest, ACompletionIsDoneOnlyAsPlanned)
                   "completed",
               IOStreamWrite::FinishTogether(hero, Own));
     EXPECT_EQ("new", TextOf(hero));
+}
+
+// A link made to a planned file by another run (a save of a copy made by hard links keeps its
+// file aside so) moves the file's change time, not its bytes or its inode: the completion goes on.
+TEST(SaveJournalTest, ALinkMadeToAPlannedFileStopsNoCompletion)
+{
+    Scratch scratch;
+    const std::string& hero = scratch.hero;
+    const fs::path copy = scratch.root / "copy";
+    fs::create_directory(copy);
+    LogCapture log;
+    Put(hero + ".tokens", "old"), Put(hero + ".tokens.8.1.tmp", "new");
+    WriteJournal(hero, 1, {{".tokens", ".8.1.tmp", "", "new", "old"}});
+    SetFolders folders(hero);
+    JournalPlan plan;
+    ASSERT_EQ("", plan.Read(folders, hero, Own));
+    const auto changed = [](const std::string& path) {
+        struct stat info {};
+        ::lstat(path.c_str(), &info);
+        return std::pair(info.st_ctim.tv_sec, info.st_ctim.tv_nsec);
+    };
+    const auto planned = changed(hero + ".tokens");
+    do {
+        fs::remove(copy / "hero.tokens");
+        fs::create_hard_link(hero + ".tokens", copy / "hero.tokens");
+    } while (changed(hero + ".tokens") == planned);
+    EXPECT_EQ("", plan.Apply());
+    EXPECT_EQ(std::pair(std::string("new"), std::string("old")), std::pair(TextOf(hero + ".tokens"), TextOf((copy / "hero.tokens").string())));
 }
 
 // Journals an earlier build left: one of the second layout whose renames were recorded is

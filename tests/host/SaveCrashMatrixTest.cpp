@@ -25,6 +25,7 @@
 #include <functional>
 
 #include "Engine/Engine.h"
+#include "Engine/FileSystem.h"
 #include "Engine/IOStreamReadWrite.h"
 #include "TempFolder.h"
 #include "host/HostSave.h"
@@ -205,13 +206,24 @@ protected:
         ASSERT_TRUE(out.Close());
     }
 
-    // The new save's commit (a bundled save of `value`), as a child reports it.
+    // The new save's commit (a bundled save of `value`), as a child reports it: with the line
+    // a run prints of it when it fails.
     std::string Commit(uint32_t value = 2)
     {
         HostSaveParts save(m_path);
         Fill(save, value, false);
         const bool committed = save.Commit();
-        return std::string(committed ? "1" : "0") + (save.LeftUnfinished() ? "1" : "0") + save.GetError();
+        return std::string(committed ? "1" : "0") + (save.LeftUnfinished() ? "1" : "0") +
+               (committed ? std::string() : save.Failure());
+    }
+    // The line of a save that failed for `reason`, having left its journal or not.
+    std::string Failed(const std::string& reason, bool unfinished) const
+    {
+        return "saving to " + m_path + " failed: " + reason + "; " +
+               (unfinished ? "the save is left unfinished: " + IOStreamWrite::JournalPath(m_path) +
+                                 " stays, and the next --save or --load of " + m_path +
+                                 " completes it (as this save or the one before)"
+                           : std::string("no file of the save changed"));
     }
     // A load's start check and completion, as a child reports it ("1" when it loads).
     std::string Load() const
@@ -592,6 +604,67 @@ TEST_F(SaveCrashMatrixTest, AJournalPlantedMidRunIsNotCalledTheSaves)
     EXPECT_FALSE(save.LeftUnfinished()) << save.GetError();
     saves.Release();
     EXPECT_EQ(planted, SaveFiles()["hero.chr.commit"]);
+}
+
+// A folder's sync failing at any one of a save's syncs fails the save, which keeps its journal
+// for the next load to complete once its last step is not known to be durable; the line says
+// which folder and what is left. Where the file system syncs no folder at all, the save goes on.
+TEST_F(SaveCrashMatrixTest, ASaveWhoseFolderSyncFailsKeepsItsJournal)
+{
+    const auto failed = [&](const Outcome& outcome) {
+        for (const fs::path& folder : {m_folder, m_folder / "hero.chr.quests"})
+            if (outcome.error == Failed("syncing the folder \"" + folder.string() + "\" failed: Input/output error",
+                                        outcome.unfinished))
+                return true;
+        return false;
+    };
+    int n = 1;
+    for (bool committed = false; !committed; ++n) {
+        ASSERT_LT(n, 64);
+        Restore(Over::SameParts);
+        const Outcome outcome = InProcess({{"SAVE_CRASH_FAIL_FOLDER_SYNC", std::to_string(n)}}, [&] { return Commit(); });
+        committed = outcome.committed;
+        EXPECT_TRUE(committed || failed(outcome)) << n << ": " << outcome.error;
+        EXPECT_EQ(fs::exists(IOStreamWrite::JournalPath(m_path)), outcome.unfinished) << n;
+        EXPECT_EQ(Ends(Over::SameParts), "") << n;
+    }
+    EXPECT_GT(n, 4);
+    Restore(Over::SameParts);
+    const Outcome every = InProcess({{"SAVE_CRASH_FAIL_FOLDER_SYNC", "0"}}, [&] { return Commit(); });
+    EXPECT_TRUE(every.unfinished && failed(every)) << every.error;
+    EXPECT_EQ(Loaded(), "old");
+    Restore(Over::SameParts);
+    EXPECT_TRUE(InProcess({{"SAVE_CRASH_FAIL_FOLDER_SYNC", "0"}, {"SAVE_CRASH_FOLDER_SYNC_ERROR", "EINVAL"}},
+                          [&] { return Commit(); })
+                    .committed);
+    EXPECT_EQ(Loaded(), "new");
+}
+
+// Where the file system makes no unnamed file, the probe of a save's folders makes a named
+// one and removes it: the save is not refused, and its folder is as it was. A part larger than
+// a load reads is refused: the save fails, and the save before it stays.
+TEST_F(SaveCrashMatrixTest, TheChecksOfASaveAreOfTheFileSystemAndTheLoadItServes)
+{
+    Restore(Layout::Listed);
+    const Outcome probed = InProcess({{"SAVE_CRASH_NO_TMPFILE", "1"}}, [&] {
+        HostSaves saves;
+        std::string refusal = saves.Open("", m_path);
+        if (refusal.empty())
+            refusal = saves.Probe(nullptr);
+        return (refusal.empty() ? "10" : "00") + refusal;
+    });
+    EXPECT_TRUE(probed.committed) << probed.error;
+    EXPECT_EQ(SaveFiles(), m_old);
+    const LogCapture quiet;
+    HostSaveParts large(m_path);
+    Fill(large, 2, false);
+    large.Text(".village", std::string(kMaxReadFileBytes + 1, 'v'));
+    EXPECT_FALSE(large.Commit());
+    EXPECT_EQ(large.Failure(), Failed(m_path + ".village would hold " + std::to_string(kMaxReadFileBytes + 1) +
+                                          " bytes, more than " + std::to_string(kMaxReadFileBytes) +
+                                          " (no load reads a larger part)",
+                                      false));
+    EXPECT_EQ(SaveFiles(), m_old);
 }
 
 }  // namespace
