@@ -792,7 +792,8 @@ std::string HostSave::Apply()
     if (!m_plan->Unfinished())
         return {};
     if (std::string why = m_plan->Apply(); !why.empty())
-        return Refuse(m_load, "a save left unfinished there cannot be completed (" + why + ")");
+        return Refuse(m_load, "a save left unfinished there cannot be completed (" + why + ", and \"" +
+                                  IOStreamWrite::JournalPath(m_path) + "\" stays)");
     // A run that only reads the save lets other readers in again: one lock, made shared.
     if (!m_save && m_lockMode == LOCK_EX && TakeLock(m_lock, LOCK_SH) == 0)
         m_lockMode = LOCK_SH;

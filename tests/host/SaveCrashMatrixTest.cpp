@@ -15,6 +15,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -335,12 +336,22 @@ protected:
         const std::string after = Loaded();
         return after == "new" ? std::string() : "the save after it: " + after;
     }
-    // How many steps `run` takes, as the shim counts them.
-    int Steps(const std::function<std::string()>& run)
+    // How many steps `run` takes, as the shim counts them (armed also by `env`).
+    int Steps(const std::function<std::string()>& run, Env env = {})
     {
         fs::remove(m_count);
-        InChild({{"SAVE_CRASH_STEPS", "1"}, {"SAVE_CRASH_COUNT", m_count}}, run);
+        env.insert(env.end(), {{"SAVE_CRASH_STEPS", "1"}, {"SAVE_CRASH_COUNT", m_count}});
+        InChild(env, run);
         return Renames();
+    }
+    // The kind and the path of the `n`th step of the last counted.
+    std::pair<std::string, std::string> StepAt(int n) const
+    {
+        std::ifstream lines(m_count);
+        std::string kind, path;
+        for (int number = 0; lines >> number >> kind >> path && number != n;)
+            kind.clear();
+        return {kind, path};
     }
     // The number of the `nth` step of the last counted that is a `kind` of `path` (0: none).
     int Step(const std::string& kind, const std::string& path, int nth) const
@@ -429,20 +440,51 @@ TEST_F(SaveCrashMatrixTest, ASaveOrItsCompletionKilledAtAnyStepEndsOldOrNew)
     }
 }
 
-// Any one step failing fails the save, which says so truly: that no file of the save changed
-// only over the old save as it was, else that its journal stays; the next load plays the old
-// save or the new one, or finds a first save undone.
+// Any one step failing fails the save, which says so truly, in a line read whole: that no file
+// of the save changed only over the old save as it was (a rename undone), else that its journal
+// stays (a removal once every part is in place); the next load plays the old save or the new
+// one, or finds a first save undone. A part that cannot be linked aside is moved aside; one
+// that cannot be moved aside either is told so, and the save undone.
 TEST_F(SaveCrashMatrixTest, ASaveWhoseStepFailsSaysWhatItLeft)
 {
-    for (const Over over : kOvers) {
-        const int at = static_cast<int>(over);
+    struct Case {
+        Over over;
+        Env links;
+    };
+    const Env noLink{{"SAVE_CRASH_NO_LINK", "1"}};
+    // The names of files kept aside are the run's own.
+    const auto named = [](std::string line) {
+        static const std::regex kKept("\\.[0-9]+\\.[0-9]+\\.old\\.tmp");
+        return std::regex_replace(line, kKept, ".PID.N.old.tmp");
+    };
+    const std::string journal = IOStreamWrite::JournalPath(m_path);
+    for (const auto& [over, links] : {Case{Over::Nothing, {}}, Case{Over::SameParts, {}}, Case{Over::Village, {}},
+                                      Case{Over::SecondLayout, {}}, Case{Over::SameParts, noLink}}) {
+        const int at = static_cast<int>(over) + (links.empty() ? 0 : 10);
         Restore(over);
-        const int steps = Steps([&] { return Commit(); });
+        const int steps = Steps([&] { return Commit(); }, links);
+        // Over an unfinished save, the steps of its completion come first.
+        const int completion = over == Over::SecondLayout ? Step("unlink", journal, 1) : 0;
         for (int n = 1; n <= steps; ++n) {
             Restore(over);
-            const Outcome outcome = InProcess({{"SAVE_CRASH_STEPS", "1"}, {"SAVE_CRASH_FAIL_AT", std::to_string(n)}},
-                                              [&] { return Commit(); });
+            Env env = links;
+            env.insert(env.end(), {{"SAVE_CRASH_STEPS", "1"}, {"SAVE_CRASH_FAIL_AT", std::to_string(n)}});
+            const Outcome outcome = InProcess(env, [&] { return Commit(); });
             ASSERT_FALSE(outcome.killed) << at << ", " << n;
+            const auto [kind, path] = StepAt(n);
+            EXPECT_EQ(outcome.committed, kind == "link" || path == SaveLockPath(m_path)) << at << ", " << n;
+            const std::string aside = named(path).ends_with(".PID.N.old.tmp") && kind == "rename"
+                                          ? named(path).substr(0, named(path).size() - 14)
+                                          : std::string();
+            std::string reason = (!aside.empty()     ? "keeping the previous \"" + aside
+                                  : kind == "rename" ? "renaming to \"" + path
+                                                     : "removing \"" + path) +
+                                 "\" failed: Input/output error";
+            if (n <= completion)
+                reason = "a save left unfinished there cannot be completed (" + reason + ", and \"" + journal + "\" stays)";
+            if (!outcome.committed)
+                EXPECT_EQ(named(outcome.error), named(Failed(reason, kind == "unlink" && n > completion)))
+                    << at << ", " << n;
             if (outcome.committed) {
                 EXPECT_EQ(Loaded(), "new") << at << ", step " << n << " failing";
                 continue;
