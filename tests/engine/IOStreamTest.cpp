@@ -179,6 +179,14 @@ bool Own(const std::string&, const std::string& name, bool removed)
 }
 
 // A scratch folder holding the folder `save` of the set of `hero`, whose journal is `journal`.
+// When the file at `path` last changed (its change time).
+std::pair<time_t, long> ChangeTime(const std::string& path)
+{
+    struct stat info {};
+    ::lstat(path.c_str(), &info);
+    return {info.st_ctim.tv_sec, info.st_ctim.tv_nsec};
+}
+
 struct Scratch {
     Scratch()
     {
@@ -635,15 +643,10 @@ TEST(SaveJournalTest, ACompletionIsDoneOnlyAsPlanned)
     fs::remove(hero + ".tokens"), fs::remove(hero + ".tokens.5.1.tmp");
     Put(hero, "new");
     WriteJournal(hero, 2, {{"", ".5.2.tmp", "", "new", ""}});
-    const auto changed = [](const std::string& path) {
-        struct stat info {};
-        ::lstat(path.c_str(), &info);
-        return std::pair(info.st_ctim.tv_sec, info.st_ctim.tv_nsec);
-    };
     // Restored in place, the same bytes in the same inode, once the clock is past the journal's.
     do
         Put(hero, "new");
-    while (changed(hero) <= changed(journal));
+    while (ChangeTime(hero) <= ChangeTime(journal));
     EXPECT_EQ("\"" + journal + "\" would remove \"" + hero +
                   "\", which changed after the journal was written, so it is not shown to be its save's: it is not "
                   "completed",
@@ -665,18 +668,14 @@ TEST(SaveJournalTest, ALinkMadeToAPlannedFileStopsNoCompletion)
     SetFolders folders(hero);
     JournalPlan plan;
     ASSERT_EQ("", plan.Read(folders, hero, Own));
-    const auto changed = [](const std::string& path) {
-        struct stat info {};
-        ::lstat(path.c_str(), &info);
-        return std::pair(info.st_ctim.tv_sec, info.st_ctim.tv_nsec);
-    };
-    const auto planned = changed(hero + ".tokens");
+    const auto planned = ChangeTime(hero + ".tokens");
     do {
         fs::remove(copy / "hero.tokens");
         fs::create_hard_link(hero + ".tokens", copy / "hero.tokens");
-    } while (changed(hero + ".tokens") == planned);
+    } while (ChangeTime(hero + ".tokens") == planned);
     EXPECT_EQ("", plan.Apply());
-    EXPECT_EQ(std::pair(std::string("new"), std::string("old")), std::pair(TextOf(hero + ".tokens"), TextOf((copy / "hero.tokens").string())));
+    EXPECT_EQ("new", TextOf(hero + ".tokens"));
+    EXPECT_EQ("old", TextOf((copy / "hero.tokens").string()));
 }
 
 // Journals an earlier build left: one of the second layout whose renames were recorded is

@@ -481,7 +481,8 @@ TEST_F(SaveCrashMatrixTest, ASaveWhoseStepFailsSaysWhatItLeft)
                                                      : "removing \"" + path) +
                                  "\" failed: Input/output error";
             if (n <= completion)
-                reason = "a save left unfinished there cannot be completed (" + reason + ", and \"" + journal + "\" stays)";
+                reason = "a save left unfinished there cannot be completed (" + reason + ", and \"" + journal +
+                         "\" stays)";
             if (!outcome.committed)
                 EXPECT_EQ(named(outcome.error), named(Failed(reason, kind == "unlink" && n > completion)))
                     << at << ", " << n;
@@ -664,7 +665,8 @@ TEST_F(SaveCrashMatrixTest, ASaveWhoseFolderSyncFailsKeepsItsJournal)
     for (bool committed = false; !committed; ++n) {
         ASSERT_LT(n, 64);
         Restore(Over::SameParts);
-        const Outcome outcome = InProcess({{"SAVE_CRASH_FAIL_FOLDER_SYNC", std::to_string(n)}}, [&] { return Commit(); });
+        const Outcome outcome =
+            InProcess({{"SAVE_CRASH_FAIL_FOLDER_SYNC", std::to_string(n)}}, [&] { return Commit(); });
         committed = outcome.committed;
         EXPECT_TRUE(committed || failed(outcome)) << n << ": " << outcome.error;
         EXPECT_EQ(fs::exists(IOStreamWrite::JournalPath(m_path)), outcome.unfinished) << n;
