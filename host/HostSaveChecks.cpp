@@ -268,9 +268,9 @@ std::string HostSave::Lock(int mode)
     // is a save's lock.
     constexpr int kLooks = 1000;
     for (int look = 1;; ++look) {
-        bool shared = false;
-        std::string refusal = LockOnce(mode, shared);
-        if (!shared || look == kLooks)
+        bool passing = false;
+        std::string refusal = LockOnce(mode, passing);
+        if (!passing || look == kLooks)
             return refusal;
         ::close(m_lock);
         m_lock = -1;
@@ -279,7 +279,7 @@ std::string HostSave::Lock(int mode)
     }
 }
 
-std::string HostSave::LockOnce(int mode, bool& shared)
+std::string HostSave::LockOnce(int mode, bool& passing)
 {
     FilePlace lock;
     std::string why;
@@ -320,7 +320,16 @@ std::string HostSave::LockOnce(int mode, bool& shared)
     }
     std::string refusal;
     if (const int error = TakeLock(m_lock, mode); error == EWOULDBLOCK) {
-        shared = namesOpened > 1 || !StillNamed(lock.folder, lock.name, m_lock);
+        // Held by a run that may be leaving it: the file had other names, or its name here no
+        // longer names it, or its names changed within the last second (a run that gave its
+        // own name a file of its own holds the shared one until it has removed that name).
+        struct stat info;
+        timespec now{};
+        ::clock_gettime(CLOCK_REALTIME, &now);
+        const bool renamed = ::fstat(m_lock, &info) == 0 &&
+                             (now.tv_sec - info.st_ctim.tv_sec) * 1000000000LL + (now.tv_nsec - info.st_ctim.tv_nsec) <
+                                 1000000000LL;
+        passing = namesOpened > 1 || !StillNamed(lock.folder, lock.name, m_lock) || renamed;
         // Who holds it: runs that read the save hold it shared; one that saves it, or
         // completes a save left unfinished there, alone.
         const bool reading = mode == LOCK_EX && TakeLock(m_lock, LOCK_SH) == 0;
