@@ -326,10 +326,10 @@ std::string HostSave::LockOnce(int mode, bool& passing)
         struct stat info;
         timespec now{};
         ::clock_gettime(CLOCK_REALTIME, &now);
-        const bool renamed = ::fstat(m_lock, &info) == 0 &&
-                             (now.tv_sec - info.st_ctim.tv_sec) * 1000000000LL + (now.tv_nsec - info.st_ctim.tv_nsec) <
-                                 1000000000LL;
-        passing = namesOpened > 1 || !StillNamed(lock.folder, lock.name, m_lock) || renamed;
+        const bool namesChanged = ::fstat(m_lock, &info) == 0 &&
+                                  (now.tv_sec - info.st_ctim.tv_sec) * 1000000000LL + (now.tv_nsec - info.st_ctim.tv_nsec) <
+                                      1000000000LL;
+        passing = namesOpened > 1 || !StillNamed(lock.folder, lock.name, m_lock) || namesChanged;
         // Who holds it: runs that read the save hold it shared; one that saves it, or
         // completes a save left unfinished there, alone.
         const bool reading = mode == LOCK_EX && TakeLock(m_lock, LOCK_SH) == 0;
