@@ -326,9 +326,10 @@ std::string HostSave::LockOnce(int mode, bool& passing)
         struct stat info;
         timespec now{};
         ::clock_gettime(CLOCK_REALTIME, &now);
-        const bool namesChanged = ::fstat(m_lock, &info) == 0 &&
-                                  (now.tv_sec - info.st_ctim.tv_sec) * 1000000000LL + (now.tv_nsec - info.st_ctim.tv_nsec) <
-                                      1000000000LL;
+        constexpr int64_t kSecond = 1000000000;
+        const bool namesChanged =
+            ::fstat(m_lock, &info) == 0 &&
+            (now.tv_sec - info.st_ctim.tv_sec) * kSecond + (now.tv_nsec - info.st_ctim.tv_nsec) < kSecond;
         passing = namesOpened > 1 || !StillNamed(lock.folder, lock.name, m_lock) || namesChanged;
         // Who holds it: runs that read the save hold it shared; one that saves it, or
         // completes a save left unfinished there, alone.
