@@ -95,6 +95,16 @@ void StreamJournal(IOStream& stream, uint32_t& layout, uint32_t& state, std::vec
 
 namespace {
 
+// Whether what stands at `place` now is still the file `seen` there: the same bytes in the
+// same inode. Its change time may have moved: a link to it that the completion or another
+// run made (a save of a copy made by hard links shares the inode) moves it, not its bytes.
+bool StillSeen(const FilePlace& place, uint64_t most, const Seen& seen)
+{
+    Seen now = SeenNow(place, most);
+    now.mark.changed = seen.mark.changed;
+    return now == seen;
+}
+
 // Does a planned entry's steps, each only while its places hold what the plan saw there:
 // empty when done, else why not (a place changed, or a step failed), and what is left of
 // the journal is left for the next completion.
@@ -106,7 +116,7 @@ std::string ApplyEntry(EntryStep& step)
         {&step.temporary, &step.temporarySeen, step.temporary.name != step.file.name},
         {&step.kept, &step.keptSeen, step.kept.name != step.file.name}};
     for (const auto& [place, seen, named] : places) {
-        if ((named ? SeenNow(*place, step.most) : Seen{}) != *seen)
+        if (named ? !StillSeen(*place, step.most, *seen) : Seen{} != *seen)
             return Quoted(place->path) + " changed after the completion was planned: it stops there";
     }
     if (step.keepFirst) {
@@ -129,17 +139,15 @@ std::string ApplyEntry(EntryStep& step)
 }
 
 // Removes an entry's kept file once every entry's steps are done (a kept file renamed back
-// is gone already), while it is the file the plan saw there: its bytes and inode (its change
-// time moved when the completion renamed over the link it shared). The previous save's files
-// kept aside go last: a completion stopped midway still holds the earlier save's list of its
-// parts, which a removal left to do is checked against.
+// is gone already), while it is the file the plan saw there (its change time moved when the
+// completion renamed over the link it shared). The previous save's files kept aside go last:
+// a completion stopped midway still holds the earlier save's list of its parts, which a
+// removal left to do is checked against.
 std::string DropKept(const EntryStep& step)
 {
     if (!step.removeKept || step.keptToFile)
         return {};
-    Seen now = SeenNow(step.kept, step.most);
-    now.mark.changed = step.keptSeen.mark.changed;
-    if (now != step.keptSeen)
+    if (!StillSeen(step.kept, step.most, step.keptSeen))
         return Quoted(step.kept.path) + " changed after the completion was planned: it stops there";
     if (::unlinkat(step.kept.folder, step.kept.name.c_str(), 0) != 0)
         return SystemError("removing", step.kept.path);
@@ -158,13 +166,15 @@ std::string JournalPlan::Apply()
     for (auto& [file, step] : plan.entries) {
         plan.inPlace = plan.inPlace || step.temporary.name == step.file.name;
         if (std::string failed = ApplyEntry(step); !failed.empty())
-            return failed + ", and " + Quoted(plan.journal.path) + " stays";
+            return failed;
     }
     plan.inPlace = true;
     for (const auto& [file, step] : plan.entries)
         if (std::string failed = DropKept(step); !failed.empty())
-            return failed + ", and " + Quoted(plan.journal.path) + " stays";
-    plan.folders->SyncAll();
+            return failed;
+    // The journal goes only once every step before it is durable.
+    if (std::string failed = plan.folders->SyncAll(); !failed.empty())
+        return failed;
     // The journal and its temporary go only while they are the ones read.
     FilePlace temporary = plan.journal;
     temporary.name += ".tmp", temporary.path += ".tmp";
@@ -178,7 +188,10 @@ std::string JournalPlan::Apply()
         if (::unlinkat(place->folder, place->name.c_str(), 0) != 0)
             return SystemError("removing", place->path);
     }
-    plan.folders->SyncAll();
+    // A journal whose removal is lost comes back completed: the next completion finds every
+    // step done.
+    if (std::string failed = plan.folders->SyncAll(); !failed.empty())
+        gEngine->Log(LOG_WARNING, "IOStreamWrite (%s): %s", plan.journal.path.c_str(), failed.c_str());
     plan.there = plan.dropTemporary = false;
     plan.entries.clear();
     return {};
@@ -394,9 +407,14 @@ bool IOStreamWrite::CloseTogether(std::span<IOStreamWrite* const> writers)
     for (size_t i = 0; i < set.renamed && set.Ok(); ++i)
         if (!set.backups[i].empty())
             ::unlinkat(set.files[i]->m_folder, set.backups[i].c_str(), 0);
-    if (set.renamed > 0)
-        for (const std::unique_ptr<SetFolders>& folder : folders)
-            folder->SyncAll();
+    // The files are in place; a folder that does not sync may lose them at a crash of the
+    // machine, which each writer is told.
+    for (size_t i = 0; set.Ok() && set.renamed > 0 && i < folders.size(); ++i)
+        if (const std::string why = folders[i]->SyncAll(); !why.empty()) {
+            for (IOStreamWrite* file : set.files)
+                file->Fail(why + " (the file is in place, but may not outlast a crash of the machine)");
+            set.Fail(set.files.front(), why);
+        }
     return set.Answer();
 }
 
@@ -481,7 +499,8 @@ struct IOStreamWrite::SetJournal {
         struct stat info;
         return ::fstatat(place.folder, place.name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(info.st_mode);
     }
-    // Puts the journal in place in one rename, synced: empty when it is, else why not.
+    // Puts the journal in place in one rename, synced: empty when it is, else why not (and
+    // `written` names it when it was renamed in place but its folder did not sync).
     std::string Write(uint32_t state)
     {
         std::string why;
@@ -497,20 +516,22 @@ struct IOStreamWrite::SetJournal {
         FilePrint print;
         if (!journal.Failed() && journal.WriteTemporary(place.name + ".tmp") &&
             LookAt({place.folder, journal.m_temporary, {}}, print, 0, &mark) == 1 && journal.RenameTemporary()) {
-            folders.SyncAll();
+            why = folders.SyncAll();
             written = mark.inode;
         }
         journal.RemoveTemporary();
         placed = placed || !journal.Failed();
-        return journal.Failed() ? journal.GetError() : std::string();
+        return journal.Failed() ? journal.GetError() : why;
     }
-    // Writes the journal in `state`; false (the set failed) when it could not.
+    // Writes the journal in `state`, the set failing when it could not be put in place and
+    // synced; whether it is in place.
     bool Record(uint32_t state)
     {
+        const uint64_t before = written;
         const std::string why = Write(state);
         if (!why.empty())
             set.Fail(nullptr, why);
-        return why.empty();
+        return why.empty() || written != before;
     }
     // Once the journal records the renames, the set is put in place by the completion a later
     // run would make of that journal, in its one order. A failure before every new file is in
@@ -554,7 +575,11 @@ struct IOStreamWrite::SetJournal {
     {
         if (!keep)
             set.RemoveTemporaries();
-        folders.SyncAll();
+        // The journal goes only once the removals of the files it names are durable.
+        if (std::string why = folders.SyncAll(); !why.empty() && placed && !keep) {
+            set.Fail(nullptr, why);
+            keep = true;
+        }
         FilePlace journal;
         std::string why;
         if (placed && !keep && folders.Find(".commit", journal, why) &&
@@ -570,7 +595,8 @@ struct IOStreamWrite::SetJournal {
                 file->m_leftJournal = true;
         if (!keep && !set.Ok())
             folders.RemoveMade();
-        folders.SyncAll();
+        if (std::string why = folders.SyncAll(); !why.empty())
+            gEngine->Log(LOG_WARNING, "IOStreamWrite (%s): %s", stem.c_str(), why.c_str());
     }
 
     // Once every temporary file is written: each new file's entry records the file its bytes
@@ -622,14 +648,16 @@ bool IOStreamWrite::CloseJournaled(std::span<IOStreamWrite* const> writers, cons
     // the renames to come.
     // A folder the set holds that its name no longer gives would receive the set elsewhere.
     journal.CheckHeld();
+    if (std::string why; set.Ok() && !(why = journal.folders.SyncAll()).empty())
+        set.Fail(nullptr, why);
     if (set.Ok()) {
-        journal.folders.SyncAll();
         journal.BindWritten();
         journal.committed = journal.Record(kJournalCommitted);
     }
     // Whether the set is in place, or every file as it was before it: else the journal stays,
-    // with the files it names, for the next finish to complete the set.
-    const bool done = !journal.committed || journal.Complete();
+    // with the files it names, for the next finish to complete the set (a record of the
+    // renames that is in place but not synced is completed by the next finish too).
+    const bool done = !journal.committed || (set.Ok() && journal.Complete());
     journal.End(!done);
     return set.Answer();
 }

@@ -56,11 +56,12 @@ public:
     // Does the plan, in one order: each new file renamed in (the file it replaces kept aside
     // first, when the journal names a place for it), each file no longer saved removed, then
     // each file kept aside (in the journal's order: a set's list last), then the journal. Each
-    // entry's steps only while its files stand as Read saw them (size and CRC-32, inode,
-    // change time), and removes the journal only while it is the one read.
-    // Empty when done (no journal left, Unfinished() false). Else why not: a file changed
-    // since, or a rename or removal failed; the steps before it stay done, the journal stays,
-    // and a later Read plans what is left.
+    // entry's steps only while its files stand as Read saw them (size and CRC-32, inode; not
+    // the change time, which a link another run makes moves), and removes the journal only
+    // while it is the one read, once the folders are synced.
+    // Empty when done (no journal left, Unfinished() false). Else why not, that reason alone:
+    // a file changed since, or a rename, removal or folder's sync failed; the steps before it
+    // stay done, the journal stays, and a later Read plans what is left.
     std::string Apply();
 
 private:

@@ -104,12 +104,19 @@ void SetFolders::RemoveMade()
     m_made.clear();
 }
 
-void SetFolders::SyncAll() const
+std::string SetFolders::SyncAll() const
 {
-    if (m_base >= 0)
-        ::fsync(m_base);
+    std::string why;
+    const auto sync = [&](int fd, const std::string& shown) {
+        // A file system that cannot sync a folder at all says so (EINVAL, EBADF): nothing is
+        // lost by going on there.
+        if (fd >= 0 && ::fsync(fd) != 0 && errno != EINVAL && errno != EBADF && why.empty())
+            why = "syncing the folder \"" + shown + "\" failed: " + std::strerror(errno);
+    };
+    sync(m_base, m_folder);
     for (const auto& [name, fd] : m_opened)
-        ::fsync(fd);
+        sync(fd, m_folder + "/" + name);
+    return why;
 }
 
 bool SetFolders::StillHeld(std::string& why) const

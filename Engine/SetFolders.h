@@ -57,8 +57,10 @@ public:
     const std::vector<std::string>& Made() const { return m_made; }
     // Removes the folders Find made, when empty, deepest first.
     void RemoveMade();
-    // Makes the renames in every folder opened durable.
-    void SyncAll() const;
+    // Makes the renames in every folder opened durable: empty when each folder is synced (or
+    // its file system syncs no folder: EINVAL, EBADF), else why not, the first failure. Every
+    // folder is tried all the same.
+    std::string SyncAll() const;
     // Whether each folder Find opened under the stem's folder is still the one its name
     // gives there: opened again by name relative to its parent's handle, without following a
     // link, it must be the very folder held (same device and inode). False (why) when one was

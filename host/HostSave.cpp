@@ -191,6 +191,15 @@ bool HostSaveParts::Commit(HostSave* opened)
     return false;
 }
 
+std::string HostSaveParts::Failure() const
+{
+    const std::string left = m_unfinished ? "the save is left unfinished: " + IOStreamWrite::JournalPath(m_path) +
+                                                " stays, and the next --save or --load of " + m_path +
+                                                " completes it (as this save or the one before)"
+                                          : std::string("no file of the save changed");
+    return "saving to " + m_path + " failed: " + m_error + "; " + left;
+}
+
 bool SaveHostRun(uint32_t playerId, HostSave& opened, bool quests, std::string_view progress)
 {
     auto* player = ObjectManager::Get().GetObject<Player>(playerId);
@@ -205,13 +214,7 @@ bool SaveHostRun(uint32_t playerId, HostSave& opened, bool quests, std::string_v
     if (!progress.empty())
         save.Text(std::string(SaveSuffix::kVillage), progress);
     if (!save.Commit(&opened)) {
-        if (save.LeftUnfinished())
-            std::printf("gamehost: saving to %s failed: %s; the save is left unfinished: %s stays, and the next "
-                        "--save or --load of %s completes it (as this save or the one before)\n",
-                        path.c_str(), save.GetError().c_str(), IOStreamWrite::JournalPath(path).c_str(), path.c_str());
-        else
-            std::printf("gamehost: saving to %s failed: %s; no file of the save changed\n", path.c_str(),
-                        save.GetError().c_str());
+        std::printf("gamehost: %s\n", save.Failure().c_str());
         return false;
     }
     std::printf("gamehost: saved \"%s\" to %s, %s%s and %s\n", player->GetPlayerNameInChar().c_str(), path.c_str(),

@@ -59,6 +59,9 @@ public:
     bool Commit(HostSave* opened = nullptr);
     const std::string& GetError() const { return m_error; }
     bool LeftUnfinished() const { return m_unfinished; }
+    // The line of a failed Commit: "saving to PATH failed: REASON; " then what it left, no
+    // file of the save changed, or the save left unfinished for the next run to complete.
+    std::string Failure() const;
 
 private:
     struct Part;

@@ -5,6 +5,7 @@
 #include <dirent.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -261,6 +262,25 @@ std::string HostSave::CheckNames() const
 
 std::string HostSave::Lock(int mode)
 {
+    // A run that gives its own name of a shared lock file a file of its own holds the shared
+    // one only for that moment: a run that finds it held looks again, from its opening, for
+    // up to a second. By then each run on a copy holds a file of its own, and one still held
+    // is a save's lock.
+    constexpr int kLooks = 1000;
+    for (int look = 1;; ++look) {
+        bool passing = false;
+        std::string refusal = LockOnce(mode, passing);
+        if (!passing || look == kLooks)
+            return refusal;
+        ::close(m_lock);
+        m_lock = -1;
+        const timespec moment{0, 1000000};
+        ::nanosleep(&moment, nullptr);
+    }
+}
+
+std::string HostSave::LockOnce(int mode, bool& passing)
+{
     FilePlace lock;
     std::string why;
     if (!m_folders->Find(std::string(SaveSuffix::kLock), lock, why))
@@ -271,11 +291,12 @@ std::string HostSave::Lock(int mode)
         m_save || There(lock.folder, lock.name.substr(0, lock.name.size() - SaveSuffix::kLock.size())) || mode == LOCK_EX;
     std::string opened = OpenLock(lock.folder, lock.name, create, m_lock, m_lockMade);
     int made = errno;
+    const nlink_t namesOpened = m_lock >= 0 ? LinkCount(m_lock) : 0;
     // A lock file of more than one name (a copy of the folder made by hard links shares it)
     // is not this save's alone: while no run holds it, its name here is given a file of the
     // save's own. Holding it alone keeps two runs from replacing it at once, and a run that
     // opened it before is refused below, its name no longer naming it.
-    if (m_lock >= 0 && !m_lockMade && create && LinkCount(m_lock) > 1 && TakeLock(m_lock, LOCK_EX) == 0 &&
+    if (m_lock >= 0 && !m_lockMade && create && namesOpened > 1 && TakeLock(m_lock, LOCK_EX) == 0 &&
         StillNamed(lock.folder, lock.name, m_lock) && ::unlinkat(lock.folder, lock.name.c_str(), 0) == 0) {
         ::close(m_lock);
         opened = OpenLock(lock.folder, lock.name, create, m_lock, m_lockMade);
@@ -299,6 +320,17 @@ std::string HostSave::Lock(int mode)
     }
     std::string refusal;
     if (const int error = TakeLock(m_lock, mode); error == EWOULDBLOCK) {
+        // Held by a run that may be leaving it: the file had other names, or its name here no
+        // longer names it, or its names changed within the last second (a run that gave its
+        // own name a file of its own holds the shared one until it has removed that name).
+        struct stat info;
+        timespec now{};
+        ::clock_gettime(CLOCK_REALTIME, &now);
+        constexpr int64_t kSecond = 1000000000;
+        const bool namesChanged =
+            ::fstat(m_lock, &info) == 0 &&
+            (now.tv_sec - info.st_ctim.tv_sec) * kSecond + (now.tv_nsec - info.st_ctim.tv_nsec) < kSecond;
+        passing = namesOpened > 1 || !StillNamed(lock.folder, lock.name, m_lock) || namesChanged;
         // Who holds it: runs that read the save hold it shared; one that saves it, or
         // completes a save left unfinished there, alone.
         const bool reading = mode == LOCK_EX && TakeLock(m_lock, LOCK_SH) == 0;
@@ -767,7 +799,8 @@ std::string HostSave::Apply()
     if (!m_plan->Unfinished())
         return {};
     if (std::string why = m_plan->Apply(); !why.empty())
-        return Refuse(m_load, "a save left unfinished there cannot be completed (" + why + ")");
+        return Refuse(m_load, "a save left unfinished there cannot be completed (" + why + ", and \"" +
+                                  IOStreamWrite::JournalPath(m_path) + "\" stays)");
     // A run that only reads the save lets other readers in again: one lock, made shared.
     if (!m_save && m_lockMode == LOCK_EX && TakeLock(m_lock, LOCK_SH) == 0)
         m_lockMode = LOCK_SH;

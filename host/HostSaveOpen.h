@@ -70,6 +70,9 @@ public:
 private:
     std::string Refuse(bool load, const std::string& why) const;
     std::string Lock(int mode);
+    // One look at the lock: Lock's answer, and `passing` when the file was held and another
+    // run may hold it only to leave it (LockOnce's comment says when).
+    std::string LockOnce(int mode, bool& passing);
     std::string CheckPlaces();
     std::string CheckParts() const;
     std::string CheckList() const;

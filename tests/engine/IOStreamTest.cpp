@@ -179,6 +179,14 @@ bool Own(const std::string&, const std::string& name, bool removed)
 }
 
 // A scratch folder holding the folder `save` of the set of `hero`, whose journal is `journal`.
+// When the file at `path` last changed (its change time).
+std::pair<time_t, long> ChangeTime(const std::string& path)
+{
+    struct stat info {};
+    ::lstat(path.c_str(), &info);
+    return {info.st_ctim.tv_sec, info.st_ctim.tv_nsec};
+}
+
 struct Scratch {
     Scratch()
     {
@@ -615,9 +623,7 @@ TEST(SaveJournalTest, ACompletionIsDoneOnlyAsPlanned)
     JournalPlan plan;
     ASSERT_EQ("", plan.Read(folders, hero, Own));
     Put(hero + ".tokens", "mine");
-    EXPECT_EQ("\"" + hero + ".tokens\" changed after the completion was planned: it stops there, and \"" + journal +
-                  "\" stays",
-              plan.Apply());
+    EXPECT_EQ("\"" + hero + ".tokens\" changed after the completion was planned: it stops there", plan.Apply());
     EXPECT_EQ((std::map<std::string, std::string>{{"hero.commit", TextOf(journal)},
                                                   {"hero.tokens", "mine"},
                                                   {"hero.tokens.5.1.tmp", "new"}}),
@@ -645,20 +651,39 @@ TEST(SaveJournalTest, ACompletionIsDoneOnlyAsPlanned)
     fs::remove(hero + ".tokens"), fs::remove(hero + ".tokens.5.1.tmp");
     Put(hero, "new");
     WriteJournal(hero, 2, {{"", ".5.2.tmp", "", "new", ""}});
-    const auto changed = [](const std::string& path) {
-        struct stat info {};
-        ::lstat(path.c_str(), &info);
-        return std::pair(info.st_ctim.tv_sec, info.st_ctim.tv_nsec);
-    };
     // Restored in place, the same bytes in the same inode, once the clock is past the journal's.
     do
         Put(hero, "new");
-    while (changed(hero) <= changed(journal));
+    while (ChangeTime(hero) <= ChangeTime(journal));
     EXPECT_EQ("\"" + journal + "\" would remove \"" + hero +
                   "\", which changed after the journal was written, so it is not shown to be its save's: it is not "
                   "completed; to finish it by hand, remove \"" + hero + "\", then remove \"" + journal + "\"",
               IOStreamWrite::FinishTogether(hero, Own));
     EXPECT_EQ("new", TextOf(hero));
+}
+
+// A link made to a planned file by another run (a save of a copy made by hard links keeps its
+// file aside so) moves the file's change time, not its bytes or its inode: the completion goes on.
+TEST(SaveJournalTest, ALinkMadeToAPlannedFileStopsNoCompletion)
+{
+    Scratch scratch;
+    const std::string& hero = scratch.hero;
+    const fs::path copy = scratch.root / "copy";
+    fs::create_directory(copy);
+    LogCapture log;
+    Put(hero + ".tokens", "old"), Put(hero + ".tokens.8.1.tmp", "new");
+    WriteJournal(hero, 1, {{".tokens", ".8.1.tmp", "", "new", "old"}});
+    SetFolders folders(hero);
+    JournalPlan plan;
+    ASSERT_EQ("", plan.Read(folders, hero, Own));
+    const auto planned = ChangeTime(hero + ".tokens");
+    do {
+        fs::remove(copy / "hero.tokens");
+        fs::create_hard_link(hero + ".tokens", copy / "hero.tokens");
+    } while (ChangeTime(hero + ".tokens") == planned);
+    EXPECT_EQ("", plan.Apply());
+    EXPECT_EQ("new", TextOf(hero + ".tokens"));
+    EXPECT_EQ("old", TextOf((copy / "hero.tokens").string()));
 }
 
 // Journals an earlier build left: one of the second layout whose renames were recorded is

@@ -27,6 +27,7 @@
 #include <functional>
 
 #include "Engine/Engine.h"
+#include "Engine/FileSystem.h"
 #include "Engine/IOStreamReadWrite.h"
 #include "TempFolder.h"
 #include "host/HostSave.h"
@@ -207,13 +208,24 @@ protected:
         ASSERT_TRUE(out.Close());
     }
 
-    // The new save's commit (a bundled save of `value`), as a child reports it.
+    // The new save's commit (a bundled save of `value`), as a child reports it: with the line
+    // a run prints of it when it fails.
     std::string Commit(uint32_t value = 2)
     {
         HostSaveParts save(m_path);
         Fill(save, value, false);
         const bool committed = save.Commit();
-        return std::string(committed ? "1" : "0") + (save.LeftUnfinished() ? "1" : "0") + save.GetError();
+        return std::string(committed ? "1" : "0") + (save.LeftUnfinished() ? "1" : "0") +
+               (committed ? std::string() : save.Failure());
+    }
+    // The line of a save that failed for `reason`, having left its journal or not.
+    std::string Failed(const std::string& reason, bool unfinished) const
+    {
+        return "saving to " + m_path + " failed: " + reason + "; " +
+               (unfinished ? "the save is left unfinished: " + IOStreamWrite::JournalPath(m_path) +
+                                 " stays, and the next --save or --load of " + m_path +
+                                 " completes it (as this save or the one before)"
+                           : std::string("no file of the save changed"));
     }
     // A load's start check and completion, as a child reports it ("1" when it loads).
     std::string Load() const
@@ -325,12 +337,22 @@ protected:
         const std::string after = Loaded();
         return after == "new" ? std::string() : "the save after it: " + after;
     }
-    // How many steps `run` takes, as the shim counts them.
-    int Steps(const std::function<std::string()>& run)
+    // How many steps `run` takes, as the shim counts them (armed also by `env`).
+    int Steps(const std::function<std::string()>& run, Env env = {})
     {
         fs::remove(m_count);
-        InChild({{"SAVE_CRASH_STEPS", "1"}, {"SAVE_CRASH_COUNT", m_count}}, run);
+        env.insert(env.end(), {{"SAVE_CRASH_STEPS", "1"}, {"SAVE_CRASH_COUNT", m_count}});
+        InChild(env, run);
         return Renames();
+    }
+    // The kind and the path of the `n`th step of the last counted.
+    std::pair<std::string, std::string> StepAt(int n) const
+    {
+        std::ifstream lines(m_count);
+        std::string kind, path;
+        for (int number = 0; lines >> number >> kind >> path && number != n;)
+            kind.clear();
+        return {kind, path};
     }
     // The number of the `nth` step of the last counted that is a `kind` of `path` (0: none).
     int Step(const std::string& kind, const std::string& path, int nth) const
@@ -438,20 +460,52 @@ TEST_F(SaveCrashMatrixTest, ASaveOrItsCompletionKilledAtAnyStepEndsOldOrNew)
     }
 }
 
-// Any one step failing fails the save, which says so truly: that no file of the save changed
-// only over the old save as it was, else that its journal stays; the next load plays the old
-// save or the new one, or finds a first save undone.
+// Any one step failing fails the save, which says so truly, in a line read whole: that no file
+// of the save changed only over the old save as it was (a rename undone), else that its journal
+// stays (a removal once every part is in place); the next load plays the old save or the new
+// one, or finds a first save undone. A part that cannot be linked aside is moved aside; one
+// that cannot be moved aside either is told so, and the save undone.
 TEST_F(SaveCrashMatrixTest, ASaveWhoseStepFailsSaysWhatItLeft)
 {
-    for (const Over over : kOvers) {
-        const int at = static_cast<int>(over);
+    struct Case {
+        Over over;
+        Env links;
+    };
+    const Env noLink{{"SAVE_CRASH_NO_LINK", "1"}};
+    // The names of files kept aside are the run's own.
+    const auto named = [](std::string line) {
+        static const std::regex kKept("\\.[0-9]+\\.[0-9]+\\.old\\.tmp");
+        return std::regex_replace(line, kKept, ".PID.N.old.tmp");
+    };
+    const std::string journal = IOStreamWrite::JournalPath(m_path);
+    for (const auto& [over, links] : {Case{Over::Nothing, {}}, Case{Over::SameParts, {}}, Case{Over::Village, {}},
+                                      Case{Over::SecondLayout, {}}, Case{Over::SameParts, noLink}}) {
+        const int at = static_cast<int>(over) + (links.empty() ? 0 : 10);
         Restore(over);
-        const int steps = Steps([&] { return Commit(); });
+        const int steps = Steps([&] { return Commit(); }, links);
+        // Over an unfinished save, the steps of its completion come first.
+        const int completion = over == Over::SecondLayout ? Step("unlink", journal, 1) : 0;
         for (int n = 1; n <= steps; ++n) {
             Restore(over);
-            const Outcome outcome = InProcess({{"SAVE_CRASH_STEPS", "1"}, {"SAVE_CRASH_FAIL_AT", std::to_string(n)}},
-                                              [&] { return Commit(); });
+            Env env = links;
+            env.insert(env.end(), {{"SAVE_CRASH_STEPS", "1"}, {"SAVE_CRASH_FAIL_AT", std::to_string(n)}});
+            const Outcome outcome = InProcess(env, [&] { return Commit(); });
             ASSERT_FALSE(outcome.killed) << at << ", " << n;
+            const auto [kind, path] = StepAt(n);
+            EXPECT_EQ(outcome.committed, kind == "link" || path == SaveLockPath(m_path)) << at << ", " << n;
+            const std::string aside = named(path).ends_with(".PID.N.old.tmp") && kind == "rename"
+                                          ? named(path).substr(0, named(path).size() - 14)
+                                          : std::string();
+            std::string reason = (!aside.empty()     ? "keeping the previous \"" + aside
+                                  : kind == "rename" ? "renaming to \"" + path
+                                                     : "removing \"" + path) +
+                                 "\" failed: Input/output error";
+            if (n <= completion)
+                reason = "a save left unfinished there cannot be completed (" + reason + ", and \"" + journal +
+                         "\" stays)";
+            if (!outcome.committed)
+                EXPECT_EQ(named(outcome.error), named(Failed(reason, kind == "unlink" && n > completion)))
+                    << at << ", " << n;
             if (outcome.committed) {
                 EXPECT_EQ(Loaded(), "new") << at << ", step " << n << " failing";
                 continue;
@@ -664,6 +718,68 @@ TEST_F(SaveCrashMatrixTest, AJournalPlantedMidRunIsNotCalledTheSaves)
     EXPECT_FALSE(save.LeftUnfinished()) << save.GetError();
     saves.Release();
     EXPECT_EQ(planted, SaveFiles()["hero.chr.commit"]);
+}
+
+// A folder's sync failing at any one of a save's syncs fails the save, which keeps its journal
+// for the next load to complete once its last step is not known to be durable; the line says
+// which folder and what is left. Where the file system syncs no folder at all, the save goes on.
+TEST_F(SaveCrashMatrixTest, ASaveWhoseFolderSyncFailsKeepsItsJournal)
+{
+    const auto failed = [&](const Outcome& outcome) {
+        for (const fs::path& folder : {m_folder, m_folder / "hero.chr.quests"})
+            if (outcome.error == Failed("syncing the folder \"" + folder.string() + "\" failed: Input/output error",
+                                        outcome.unfinished))
+                return true;
+        return false;
+    };
+    int n = 1;
+    for (bool committed = false; !committed; ++n) {
+        ASSERT_LT(n, 64);
+        Restore(Over::SameParts);
+        const Outcome outcome =
+            InProcess({{"SAVE_CRASH_FAIL_FOLDER_SYNC", std::to_string(n)}}, [&] { return Commit(); });
+        committed = outcome.committed;
+        EXPECT_TRUE(committed || failed(outcome)) << n << ": " << outcome.error;
+        EXPECT_EQ(fs::exists(IOStreamWrite::JournalPath(m_path)), outcome.unfinished) << n;
+        EXPECT_EQ(Ends(Over::SameParts), "") << n;
+    }
+    EXPECT_GT(n, 4);
+    Restore(Over::SameParts);
+    const Outcome every = InProcess({{"SAVE_CRASH_FAIL_FOLDER_SYNC", "0"}}, [&] { return Commit(); });
+    EXPECT_TRUE(every.unfinished && failed(every)) << every.error;
+    EXPECT_EQ(Loaded(), "old");
+    Restore(Over::SameParts);
+    EXPECT_TRUE(InProcess({{"SAVE_CRASH_FAIL_FOLDER_SYNC", "0"}, {"SAVE_CRASH_FOLDER_SYNC_ERROR", "EINVAL"}},
+                          [&] { return Commit(); })
+                    .committed);
+    EXPECT_EQ(Loaded(), "new");
+}
+
+// Where the file system makes no unnamed file, the probe of a save's folders makes a named
+// one and removes it: the save is not refused, and its folder is as it was. A part larger than
+// a load reads is refused: the save fails, and the save before it stays.
+TEST_F(SaveCrashMatrixTest, TheChecksOfASaveAreOfTheFileSystemAndTheLoadItServes)
+{
+    Restore(Layout::Listed);
+    const Outcome probed = InProcess({{"SAVE_CRASH_NO_TMPFILE", "1"}}, [&] {
+        HostSaves saves;
+        std::string refusal = saves.Open("", m_path);
+        if (refusal.empty())
+            refusal = saves.Probe(nullptr);
+        return (refusal.empty() ? "10" : "00") + refusal;
+    });
+    EXPECT_TRUE(probed.committed) << probed.error;
+    EXPECT_EQ(SaveFiles(), m_old);
+    const LogCapture quiet;
+    HostSaveParts large(m_path);
+    Fill(large, 2, false);
+    large.Text(".village", std::string(kMaxReadFileBytes + 1, 'v'));
+    EXPECT_FALSE(large.Commit());
+    EXPECT_EQ(large.Failure(), Failed(m_path + ".village would hold " + std::to_string(kMaxReadFileBytes + 1) +
+                                          " bytes, more than " + std::to_string(kMaxReadFileBytes) +
+                                          " (no load reads a larger part)",
+                                      false));
+    EXPECT_EQ(SaveFiles(), m_old);
 }
 
 }  // namespace

@@ -26,7 +26,12 @@
  *   SAVE_CRASH_NO_SYNC set: syncing a file or a folder does nothing (a process killed loses
  *                     nothing the system holds; only a machine's end would)
  *   SAVE_CRASH_FAIL_UNLINK_OF PATH: removing the file PATH fails with EPERM, as for an
- *                     immutable file, whatever else is armed */
+ *                     immutable file, whatever else is armed
+ *   SAVE_CRASH_FAIL_FOLDER_SYNC N: the Nth sync of a folder fails with EIO; 0: every one
+ *   SAVE_CRASH_FOLDER_SYNC_ERROR EINVAL: those syncs fail with EINVAL instead, as where the
+ *                     file system syncs no folder
+ *   SAVE_CRASH_NO_TMPFILE set: an unnamed file (O_TMPFILE) fails with EOPNOTSUPP, as on a
+ *                     file system without them */
 #define _GNU_SOURCE
 #include <dirent.h>
 #include <dlfcn.h>
@@ -34,15 +39,18 @@
 #include <fcntl.h>
 #include <limits.h>
 #include <signal.h>
+#include <stdarg.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 static int counted = 0;
 static int tried = 0;
 static int triedSteps = 0;
 static int failing = 0;
+static int folderSyncs = 0;
 
 /* The path `name` names relative to the folder handle `folder`, in `path`. */
 static const char* Resolved(int folder, const char* name, char* path, size_t size)
@@ -74,7 +82,7 @@ static int OfTheSave(int fromFolder, const char* from, int toFolder, const char*
 /* Counts from nothing again: a process that arms the shim for a step failing, in turn. */
 void SaveCrashReset(void)
 {
-    counted = tried = triedSteps = failing = 0;
+    counted = tried = triedSteps = failing = folderSyncs = 0;
 }
 
 /* Whether a link or a removal of the save's file `mine` marks is a counted step. */
@@ -261,8 +269,41 @@ int unlinkat(int folder, const char* path, int flags)
     return result;
 }
 
+int openat(int folder, const char* path, int flags, ...)
+{
+    mode_t mode = 0;
+    if ((flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE) {
+        va_list arguments;
+        va_start(arguments, flags);
+        mode = va_arg(arguments, mode_t);
+        va_end(arguments);
+    }
+    if ((flags & O_TMPFILE) == O_TMPFILE && getenv("SAVE_CRASH_NO_TMPFILE")) {
+        errno = EOPNOTSUPP;
+        return -1;
+    }
+    return ((int (*)(int, const char*, int, ...))dlsym(RTLD_NEXT, "openat"))(folder, path, flags, mode);
+}
+
+/* Nonzero when syncing `fd`, a folder, is to fail (SAVE_CRASH_FAIL_FOLDER_SYNC). */
+static int FolderSyncFails(int fd)
+{
+    const char* nth = getenv("SAVE_CRASH_FAIL_FOLDER_SYNC");
+    struct stat info;
+    if (!nth || fstat(fd, &info) != 0 || !S_ISDIR(info.st_mode))
+        return 0;
+    ++folderSyncs;
+    if (atoi(nth) != 0 && atoi(nth) != folderSyncs)
+        return 0;
+    const char* error = getenv("SAVE_CRASH_FOLDER_SYNC_ERROR");
+    errno = error && strcmp(error, "EINVAL") == 0 ? EINVAL : EIO;
+    return 1;
+}
+
 int fsync(int fd)
 {
+    if (FolderSyncFails(fd))
+        return -1;
     if (getenv("SAVE_CRASH_NO_SYNC"))
         return 0;
     return ((int (*)(int))dlsym(RTLD_NEXT, "fsync"))(fd);
