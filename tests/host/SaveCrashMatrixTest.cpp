@@ -567,7 +567,8 @@ TEST_F(SaveCrashMatrixTest, AFileReplacedMidSaveIsNotTheSaves)
 // A save killed after any step, its folder then copied (every file a new inode, the journal
 // first, as `cp -a` may) or, apart, the part the new save drops changed in mode (its change
 // time past the journal's): the next load reads the old save or the new one, whole, either at
-// once or once the steps by hand its refusal names are done to the letter. A temporary file
+// once or once the steps by hand its refusal names are done to the letter. A copy of a save
+// that drops no part loads at once from the record of its renames on. A temporary file
 // changed names no step, and every file stays.
 TEST_F(SaveCrashMatrixTest, ARefusedJournalIsGivenUpAsItsRefusalSays)
 {
@@ -581,6 +582,7 @@ TEST_F(SaveCrashMatrixTest, ARefusedJournalIsGivenUpAsItsRefusalSays)
     for (const Over over : {Over::SameParts, Over::Village}) {
         Restore(over);
         const int steps = Steps([&] { return Commit(); });
+        const int recorded = Step("rename", journal, 2);
         for (int n = 0; n <= steps; ++n)
             for (const bool copied : {true, false}) {
                 Restore(over);
@@ -605,6 +607,10 @@ TEST_F(SaveCrashMatrixTest, ARefusedJournalIsGivenUpAsItsRefusalSays)
                         fs::permissions(part, fs::perms::owner_read | fs::perms::owner_write,
                                         fs::perm_options::replace);
                 std::string loaded = Loaded();
+                // A copy whose journal records its renames, and which drops no part, is completed
+                // forwards by its files' bytes: no refusal.
+                if (copied && over == Over::SameParts && n >= recorded)
+                    EXPECT_EQ(loaded, "new") << "copied after step " << n;
                 if (loaded != "old" && loaded != "new") {
                     const std::string refused = loaded;
                     ASSERT_NE(std::string::npos, refused.find("; to finish it by hand, ")) << n << ": " << refused;
