@@ -183,7 +183,7 @@ std::string JournalPlan::Apply()
     for (const auto& [place, seen, drop] : drops) {
         if (!drop)
             continue;
-        if (SeenNow(*place, kMaxJournalBytes) != *seen)
+        if (!StillSeen(*place, kMaxJournalBytes, *seen))
             return Quoted(place->path) + " changed after the completion was planned: it stays";
         if (::unlinkat(place->folder, place->name.c_str(), 0) != 0)
             return SystemError("removing", place->path);

@@ -448,8 +448,8 @@ void Item::GenerateRequirementText(float have, float need, float reductionPercen
     const int reduced = std::max(0, ReducedRequirement(need, reductionPercent));
     const int required = TruncateToInt(need);
     const int percent = TruncateToInt(reductionPercent);
-    const std::u16string tagText = LocalizationManager::Instance().TagText(tag.c_str());
     LocalizationManager& localization = LocalizationManager::Instance();
+    const std::u16string tagText = localization.TagText(tag.c_str());
     std::u16string text;
     if (have >= need)
         text = localization.Format("MeetsRequirement", tagText, required);
