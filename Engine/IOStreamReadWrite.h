@@ -177,9 +177,9 @@ public:
     // only as a file of the stem's folder (never through a link). One rule binds it: it
     // renames, replaces or removes a file only when that file's size and CRC-32 are the ones
     // the journal recorded for it (before the record of the renames, a temporary file no
-    // longer than its bytes, which its process may have cut short), and removes one only
-    // when it changed no later than the journal was written. A journal any of whose files is
-    // not so is refused whole, before anything is touched. Each step is done only while its
+    // longer than its bytes, which its process may have cut short), and a new file only in
+    // the inode its bytes were written to (JournalPlan). A journal any of whose files is not
+    // so is refused whole, before anything is touched. Each step is done only while its
     // files are as the plan saw them; a step that fails, or a file changed since, stops it.
     // Then no temporary file of the set and no journal is left. Nothing when there is no
     // journal. Empty when done, else why not (CheckJournal's refusal, a changed file, a step

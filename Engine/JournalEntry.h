@@ -41,7 +41,7 @@ Seen SeenNow(const FilePlace& place, uint64_t most);
 
 // What finishing one entry of a journal does, decided before any file is touched, and what
 // stood at its places then; or why it cannot be (`refusal`: the name of the file that is not
-// the one the journal recorded; `changed`: it is, but changed after the journal was written).
+// the one the journal recorded).
 struct EntryStep {
     FilePlace file, temporary, kept;
     Seen fileSeen, temporarySeen, keptSeen;
@@ -50,7 +50,6 @@ struct EntryStep {
     bool keepFirst = false;     // the file there is kept aside before its new bytes are renamed over it
     bool fileWritten = false;   // the file there is the new bytes' own file, bound by its inode
     std::string refusal;
-    bool changed = false;
     bool missing = false;       // the refused place is a temporary that is gone
 };
 
@@ -78,6 +77,20 @@ inline std::string SystemError(const std::string& what, const std::string& path)
     return what + " " + Quoted(path) + " failed: " + std::strerror(errno);
 }
 
+// Where an entry's file ends once steps by hand are done: its bytes at the tail `tail` after
+// its path (empty: its own place), or no file (`there` false).
+struct HandOutcome {
+    std::string file, tail;
+    bool there = false;
+};
+// What a user does by hand to end the journal at `journal` of `stem` that is not completed
+// (JournalPlan::ByHand's text), with `named` true where it names steps: the journal's own way
+// unless `planned` (it is completed so, and what that leaves is refused), else the other way
+// (where each file then ends, into `outcome`), else which files hold which save.
+std::string HandSteps(SetFolders& folders, const std::string& stem, uint32_t layout, uint32_t state,
+                      const std::vector<SetFile>& entries, const FilePlace& journal, bool planned, bool& named,
+                      std::vector<HandOutcome>* outcome = nullptr);
+
 // Streams a journal in `layout` (read: the layout it is of) and `state`, and its entries.
 void StreamJournal(IOStream& stream, uint32_t& layout, uint32_t& state, std::vector<SetFile>& entries);
 }  // namespace IOStreamJournal
@@ -86,6 +99,8 @@ void StreamJournal(IOStream& stream, uint32_t& layout, uint32_t& state, std::vec
 // build they are one translation unit, with other files' helpers of the same names).
 namespace {
 using IOStreamJournal::EntryStep;
+using IOStreamJournal::HandOutcome;
+using IOStreamJournal::HandSteps;
 using IOStreamJournal::kJournalCommitted;
 using IOStreamJournal::kJournalLayout;
 using IOStreamJournal::kJournalUndoing;
@@ -112,6 +127,10 @@ struct JournalPlan::Steps {
     std::vector<std::pair<std::string, IOStreamJournal::EntryStep>> entries;
     std::string byHand;               // ByHand()
     bool byHandNamed = false;
+    std::string stem;                 // the journal read, for Instead()
+    uint32_t layout = 0, state = 0;
+    std::vector<IOStreamJournal::SetFile> recorded;
+    std::vector<IOStreamJournal::HandOutcome> instead;   // where Instead()'s steps leave each file
 };
 
 }  // namespace GAME

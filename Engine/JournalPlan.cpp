@@ -209,11 +209,9 @@ void PlanUndoing(const EntryLook& at)
 // journal touches a file only when its size and CRC are the ones it recorded for it (the new
 // bytes for a temporary or a new file, the file that stood there for a kept or removed one),
 // and before the record of the renames a temporary cut short; a new file only as EntryLook
-// binds it. A file is removed only when it changed no later than the journal
-// (`journalChanged`) was written: the set's own changed before, and one changed since is not
-// shown to be the set's.
-EntryStep PlanEntry(uint32_t layout, uint32_t state, bool byBytes, int64_t journalChanged, const SetFile& e,
-                    EntryStep step)
+// binds it. No time is read: a copy or a link moves the change times of files whose bytes it
+// keeps.
+EntryStep PlanEntry(uint32_t layout, uint32_t state, bool byBytes, const SetFile& e, EntryStep step)
 {
     const EntryLook at(layout, byBytes, e, step);
     if (at.keptKind != 0 && !(at.keptKind == 1 && step.keptSeen.print == e.was))
@@ -227,10 +225,6 @@ EntryStep PlanEntry(uint32_t layout, uint32_t state, bool byBytes, int64_t journ
         PlanRenamed(at);
     else if (!e.temporary.empty())
         PlanUndoing(at);
-    if (step.refusal.empty() && step.removeFile && step.fileSeen.mark.changed > journalChanged) {
-        step.changed = true;
-        return at.Refuse(step.file);
-    }
     return step;
 }
 
@@ -242,148 +236,6 @@ bool StartsAsJournal(const std::string& bytes)
     std::memcpy(header, IOStreamFormat::kMagic, sizeof IOStreamFormat::kMagic);
     NetBytes::StoreU32(header + sizeof IOStreamFormat::kMagic, IOStreamFormat::kVersion);
     return std::memcmp(bytes.data(), header, std::min(bytes.size(), sizeof header)) == 0;
-}
-
-// A file of an entry as a user finishing its journal by hand finds it: its path as shown,
-// and whether it stands there and holds the new bytes or the file that stood there before, as
-// the journal recorded them (the first layout recorded neither: any file is taken for both).
-struct HandFile {
-    HandFile(const FilePlace& file, const std::string* tail, const std::string& stem, uint32_t layout,
-             const SetFile& e)
-        : shown(Quoted(stem + EscapedExcerpt(e.file + (tail ? *tail : std::string()))))
-    {
-        // An entry that names no temporary or kept file has none.
-        if (tail && tail->empty())
-            return;
-        FilePlace place = file;
-        place.name += tail ? *tail : std::string();
-        FilePrint print;
-        const int kind = LookAt(place, print, std::max(e.now.size, e.was.size), &mark);
-        there = kind != 0;
-        size = print.size;
-        isNew = kind == 1 && !e.temporary.empty() && (layout == 1 || print == e.now);
-        isOld = kind == 1 && e.had && (layout == 1 || print == e.was);
-    }
-    std::string shown;
-    bool there = false, isNew = false, isOld = false;
-    uint32_t size = 0;
-    FileMark mark;
-};
-
-// The steps that leave an entry's new part in place and nothing of the save before it beside
-// it; false when a file they would replace or remove is not one its save recorded, or the new
-// bytes are nowhere.
-bool ForwardByHand(const SetFile& e, const HandFile& file, const HandFile& temporary, const HandFile& kept,
-                   std::vector<std::string>& steps)
-{
-    if (e.temporary.empty()) {
-        if (file.there && !file.isOld)
-            return false;
-        if (file.there)
-            steps.push_back("remove " + file.shown);
-    } else if (temporary.isNew) {
-        // The rename replaces the file there: only the save's own, or a link of the kept file.
-        const bool keptLink = kept.there && file.mark.inode == kept.mark.inode && file.mark.device == kept.mark.device;
-        if (file.there && !(file.isNew || file.isOld || keptLink))
-            return false;
-        steps.push_back("rename " + temporary.shown + " to " + file.shown);
-    } else if (!file.isNew || temporary.there) {
-        return false;
-    }
-    if (kept.there && !kept.isOld)
-        return false;
-    if (kept.there)
-        steps.push_back("remove " + kept.shown);
-    return true;
-}
-
-// The steps that leave an entry as the save before it had it, from a journal `writing` (a
-// temporary may be cut short) or undoing; false where they cannot, as ForwardByHand.
-bool BackByHand(uint32_t layout, bool writing, const SetFile& e, const HandFile& file, const HandFile& temporary,
-                const HandFile& kept, std::vector<std::string>& steps)
-{
-    if (kept.there && !kept.isOld)
-        return false;
-    if (e.had && file.isOld) {
-        if (kept.there)
-            steps.push_back("remove " + kept.shown);
-    } else if (e.had && kept.there) {
-        if (file.there && !file.isNew)
-            return false;
-        steps.push_back("rename " + kept.shown + " to " + file.shown);
-    } else if (e.had || (file.there && !file.isNew)) {
-        return false;
-    } else if (file.there) {
-        steps.push_back("remove " + file.shown + (layout == 1 ? " if its save wrote it (none stood there before)" : ""));
-    }
-    if (temporary.there && !(temporary.isNew || (writing && temporary.size <= e.now.size)))
-        return false;
-    if (temporary.there)
-        steps.push_back("remove " + temporary.shown);
-    return true;
-}
-
-// `names` joined for a user: at most `most` named, the rest counted.
-std::string Listed(const std::vector<std::string>& names, size_t most, const char* more)
-{
-    std::string text;
-    for (size_t i = 0; i < names.size() && i < most; ++i)
-        text += (i == 0 ? "" : ", ") + names[i];
-    if (names.size() > most)
-        text += " and " + CountedWord(names.size() - most, more) + " more";
-    return text;
-}
-
-// What a user does by hand to end a journal that is not completed, done to the letter on a
-// folder no run uses: the steps that leave one whole save of the files there now (the new one
-// once the journal records its renames, else the earlier one), then the journal's removal. A
-// step replaces or removes only a file shown by its size and CRC-32 to be no part of the save
-// it leaves. Where a part of that save is nowhere, or a file the steps would touch is not one
-// its save recorded, no step is named: it says which files hold which save.
-std::string HandSteps(SetFolders& folders, const std::string& stem, uint32_t layout, uint32_t state,
-                      const std::vector<SetFile>& entries, const FilePlace& journal, bool& named)
-{
-    constexpr size_t kMaxNamed = 64;
-    std::vector<std::string> steps, newAt, oldAt, neither, lacking;
-    named = true;
-    for (const SetFile& e : entries) {
-        FilePlace place;
-        std::string why;
-        if (!folders.Find(e.file, place, why))
-            continue;
-        const HandFile file(place, nullptr, stem, layout, e), temporary(place, &e.temporary, stem, layout, e),
-            kept(place, &e.kept, stem, layout, e);
-        named = named && (state == kJournalCommitted ? ForwardByHand(e, file, temporary, kept, steps)
-                                                     : BackByHand(layout, state == kJournalWriting, e, file,
-                                                                  temporary, kept, steps));
-        // Where each save's part is, for the user to choose from when no step is named.
-        const HandFile* newPart = temporary.isNew ? &temporary : file.isNew ? &file : nullptr;
-        const HandFile* oldPart = file.isOld ? &file : kept.isOld ? &kept : nullptr;
-        if (newPart)
-            newAt.push_back(newPart->shown);
-        else if (!e.temporary.empty())
-            lacking.push_back("the new " + file.shown);
-        if (oldPart)
-            oldAt.push_back(oldPart->shown);
-        else if (e.had)
-            lacking.push_back("the earlier " + file.shown);
-        for (const HandFile* at : {&file, &temporary, &kept})
-            if (at->there && at != newPart && at != oldPart && !(at->isNew || at->isOld))
-                neither.push_back(at->shown);
-    }
-    if (named) {
-        std::string text = Listed(steps, kMaxNamed, "step");
-        return "to finish it by hand, " + text + (text.empty() ? "remove " : ", then remove ") + Quoted(journal.path);
-    }
-    const auto parts = [&](const std::vector<std::string>& at, const char* save) {
-        return at.empty() ? "no file holds a part of the " + std::string(save) + " save"
-                          : "the " + std::string(save) + " save's parts are " + Listed(at, kMaxNamed, "file");
-    };
-    return "no step by hand is named, since not every file there is one its save recorded: " + parts(newAt, "new") +
-           "; " + parts(oldAt, "earlier") +
-           (neither.empty() ? "" : "; " + Listed(neither, kMaxNamed, "file") + (neither.size() == 1 ? " holds" : " hold") +
-                                       " neither") +
-           (lacking.empty() ? "" : "; no file holds " + Listed(lacking, kMaxNamed, "part"));
 }
 
 // Why a journal of an earlier layout (`layout`) in `state` is not completed; empty when it
@@ -406,7 +258,7 @@ using Planned = std::vector<std::pair<std::string, EntryStep>>;
 
 // Plans each entry in `planned` (left empty when one is refused), a new file bound as
 // EntryLook says: empty when every entry is planned, else why the first is refused.
-std::string PlanEntriesBy(SetFolders& folders, uint32_t layout, uint32_t state, bool byBytes, int64_t journalChanged,
+std::string PlanEntriesBy(SetFolders& folders, uint32_t layout, uint32_t state, bool byBytes,
                           const std::vector<SetFile>& entries, Planned& planned)
 {
     planned.clear();
@@ -418,13 +270,9 @@ std::string PlanEntriesBy(SetFolders& folders, uint32_t layout, uint32_t state, 
         step.temporary = step.kept = step.file;
         step.temporary.name += entry.temporary, step.temporary.path += entry.temporary;
         step.kept.name += entry.kept, step.kept.path += entry.kept;
-        step = PlanEntry(layout, state, byBytes, journalChanged, entry, std::move(step));
+        step = PlanEntry(layout, state, byBytes, entry, std::move(step));
         if (!step.refusal.empty())
             planned.clear();
-        if (step.changed)
-            return "would remove " + Quoted(step.refusal) +
-                   ", which changed after the journal was written, so it is not shown to be its save's: it is not "
-                   "completed";
         if (step.missing)
             return "does not match the files there (the new bytes' temporary " + Quoted(step.refusal) +
                    " is gone): it is not completed";
@@ -437,17 +285,17 @@ std::string PlanEntriesBy(SetFolders& folders, uint32_t layout, uint32_t state, 
 }
 
 // Plans each entry of a journal that reads in `planned`: empty when each is, else why not.
-std::string PlanEntries(SetFolders& folders, uint32_t layout, uint32_t state, int64_t journalChanged,
-                        const std::vector<SetFile>& entries, Planned& planned)
+std::string PlanEntries(SetFolders& folders, uint32_t layout, uint32_t state, const std::vector<SetFile>& entries,
+                        Planned& planned)
 {
     // A journal of this layout whose renames were recorded, refused as it binds its new files
     // (a copy of the folder: new inodes), is completed forwards by its files' bytes, as one of
-    // the second layout is. Its removals stay bound by the change times.
-    std::string why = PlanEntriesBy(folders, layout, state, false, journalChanged, entries, planned);
+    // the second layout is.
+    // Refused so too, the reason is the bytes' (a temporary that is gone, say), not the new
+    // inodes a copy has everywhere.
+    std::string why = PlanEntriesBy(folders, layout, state, false, entries, planned);
     if (!why.empty() && layout == kJournalLayout && state == kJournalCommitted && why.starts_with("does not match"))
-        if (std::string byBytes = PlanEntriesBy(folders, layout, state, true, journalChanged, entries, planned); byBytes.empty() ||
-                                                                                      !byBytes.starts_with("does not match"))
-            why = std::move(byBytes);
+        why = PlanEntriesBy(folders, layout, state, true, entries, planned);
     return why;
 }
 
@@ -501,17 +349,49 @@ std::string JournalPlan::Read(SetFolders& folders, const std::string& stem, IOSt
     journalSeen.kind = 1, journalSeen.print = PrintOf(bytes.data(), bytes.size());
     why = EarlierLayout(layout, state);
     if (why.empty())
-        why = PlanEntries(folders, layout, state, journalSeen.mark.changed, entries, m_steps->entries);
-    if (why.empty())
+        why = PlanEntries(folders, layout, state, entries, m_steps->entries);
+    if (why.empty()) {
+        m_steps->stem = stem, m_steps->layout = layout, m_steps->state = state;
+        m_steps->recorded = std::move(entries);
         return {};
+    }
     // Refused: nothing is planned, and the user is told what to do by hand.
     bool named = false;
-    std::string byHand = HandSteps(folders, stem, layout, state, entries, journal, named);
+    std::string byHand = HandSteps(folders, stem, layout, state, entries, journal, false, named);
     why = Quoted(journal.path) + " " + why;
     *m_steps = Steps{};
     m_steps->byHand = std::move(byHand);
     m_steps->byHandNamed = named;
     return why;
+}
+
+std::string JournalPlan::Instead(bool* named)
+{
+    bool stepsNamed = false;
+    std::string byHand;
+    m_steps->instead.clear();
+    if (m_steps->there && m_steps->folders)
+        byHand = HandSteps(*m_steps->folders, m_steps->stem, m_steps->layout, m_steps->state, m_steps->recorded,
+                           m_steps->journal, true, stepsNamed, &m_steps->instead);
+    if (named)
+        *named = stepsNamed;
+    return byHand;
+}
+
+int JournalPlan::InsteadOutcome(const std::string& suffix, FilePlace& from) const
+{
+    for (const HandOutcome& ends : m_steps->instead) {
+        if (ends.file != suffix)
+            continue;
+        if (!ends.there || !m_steps->folders)
+            return 0;
+        std::string why;
+        if (!m_steps->folders->Find(suffix, from, why))
+            return 0;
+        from.name += ends.tail, from.path += ends.tail;
+        return 1;
+    }
+    return -1;
 }
 
 int JournalPlan::Outcome(const std::string& suffix, FilePlace& from) const

@@ -47,6 +47,13 @@ public:
     // `named` true. Where the files do not show which are its save's, none is named to remove:
     // it says which files hold which save, with `named` false. Empty for any other refusal.
     std::string ByHand(bool* named = nullptr) const;
+    // When Read planned a completion whose outcome a caller refuses: what a user does by hand
+    // to leave the other save instead (the earlier one where the plan puts the new one in
+    // place, else the new one), as ByHand words it; or which files hold which save.
+    std::string Instead(bool* named = nullptr);
+    // After Instead named steps: what the file `suffix` holds once they are done, as Outcome
+    // says of the plan.
+    int InsteadOutcome(const std::string& suffix, FilePlace& from) const;
     // Whether the journal read is the file `inode`.
     bool Of(uint64_t inode) const;
     // After Apply: whether every new file it renames in was put in place (a failure came later).

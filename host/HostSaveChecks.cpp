@@ -422,40 +422,30 @@ std::string HostSave::CheckPlaces()
     return {};
 }
 
-std::string HostSave::Open()
+// Why the save's folder does not open, said truly: a file in its place (FILE/ names a
+// folder), no such folder, or the system's reason.
+std::string HostSave::FolderRefusal() const
 {
-    // The names first, then the lock: a run refused by another's holds none, and has done
-    // nothing.
-    if (!m_folders->GetError().empty()) {
-        // Why the save's folder does not open, said truly: a file in its place (FILE/ names
-        // a folder), no such folder, or the system's reason.
-        const std::string folder = fs::path(m_path).parent_path().string();
-        struct stat info;
-        if (::stat(folder.c_str(), &info) == 0 && !S_ISDIR(info.st_mode))
-            return Refuse(m_load, folder + " is a file, not a folder" +
-                                      (m_path.ends_with('/') ? " (a save is a file: name it without the last /)" : ""));
-        const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        const int error = fd < 0 ? errno : ENOENT;
-        if (fd >= 0)
-            ::close(fd);
-        if (error == ENOENT || error == ENOTDIR)
-            return m_load ? Refuse(true, "no save there (" + m_path + " does not exist)")
-                          : Refuse(false, "no such folder " + folder);
-        return Refuse(m_load, "the folder " + folder + " cannot be opened (" + std::strerror(error) + ")");
-    }
-    std::string why = CheckNames();
-    if (!why.empty())
-        return Refuse(m_load, why);
-    FilePlace journal, temporary;
-    m_folders->Find(std::string(SaveSuffix::kJournal), journal, why);
-    m_folders->Find(std::string(SaveSuffix::kJournalTemporary), temporary, why);
-    const bool left = There(journal.folder, journal.name) || There(temporary.folder, temporary.name);
-    if (std::string refusal = Lock(m_save || left ? LOCK_EX : LOCK_SH); !refusal.empty())
-        return Refuse(m_load, refusal);
-    if (why = CheckPlaces(); !why.empty())
-        return Refuse(m_load, why);
-    // Whether the save is unfinished, decided here once: the journal is read and its
-    // completion planned under the lock, and done only once the run goes on.
+    const std::string folder = fs::path(m_path).parent_path().string();
+    struct stat info;
+    if (::stat(folder.c_str(), &info) == 0 && !S_ISDIR(info.st_mode))
+        return Refuse(m_load, folder + " is a file, not a folder" +
+                                  (m_path.ends_with('/') ? " (a save is a file: name it without the last /)" : ""));
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int error = fd < 0 ? errno : ENOENT;
+    if (fd >= 0)
+        ::close(fd);
+    if (error == ENOENT || error == ENOTDIR)
+        return m_load ? Refuse(true, "no save there (" + m_path + " does not exist)")
+                      : Refuse(false, "no such folder " + folder);
+    return Refuse(m_load, "the folder " + folder + " cannot be opened (" + std::strerror(error) + ")");
+}
+
+// Under the lock: the journal left there is read and its completion planned, and the lock is
+// taken alone where it is to be completed. Empty when so, else the refusal.
+std::string HostSave::PlanJournal()
+{
+    std::string why;
     if (why = m_plan->Read(*m_folders, m_path, IsOwnFile); !why.empty()) {
         if (why.starts_with("\"" + m_path + std::string(SaveSuffix::kJournalTemporary) + "\""))
             return Refuse(m_load, why);
@@ -475,10 +465,36 @@ std::string HostSave::Open()
                                       " until it ends)");
         m_lockMode = LOCK_EX;
     }
+    return {};
+}
+
+std::string HostSave::Open()
+{
+    // The names first, then the lock: a run refused by another's holds none, and has done
+    // nothing.
+    if (!m_folders->GetError().empty())
+        return FolderRefusal();
+    std::string why = CheckNames();
+    if (!why.empty())
+        return Refuse(m_load, why);
+    FilePlace journal, temporary;
+    m_folders->Find(std::string(SaveSuffix::kJournal), journal, why);
+    m_folders->Find(std::string(SaveSuffix::kJournalTemporary), temporary, why);
+    const bool left = There(journal.folder, journal.name) || There(temporary.folder, temporary.name);
+    if (std::string refusal = Lock(m_save || left ? LOCK_EX : LOCK_SH); !refusal.empty())
+        return Refuse(m_load, refusal);
+    if (why = CheckPlaces(); !why.empty())
+        return Refuse(m_load, why);
+    // Whether the save is unfinished, decided here once: the journal is read and its
+    // completion planned under the lock, and done only once the run goes on.
+    if (why = PlanJournal(); !why.empty())
+        return why;
     // A part the completion would remove or leave wrong is told with the journal, which the
-    // user would otherwise not see beside the part.
-    const std::string unfinished =
-        "the save left unfinished there (" + IOStreamWrite::JournalPath(m_path) + ") would not be whole once completed (";
+    // user would otherwise not see beside the part, and with what the user may do instead.
+    const auto unfinished = [&](const std::string& why) {
+        return "the save left unfinished there (" + IOStreamWrite::JournalPath(m_path) +
+               ") would not be whole once completed (" + why + "); " + Instead();
+    };
     if (m_load) {
         // The parts are read once, as the save will stand: the checks below and the game
         // read these bytes, whatever becomes of the files meanwhile.
@@ -488,25 +504,75 @@ std::string HostSave::Open()
         why = CheckParts();
         m_taken = false;
         if (!why.empty())
-            return Refuse(true, m_plan->Unfinished() && !why.starts_with("no save there") ? unfinished + why + ")" : why);
+            return Refuse(true, m_plan->Unfinished() && !why.starts_with("no save there") ? unfinished(why) : why);
     } else if (m_plan->Unfinished()) {
         // A save completed as planned must still be whole, or the run would save over one
         // that its own list calls broken.
         if (why = CheckList(); !why.empty())
-            return Refuse(false, unfinished + why + ")");
+            return Refuse(false, unfinished(why));
     }
     return {};
 }
 
 std::string HostSave::GiveUp() const
 {
-    // The steps by hand leave one whole save; without them the journal alone goes, and the
-    // files beside the save stay as they are.
+    // The plan's steps by hand where it names them; else those the list in place gives, where
+    // the files in place are the save it lists; else where each save's parts lie.
     bool named = false;
-    const std::string byHand = m_plan->ByHand(&named);
-    if (byHand.empty())
-        return "remove " + IOStreamWrite::JournalPath(m_path) + " if no run is saving there";
+    std::string byHand = m_plan->ByHand(&named);
+    if (!named) {
+        bool listed = false;
+        std::string byList = ByList(listed);
+        if (listed || byHand.empty())
+            byHand = std::move(byList), named = listed;
+    }
     return byHand + (named ? ", if no run is saving there" : "");
+}
+
+std::string HostSave::Instead() const
+{
+    // The other save's steps, named only where that save would be whole once they are done.
+    bool named = false;
+    const std::string instead = m_plan->Instead(&named);
+    if (!named)
+        return instead;
+    m_instead = true;
+    const std::string why = m_load ? CheckParts() : CheckList();
+    m_instead = false;
+    if (!why.empty())
+        return "no step by hand is named, since the other save would not be whole either (" + why + ")";
+    return instead + ", if no run is saving there";
+}
+
+std::string HostSave::ByList(bool& named) const
+{
+    named = false;
+    const std::string idPath = SaveIdPath(m_path);
+    const std::string none = "no step by hand is named, since the files in place are no whole save (";
+    std::vector<IdEntry> entries;
+    if (std::string why = ReadList(entries); !why.empty())
+        return none + why + ")";
+    std::vector<std::string> steps;
+    // A file the list does not name may be a user's: it is moved away, not removed.
+    for (const std::string& suffix : Parts())
+        if (std::none_of(entries.begin(), entries.end(), [&](const IdEntry& e) { return e.suffix == suffix; }))
+            steps.push_back("move \"" + m_path + EscapedExcerpt(suffix) + "\" away");
+    for (const IdEntry& entry : entries) {
+        std::string bytes;
+        if (const std::string why = Read(entry.suffix, bytes); !why.empty())
+            return none + m_path + EscapedExcerpt(entry.suffix) + " " + why + ", and " + idPath + " lists it)";
+        if (bytes.size() != entry.size || Crc32(bytes.data(), bytes.size()) != entry.crc)
+            return none + m_path + EscapedExcerpt(entry.suffix) + " differs from the part " + idPath + " lists)";
+    }
+    named = true;
+    FilePlace temporary;
+    std::string why;
+    if (m_folders->Find(std::string(SaveSuffix::kJournalTemporary), temporary, why) && There(temporary.folder, temporary.name))
+        steps.push_back("remove \"" + m_path + std::string(SaveSuffix::kJournalTemporary) + "\"");
+    std::string text = "the files in place are the save " + idPath + " lists: to finish it by hand, ";
+    for (const std::string& step : steps)
+        text += step + ", ";
+    return text + (steps.empty() ? "" : "then ") + "remove \"" + IOStreamWrite::JournalPath(m_path) + "\"";
 }
 
 int HostSave::Source(const std::string& suffix, FilePlace& from) const
@@ -514,7 +580,7 @@ int HostSave::Source(const std::string& suffix, FilePlace& from) const
     if (m_taken)
         return m_bytes.count(suffix) ? 1 : 0;
     std::string why;
-    int named = m_plan->Outcome(suffix, from);
+    int named = m_instead ? m_plan->InsteadOutcome(suffix, from) : m_plan->Outcome(suffix, from);
     if (named == 0)
         return 0;
     if (named < 0 && !m_folders->Find(suffix, from, why))

@@ -609,8 +609,8 @@ TEST(SaveJournalTest, AFolderExchangedWithALinkIsNeverWrittenThrough)
 
 // A completion is done only as planned, and removes only what it can show to be its save's:
 // bytes put at a file after the plan stop it there, and so does a file or a journal restored
-// as the same bytes in another file; a new file restored in place after its journal was
-// written is refused rather than removed as the save's. A temporary that is gone is named.
+// as the same bytes in another file; a new file written again in place after its journal is
+// still the save's. A temporary that is gone is named.
 TEST(SaveJournalTest, ACompletionIsDoneOnlyAsPlanned)
 {
     Scratch scratch;
@@ -647,19 +647,17 @@ TEST(SaveJournalTest, ACompletionIsDoneOnlyAsPlanned)
     EXPECT_EQ("\"" + journal + "\" does not match the files there (the new bytes' temporary \"" + hero +
                   ".tokens.5.1.tmp\" is gone): it is not completed",
               plan.Read(folders, hero, Own));
-    // A first save's undo: its new character goes, unless it was written again since.
+    // A first save's undo: its new character goes, judged by its bytes and inode alone: the
+    // same bytes written again in place, after the journal, are still the save's.
     fs::remove(hero + ".tokens"), fs::remove(hero + ".tokens.5.1.tmp");
     Put(hero, "new");
     WriteJournal(hero, 2, {{"", ".5.2.tmp", "", "new", ""}});
-    // Restored in place, the same bytes in the same inode, once the clock is past the journal's.
     do
         Put(hero, "new");
     while (ChangeTime(hero) <= ChangeTime(journal));
-    EXPECT_EQ("\"" + journal + "\" would remove \"" + hero +
-                  "\", which changed after the journal was written, so it is not shown to be its save's: it is not "
-                  "completed; to finish it by hand, remove \"" + hero + "\", then remove \"" + journal + "\"",
-              IOStreamWrite::FinishTogether(hero, Own));
-    EXPECT_EQ("new", TextOf(hero));
+    EXPECT_EQ("", IOStreamWrite::FinishTogether(hero, Own));
+    EXPECT_FALSE(fs::exists(hero));
+    EXPECT_FALSE(fs::exists(journal));
 }
 
 // A link made to a planned file by another run (a save of a copy made by hard links keeps its
@@ -671,8 +669,15 @@ TEST(SaveJournalTest, ALinkMadeToAPlannedFileStopsNoCompletion)
     const fs::path copy = scratch.root / "copy";
     fs::create_directory(copy);
     LogCapture log;
-    Put(hero + ".tokens", "old"), Put(hero + ".tokens.8.1.tmp", "new");
-    WriteJournal(hero, 1, {{".tokens", ".8.1.tmp", "", "new", "old"}});
+    fs::create_directory(scratch.save / "hero.quests");
+    const std::string dropped = hero + ".quests/0001.que";
+    Put(hero + ".tokens", "old"), Put(hero + ".tokens.8.1.tmp", "new"), Put(dropped, "dropped");
+    WriteJournal(hero, 1, {{".tokens", ".8.1.tmp", "", "new", "old"}, {".quests/0001.que", "", "", "", "dropped"}});
+    // A part the journal removes, linked by another run after the journal was written.
+    do {
+        fs::remove(copy / "0001.que");
+        fs::create_hard_link(dropped, copy / "0001.que");
+    } while (ChangeTime(dropped) <= ChangeTime(scratch.journal));
     SetFolders folders(hero);
     JournalPlan plan;
     ASSERT_EQ("", plan.Read(folders, hero, Own));
@@ -684,6 +689,72 @@ TEST(SaveJournalTest, ALinkMadeToAPlannedFileStopsNoCompletion)
     EXPECT_EQ("", plan.Apply());
     EXPECT_EQ("new", TextOf(hero + ".tokens"));
     EXPECT_EQ("old", TextOf((copy / "hero.tokens").string()));
+    EXPECT_FALSE(fs::exists(dropped));
+}
+
+// A refused journal's steps by hand, followed to the letter, leave one whole save: the other
+// save where the journal's own is nowhere whole, and none where a file they would replace or
+// remove holds neither save's bytes. A copy's refusal names what its bytes lack.
+TEST(SaveJournalTest, StepsByHandLeaveOneWholeSaveAndNoFileOfNeither)
+{
+    Scratch scratch;
+    const std::string &hero = scratch.hero, &journal = scratch.journal;
+    LogCapture log;
+    const auto q = [](const std::string& path) { return "\"" + path + "\""; };
+    const auto clear = [&] {
+        fs::remove_all(scratch.save);
+        fs::create_directory(scratch.save);
+    };
+    // A file of neither save where a step would replace or remove it: a kept file forwards,
+    // the part a rename forwards would replace, and the part an undo's rename would replace.
+    for (const int fault : {0, 1, 2}) {
+        clear();
+        Put(hero + ".tokens", fault == 0 ? "old" : "mine");
+        Put(hero + ".tokens.6.1.tmp", "new");
+        Put(hero + ".tokens.6.2.old.tmp", fault == 0 ? "mine" : "old");
+        if (fault == 2)
+            fs::remove(hero + ".tokens.6.1.tmp");
+        WriteJournal(hero, fault == 2 ? 2 : 1,
+                     {{".tokens", ".6.1.tmp", fault == 1 ? "" : ".6.2.old.tmp", "new", "old"}});
+        const std::string refused = IOStreamWrite::CheckJournal(hero, Own);
+        EXPECT_NE(std::string::npos, refused.find("; no step by hand is named, since not every file there is one its "
+                                                  "save recorded: ")) << fault << ": " << refused;
+    }
+    // The new character overwritten by the earlier one: the earlier save is kept.
+    clear();
+    Put(hero, "new"), Put(hero + ".7.2.old.tmp", "old"), Put(hero + ".tokens", "newt"),
+        Put(hero + ".tokens.7.4.old.tmp", "oldt");
+    WriteJournal(hero, 1, {{"", ".7.1.tmp", ".7.2.old.tmp", "new", "old"},
+                           {".tokens", ".7.3.tmp", ".7.4.old.tmp", "newt", "oldt"}});
+    Put(hero, "old");
+    const std::string refused = IOStreamWrite::CheckJournal(hero, Own);
+    EXPECT_TRUE(refused.ends_with("; the new save is not whole there (no file holds the new " + q(hero) +
+                                  "); to finish it by hand, keeping the earlier save, remove " + q(hero + ".7.2.old.tmp") +
+                                  ", rename " + q(hero + ".tokens.7.4.old.tmp") + " to " + q(hero + ".tokens") +
+                                  ", then remove " + q(journal)))
+        << refused;
+    fs::remove(hero + ".7.2.old.tmp"), fs::rename(hero + ".tokens.7.4.old.tmp", hero + ".tokens"), fs::remove(journal);
+    EXPECT_EQ((std::map<std::string, std::string>{{"hero", "old"}, {"hero.tokens", "oldt"}}), Snapshot(scratch.save));
+    // A copy (new inodes) whose temporary is gone is refused for that, not for its inodes.
+    clear();
+    Put(hero, "new"), Put(hero + ".tokens", "oldt");
+    WriteJournal(hero, 1, {{"", ".8.1.tmp", "", "new", "old"}, {".tokens", ".8.2.tmp", "", "newt", "oldt"}});
+    Put(hero + ".copy", "new"), fs::rename(hero + ".copy", hero);
+    EXPECT_TRUE(IOStreamWrite::CheckJournal(hero, Own).starts_with(
+        q(journal) + " does not match the files there (the new bytes' temporary " + q(hero + ".tokens.8.2.tmp") +
+        " is gone)"));
+    // A completion planned whose outcome a caller refuses: the other save's steps instead.
+    clear();
+    Put(hero + ".tokens", "oldt"), Put(hero + ".tokens.9.1.tmp", "newt");
+    WriteJournal(hero, 0, {{".tokens", ".9.1.tmp", "", "newt", "oldt"}});
+    SetFolders folders(hero);
+    JournalPlan plan;
+    ASSERT_EQ("", plan.Read(folders, hero, Own));
+    bool named = false;
+    EXPECT_EQ("to finish it by hand, keeping the new save, rename " + q(hero + ".tokens.9.1.tmp") + " to " +
+                  q(hero + ".tokens") + ", then remove " + q(journal),
+              plan.Instead(&named));
+    EXPECT_TRUE(named);
 }
 
 // Journals an earlier build left: one of the second layout whose renames were recorded is

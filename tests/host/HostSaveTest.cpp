@@ -225,7 +225,12 @@ TEST_F(HostSavePartsTest, AJournalTouchesOnlyItsOwnSave)
         } else {
             EXPECT_TRUE(refusal.starts_with("--load " + m_path + ": a save left unfinished there cannot be completed"))
                 << name;
-            EXPECT_TRUE(refusal.ends_with("; remove " + journal + " if no run is saving there")) << refusal;
+            // The files in place are the listed save but for the file the list does not name.
+            EXPECT_TRUE(refusal.ends_with("; the files in place are the save " + m_path +
+                                          ".id lists: to finish it by hand, move \"" + m_path +
+                                          ".quests/0001.que\" away, then remove \"" + journal +
+                                          "\", if no run is saving there"))
+                << refusal;
         }
         EXPECT_EQ(m_saves.Open("", m_path), "--save " + refusal.substr(std::string("--load ").size()));
         if (name.starts_with(".quests"))
@@ -234,9 +239,16 @@ TEST_F(HostSavePartsTest, AJournalTouchesOnlyItsOwnSave)
         EXPECT_EQ(Files(m_folder.Path()), before) << name;
     }
     std::ofstream(journal) << "not a journal";
+    fs::remove(m_path + ".quests/0001.que");
     EXPECT_EQ(m_saves.Open("", m_path), "--save " + m_path + ": a save left unfinished there cannot be completed (\"" +
-                                              journal + "\" does not read (not a property stream (at byte 0))); remove " +
-                                              journal + " if no run is saving there");
+                                              journal + "\" does not read (not a property stream (at byte 0))); the " +
+                                              "files in place are the save " + m_path + ".id lists: to finish it by " +
+                                              "hand, remove \"" + journal + "\", if no run is saving there");
+    // A part that is not the one listed: no whole save, and no step.
+    std::ofstream(m_path + ".tokens", std::ios::app) << "x";
+    EXPECT_TRUE(m_saves.Open("", m_path).ends_with("); no step by hand is named, since the files in place are no "
+                                                   "whole save (" + m_path + ".tokens differs from the part " + m_path +
+                                                   ".id lists)"));
 }
 
 // A save removes, of what the earlier save's list names, only what a save has: a list naming

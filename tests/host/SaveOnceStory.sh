@@ -104,9 +104,10 @@ refused "gamehost: --load $save: *\"$save.1.1.tmp\" is not the file its save rec
 # A journal that removes a part its own list requires is refused, touching nothing.
 rm "$save.1.1.tmp"
 journal "$save" 1 .quests/quests.sav "" "" 1 "$save.quests/quests.sav" 0
-refused "gamehost: --load $save: the save left unfinished there ($save.commit) would not be whole once completed ($save.quests holds no quests.sav)" \
+# The steps it names instead keep the earlier save, which is whole.
+refused "gamehost: --load $save: the save left unfinished there ($save.commit) would not be whole once completed ($save.quests holds no quests.sav); to finish it by hand, keeping the earlier save, remove \"$save.commit\", if no run is saving there" \
     "${g[@]}" --load "$save"
-refused "gamehost: --save $save: the save left unfinished there ($save.commit) would not be whole once completed (*)" "${g[@]}" --save "$save"
+refused "gamehost: --save $save: the save left unfinished there ($save.commit) would not be whole once completed (*); to finish it by hand, keeping the earlier save, remove \"$save.commit\", if no run is saving there" "${g[@]}" --save "$save"
 # A journal removes no file no list of the save names, bound to its bytes or not.
 rm "$save.commit"
 echo "mine" >"$save.quests/mine.que"
@@ -128,10 +129,12 @@ env LD_PRELOAD="$crashshim" SAVE_CRASH_PATH="$save" SAVE_CRASH_AFTER=3 "${g[@]}"
 # A village's run reads the save as it will stand: it has no progress.
 refused "gamehost: --load $save: $save.village does not exist (*)" "$gamehost" --quiet --level village --frames 10 --load "$save"
 echo "frame 200" >"$save.village"
-refused "gamehost: --load $save: the save left unfinished there ($save.commit) would not be whole once completed ($save.village is no part of this save (*))" \
+# Nor would the earlier save be whole: no step is named.
+either="no step by hand is named, since the other save would not be whole either ($save.village is no part of this save (*))"
+refused "gamehost: --load $save: the save left unfinished there ($save.commit) would not be whole once completed ($save.village is no part of this save (*)); $either" \
     "${g[@]}" --load "$save"
-refused "gamehost: --save $save: the save left unfinished there ($save.commit) would not be whole once completed ($save.village is no part of this save (*))" "${g[@]}" --save "$save"
-refused "gamehost: --load $save: the save left unfinished there ($save.commit) would not be whole once completed ($save.village is no part of this save (*))" \
+refused "gamehost: --save $save: the save left unfinished there ($save.commit) would not be whole once completed ($save.village is no part of this save (*)); $either" "${g[@]}" --save "$save"
+refused "gamehost: --load $save: the save left unfinished there ($save.commit) would not be whole once completed ($save.village is no part of this save (*)); $either" \
     "${g[@]}" --load "$save" --save "$save"
 rm "$save.village"
 # A client of a server of another level is refused once it hears so, and the lock it made goes
