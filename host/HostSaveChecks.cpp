@@ -557,13 +557,8 @@ std::string HostSave::ByList(bool& named) const
     for (const std::string& suffix : Parts())
         if (std::none_of(entries.begin(), entries.end(), [&](const IdEntry& e) { return e.suffix == suffix; }))
             steps.push_back("move \"" + m_path + EscapedExcerpt(suffix) + "\" away");
-    for (const IdEntry& entry : entries) {
-        std::string bytes;
-        if (const std::string why = Read(entry.suffix, bytes); !why.empty())
-            return none + m_path + EscapedExcerpt(entry.suffix) + " " + why + ", and " + idPath + " lists it)";
-        if (bytes.size() != entry.size || Crc32(bytes.data(), bytes.size()) != entry.crc)
-            return none + m_path + EscapedExcerpt(entry.suffix) + " differs from the part " + idPath + " lists)";
-    }
+    if (std::string why = CheckListed(entries); !why.empty())
+        return none + why + ")";
     named = true;
     FilePlace temporary;
     std::string why;
@@ -692,6 +687,14 @@ std::string HostSave::CheckList() const
     for (const std::string& suffix : there)
         if (std::none_of(entries.begin(), entries.end(), [&](const IdEntry& e) { return e.suffix == suffix; }))
             return m_path + suffix + " is no part of this save (" + idPath + " does not list it)";
+    return CheckListed(entries);
+}
+
+// Each part the list names is there, with the size and CRC-32 listed.
+std::string HostSave::CheckListed(const std::vector<IdEntry>& entries) const
+{
+    const std::string idPath = SaveIdPath(m_path);
+    const std::vector<std::string> there = Parts();
     for (const IdEntry& entry : entries) {
         if (std::find(there.begin(), there.end(), entry.suffix) == there.end())
             return m_path + EscapedExcerpt(entry.suffix) + " does not exist (" + idPath +

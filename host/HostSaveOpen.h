@@ -76,6 +76,7 @@ private:
     std::string CheckPlaces();
     std::string CheckParts() const;
     std::string CheckList() const;
+    std::string CheckListed(const std::vector<IdEntry>& entries) const;
     std::string WhatPartIs(const std::string& bytes) const;
     std::string CheckRemovals() const;
     std::string FolderRefusal() const;

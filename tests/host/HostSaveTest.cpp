@@ -246,9 +246,11 @@ TEST_F(HostSavePartsTest, AJournalTouchesOnlyItsOwnSave)
                                               "hand, remove \"" + journal + "\", if no run is saving there");
     // A part that is not the one listed: no whole save, and no step.
     std::ofstream(m_path + ".tokens", std::ios::app) << "x";
-    EXPECT_TRUE(m_saves.Open("", m_path).ends_with("); no step by hand is named, since the files in place are no "
-                                                   "whole save (" + m_path + ".tokens differs from the part " + m_path +
-                                                   ".id lists)"));
+    const std::string refused = m_saves.Open("", m_path);
+    EXPECT_TRUE(refused.ends_with("); no step by hand is named, since the files in place are no whole save (" +
+                                  m_path + ".tokens differs from the part " + m_path +
+                                  ".id lists (it changed after the save))"))
+        << refused;
 }
 
 // A save removes, of what the earlier save's list names, only what a save has: a list naming
