@@ -145,11 +145,13 @@ void PrintMailbox(GameEngine& engine, int frame)
     // every line cuts it.
     while (engine.GetNumNotifications() > 0) {
         UINotification notification = engine.TakeTopNotification();
+        std::vector<std::u16string> texts;
         for (const std::string& tag : notification.tags)
+            texts.push_back(LocalizationManager::Instance().Format(tag.c_str()));
+        texts.insert(texts.end(), notification.texts.begin(), notification.texts.end());
+        for (const std::u16string& text : texts)
             std::printf("notification: frame %d: %s\n", frame,
-                        HostCutNamesIn(HostPlainText(LocalizationManager::Instance().Format(tag.c_str())), RosterNames(engine)).c_str());
-        for (const std::u16string& text : notification.texts)
-            std::printf("notification: frame %d: %s\n", frame, HostCutNamesIn(HostPlainText(text), RosterNames(engine)).c_str());
+                        HostCutNamesIn(HostPlainText(text), RosterNames(engine)).c_str());
     }
     std::vector<ChatMessage> chat;
     engine.RemovePendingMessages(chat);

@@ -65,10 +65,12 @@ std::string HostCutNamesIn(std::string_view text, std::vector<std::string> names
     if (names.empty())
         return std::string(text);
     // The longest first: a name that starts another is not taken for it.
-    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
+    std::sort(names.begin(), names.end(),
+              [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
     std::string out;
     for (size_t at = 0; at < text.size();) {
-        const auto name = std::find_if(names.begin(), names.end(), [&](const std::string& n) { return text.substr(at).starts_with(n); });
+        const auto name = std::find_if(names.begin(), names.end(),
+                                       [&](const std::string& n) { return text.substr(at).starts_with(n); });
         if (name == names.end()) {
             out += text[at++];
             continue;

@@ -33,17 +33,17 @@ std::string HostCutNamesIn(std::string_view text, std::vector<std::string> names
 
 // The name the game shows for an object: a character's, an item's, a usable object's or a
 // skill's own display name, without colour codes and cut (HostCutName); the record's name
-// where the game gives it none, or "nothing" for no object. Characters of one name are told apart: the first the host names keeps the
-// name, each later one takes a number after it ("Bystander 2"), chosen the first time it is
-// named and kept for the game (a character whose name changes is named anew); a player
-// is named as HostPlayerName says.
+// where the game gives it none, or "nothing" for no object. Characters of one name are told
+// apart: the first the host names keeps the name, each later one takes a number after it
+// ("Bystander 2"), chosen the first time it is named and kept for the game (a character whose
+// name changes is named anew); a player is named as HostPlayerName says.
 std::string HostName(const Object* object);
-// A player's name as printed (a peer chose it: without control characters, cut as
-// HostCutName cuts, the number after the cut name), the same on
-// every host and for the whole game, and never another player's, from its name and id alone:
-// a client's player with its host's number after its name ("Guest 1" for host 1's player),
-// unless its name already ends in it; the server's player by its name (with its host's 0
-// after a name that ends in a number of its own).
+// A player's name as printed (a peer chose it: without control characters, and cut as
+// HostCutName cuts, any number after the cut), the same on every host and for the whole
+// game, and never another player's, from its name and id alone: a client's player with its
+// host's number after its name ("Guest 1" for host 1's player), unless its name already ends
+// in it; the server's player by its name (with its host's 0 after a name that ends in a
+// number of its own).
 std::string HostPlayerName(const Player& player);
 // The same for a player known by its roster record (its id and name) alone.
 std::string HostPlayerName(uint32_t playerId, const std::u16string& name);
