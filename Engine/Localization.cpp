@@ -228,11 +228,27 @@ void LocalizationManager::AppendFormatTagArgs(std::u16string& out, const char* t
         out += UnknownTagText(tag);
 }
 
+namespace {
+
+// A text asked for as a tag and shown for want of one: as read (TagPart), or, past the longest
+// tag, its first kMaxTagBytes bytes at most, cut at the start of a character, and "...".
+std::u16string ShownTag(std::string_view tag)
+{
+    if (tag.size() <= LocalizationManager::kMaxTagBytes)
+        return LocalizationManager::ToWChar(tag);
+    size_t cut = LocalizationManager::kMaxTagBytes;
+    while (cut > 0 && (static_cast<unsigned char>(tag[cut]) & 0xC0) == 0x80)
+        --cut;
+    return LocalizationManager::ToWChar(tag.substr(0, cut)) + u"...";
+}
+
+}  // namespace
+
 std::u16string LocalizationManager::TagText(const char* tag) const
 {
     std::u16string text;
     if (tag && !GetFormat(tag, text))
-        text = ToWChar(TagPart(tag), kMaxTagBytes);
+        text = ShownTag(TagPart(tag));
     return text;
 }
 
@@ -240,7 +256,7 @@ std::u16string LocalizationManager::UnknownTagText(const char* tag)
 {
     const std::string_view name = TagPart(tag);
     WarnOnce("Localization: unknown text tag \"", name, "\"");
-    return ToWChar(name, kMaxTagBytes);
+    return ShownTag(name);
 }
 
 void LocalizationManager::WarnOnce(const char* before, std::string_view tag, const char* after)

@@ -78,11 +78,12 @@ public:
     void AppendFormatTagArgs(std::u16string& out, const char* tag, std::span<const FormatArg> args,
                              FormatSpacing spacing = FormatSpacing::AsWritten);
 
-    // The tag's format as it stands, unfilled; for an unknown tag the tag itself, cut to
-    // kMaxTagBytes. Nothing is logged: a record may give a plain name where a tag could be.
+    // The tag's format as it stands, unfilled; for an unknown tag the tag itself, one past
+    // kMaxTagBytes cut to at most that many bytes at the start of a character, and "...".
+    // Nothing is logged: a record may give a plain name where a tag could be.
     std::u16string TagText(const char* tag) const;
-    // The text shown for a tag that is not known: the tag itself, cut to kMaxTagBytes, and
-    // a warning, given once for the tag.
+    // The text shown for a tag that is not known: the tag itself, cut as TagText cuts it,
+    // and a warning, given once for the tag.
     std::u16string UnknownTagText(const char* tag);
     // Logs a warning about a tag once for the tag and the warning, however often its text is
     // made: `before`, the tag as a bounded excerpt (EscapedExcerpt), then `after`. Tags come

@@ -129,20 +129,35 @@ void AnswerDialogs(GameEngine& engine, int frame, bool answerYes)
     }
 }
 
+// The names of the roster's players as the game writes them into its texts.
+std::vector<std::string> RosterNames(GameEngine& engine)
+{
+    std::vector<std::string> names;
+    if (const PlayerManagerClient* roster = engine.GetPlayerManagerClient())
+        for (const PlayerNetBasicInfo& record : roster->GetPlayerInfoCache())
+            names.push_back(HostPlainText(record.playerName));
+    return names;
+}
+
 void PrintMailbox(GameEngine& engine, int frame)
 {
+    // A notification names players ("NAME has joined the party."): each name is cut there as
+    // every line cuts it.
     while (engine.GetNumNotifications() > 0) {
         UINotification notification = engine.TakeTopNotification();
+        std::vector<std::u16string> texts;
         for (const std::string& tag : notification.tags)
+            texts.push_back(LocalizationManager::Instance().Format(tag.c_str()));
+        texts.insert(texts.end(), notification.texts.begin(), notification.texts.end());
+        for (const std::u16string& text : texts)
             std::printf("notification: frame %d: %s\n", frame,
-                        HostPlainText(LocalizationManager::Instance().Format(tag.c_str())).c_str());
-        for (const std::u16string& text : notification.texts)
-            std::printf("notification: frame %d: %s\n", frame, HostPlainText(text).c_str());
+                        HostCutNamesIn(HostPlainText(text), RosterNames(engine)).c_str());
     }
     std::vector<ChatMessage> chat;
     engine.RemovePendingMessages(chat);
     for (const ChatMessage& message : chat)
-        std::printf("chat: frame %d: from %s: %s\n", frame, HostPlainText(message.sender).c_str(), HostPlainText(message.text).c_str());
+        std::printf("chat: frame %d: from %s: %s\n", frame, HostCutName(HostPlainText(message.sender)).c_str(),
+                    HostPlainText(message.text).c_str());
 }
 
 // What the game asked the user interface to pass on: the answers to party invitations.

@@ -1,5 +1,6 @@
 #include "host/HostText.h"
 
+#include <algorithm>
 #include <cctype>
 #include <mutex>
 #include <unordered_map>
@@ -18,14 +19,6 @@
 
 namespace GAME {
 
-namespace {
-
-// The longest name printed, in 16-bit units: a record or a text table may give a name of
-// megabytes, which every line that names its object would print.
-constexpr size_t kMaxNameUnits = 256;
-
-}  // namespace
-
 std::string HostPlainText(std::string_view text)
 {
     std::string plain;
@@ -42,6 +35,52 @@ std::string HostPlainText(std::string_view text)
 
 std::string HostPlainText(std::u16string_view text) { return HostPlainText(LocalizationManager::ToChar(text)); }
 
+namespace {
+
+// The bytes of the name's first kHostMaxNameCharacters characters.
+size_t NameCut(std::string_view name)
+{
+    size_t end = 0;
+    char32_t unused = 0;
+    for (size_t count = 0; count < kHostMaxNameCharacters && end < name.size(); ++count)
+        DecodeUtf8(name, end, unused);
+    return end;
+}
+
+}  // namespace
+
+std::string HostCutName(std::string_view name)
+{
+    const size_t cut = NameCut(name);
+    if (cut == name.size())
+        return std::string(name);
+    return std::string(name.substr(0, cut)) + "...";
+}
+
+std::string HostCutName(std::u16string_view name) { return HostCutName(LocalizationManager::ToChar(name)); }
+
+std::string HostCutNamesIn(std::string_view text, std::vector<std::string> names)
+{
+    std::erase_if(names, [](const std::string& name) { return NameCut(name) == name.size(); });
+    if (names.empty())
+        return std::string(text);
+    // The longest first: a name that starts another is not taken for it.
+    std::sort(names.begin(), names.end(),
+              [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
+    std::string out;
+    for (size_t at = 0; at < text.size();) {
+        const auto name = std::find_if(names.begin(), names.end(),
+                                       [&](const std::string& n) { return text.substr(at).starts_with(n); });
+        if (name == names.end()) {
+            out += text[at++];
+            continue;
+        }
+        out += HostCutName(*name);
+        at += name->size();
+    }
+    return out;
+}
+
 std::string HostKindName(const Object* object)
 {
     if (!object)
@@ -57,9 +96,7 @@ std::string HostKindName(const Object* object)
         name = fixedItem->GetGameDescription(false);
     else if (const auto* skill = DynamicCast<Skill>(object))
         name = skill->CreateUISkillName();
-    std::string plain = HostPlainText(CutUnits(name, kMaxNameUnits));
-    if (name.size() > kMaxNameUnits)
-        plain += "...";
+    const std::string plain = HostCutName(HostPlainText(name));
     return plain.empty() ? object->GetObjectName() : plain;
 }
 
@@ -156,14 +193,14 @@ std::string HostPlayerName(const Player& player)
 
 std::string HostPlayerName(uint32_t playerId, const std::u16string& name)
 {
-    return Names().PlayerLabel(CharacterNames::PrintedName(name), playerId);
+    return Names().PlayerLabel(HostCutName(CharacterNames::PrintedName(name)), playerId);
 }
 
 void HostNamesNewGame() { Names().Clear(); }
 
 std::string HostSkillName(const std::string& record)
 {
-    std::string plain = gGameEngine ? HostPlainText(gGameEngine->GetSkillDisplayName(record)) : std::string();
+    std::string plain = gGameEngine ? HostCutName(HostPlainText(gGameEngine->GetSkillDisplayName(record))) : std::string();
     return plain.empty() ? record : plain;
 }
 

@@ -249,13 +249,12 @@ void ControllerCyclopsStateBullRun::EndOfPathReached()
     ControllerMonster& controller = *GetController();
     const uint32_t skill = controller.ChooseBestSkill(enemy, false);
     Entity* blocker = nullptr;
-    if (CloseEnoughToUseSkill(enemy, skill) && IsPathClear(enemy, blocker)) {
+    // The state it takes is told where every state change is (the host's "ai:" lines), and
+    // logged nowhere: a charge's end is play, no fault.
+    if (CloseEnoughToUseSkill(enemy, skill) && IsPathClear(enemy, blocker))
         SetState("Attack", Data(enemy, 0, controller.ChooseBestSkill(enemy, false)));
-        gEngine->Log(LOG_WARNING, "-=-=-=- Bullrun -> Attack ");
-    } else {
+    else
         SetState("Pursue", Data(enemy, 0, controller.ChooseBestSkill(enemy, false)));
-        gEngine->Log(LOG_WARNING, "-=-=-=- Bullrun -> Pursue ");
-    }
     m_roared = false;
 }
 

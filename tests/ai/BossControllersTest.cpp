@@ -447,17 +447,15 @@ TEST_F(BossTest, TheCyclopsChargesAtThePlayerRoaringFirstAndKillsOnlyFoesInItsWa
     EXPECT_TRUE(friendly->IsAlive());
     EXPECT_FALSE(critter->IsAlive());
 
-    // The charge's end names the state it chose, at warning level; a stun takes the cyclops
-    // out of any state, as it takes every monster, and its end sends it after the player again.
+    // The charge's end takes the cyclops on to attack or pursue, and warns of nothing; a stun
+    // takes the cyclops out of any state, as it takes every monster, and its end sends it
+    // after the player again.
     LogCapture trace;
     mind->EndOfPathReached();
     const std::string chosen = mind->GetExecutingStateName();
-    const std::vector<LogLine> lines = trace.Lines();
-    const auto line = std::find_if(lines.begin(), lines.end(), [&](const LogLine& l) {
-        return l.text == "-=-=-=- Bullrun -> " + chosen + " ";
-    });
-    ASSERT_NE(line, lines.end());
-    EXPECT_EQ(line->level, LOG_WARNING);
+    EXPECT_TRUE(chosen == "Attack" || chosen == "Pursue") << chosen;
+    for (const LogLine& line : trace.Lines())
+        EXPECT_NE(line.level, LOG_WARNING) << line.text;
     trace.Clear();
     mind->BeginStun();
     EXPECT_EQ(mind->GetExecutingStateName(), "Stunned");

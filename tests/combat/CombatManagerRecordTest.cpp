@@ -52,6 +52,26 @@ TEST_F(CombatManagerRecordTest, BundledRecordLoadsEveryFormulaCleanly)
     EXPECT_FLOAT_EQ(Combat().DesignerCalculatePhysicalDamageDefense(25.0f, 20.0f, 5.0f, 0.5f), 15.625f);
 }
 
+TEST_F(CombatManagerRecordTest, BundledBlockFormulasTellAMeleeBlowFromAProjectile)
+{
+    RecordDatabase::Get().SetDataRoot(GAME_DATA_DIR);
+    Combat().LoadRecord(kBundledRecord);
+    // A shield's 50 against a blow of 300 to hit: a melee blow is blocked by a roll of 20 or
+    // less, a projectile by one of 50 or less. Each seed's roll is read from a copy.
+    int between = 0;
+    for (unsigned long seed = 1; seed <= 50; ++seed) {
+        RandomUniform melee, projectile;
+        melee.Seed(seed);
+        projectile.Seed(seed);
+        RandomUniform peek = melee;
+        const float roll = peek.FGenerate(CombatManager::kBlockRollMin, CombatManager::kBlockRollMax);
+        EXPECT_EQ(Combat().DesignerCalculateMeleeBlockChance(50.0f, 0.0f, 300.0f, melee), roll <= 20.0f) << seed;
+        EXPECT_EQ(Combat().DesignerCalculateProjectileBlockChance(50.0f, 0.0f, 300.0f, projectile), roll <= 50.0f) << seed;
+        between += roll > 20.0f && roll <= 50.0f;
+    }
+    EXPECT_GT(between, 0);   // seeds whose roll tells the two apart
+}
+
 TEST_F(CombatManagerRecordTest, FormulaThatDoesNotParseIsLoggedAndFallsBack)
 {
     RecordDatabase::Get().RegisterRecord("Records/Combat/Broken.dbr",

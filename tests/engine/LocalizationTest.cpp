@@ -316,13 +316,18 @@ TEST_F(LocalizationTest, ALongValueAskedForAsATagIsReadCutAndWarnedOfOnce)
               3u);
     const std::string value(1 << 20, 'a');   // a record's value of a megabyte
     for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(Utf8(text.Format(value.c_str())), value.substr(0, most));
-        EXPECT_EQ(Utf8(text.TagText(value.c_str())), value.substr(0, most));
-        EXPECT_EQ(Utf8(text.UnknownTagText(value.c_str())), value.substr(0, most));
+        EXPECT_EQ(Utf8(text.Format(value.c_str())), value.substr(0, most) + "...");
+        EXPECT_EQ(Utf8(text.TagText(value.c_str())), value.substr(0, most) + "...");
+        EXPECT_EQ(Utf8(text.UnknownTagText(value.c_str())), value.substr(0, most) + "...");
         text.Format("tagPeer", 5, "x");
     }
     EXPECT_EQ(Utf8(text.Format(longest.c_str())), "known");
-    EXPECT_EQ(Utf8(text.TagText((longest + "b").c_str())), longest);   // no tag, though one starts it
+    EXPECT_EQ(Utf8(text.TagText((longest + "b").c_str())), longest + "...");   // no tag, though one starts it
+    // A cut falls before a character that the longest tag's bytes would split.
+    for (const size_t letters : {most - 6, most - 5, most - 4}) {
+        const std::string cjk = std::string(letters, 'b') + "\u65e5\u672c\u8a9e\u65e5\u672c";
+        EXPECT_EQ(Utf8(text.TagText(cjk.c_str())), cjk.substr(0, letters + (most - letters) / 3 * 3) + "...") << letters;
+    }
     EXPECT_EQ(Utf8(text.TagText("tagLong")), mostText);
     EXPECT_EQ(log.Texts(), (std::vector<std::string>{
                                "memory(2): text line does not parse, skipped",

@@ -1,6 +1,6 @@
 // How the host names what it prints: characters of one name told apart by a number after
 // the name, chosen the first time each is named (players by their hosts), for one game;
-// other objects by their name alone.
+// other objects by their name alone; a long name cut between two characters, "..." after.
 #include "core/EngineFixture.h"
 #include "Engine/Localization.h"
 #include "Engine/World.h"
@@ -87,6 +87,42 @@ TEST_F(HostNameTest, PlayersAreNamedByTheirHostsAndNamesStartOverWithAGame)
     EXPECT_EQ(HostName(wolf), "Marsh Wolf 2");
     HostNamesNewGame();
     EXPECT_EQ(HostName(wolf), "Marsh Wolf");
+}
+
+TEST_F(HostNameTest, ALongNameIsCutBetweenCharactersWithDotsAfter)
+{
+    const size_t most = kHostMaxNameCharacters;
+    const std::string a(most, 'a');
+    EXPECT_EQ(HostCutName(a), a);
+    EXPECT_EQ(HostCutName(a + "b"), a + "...");
+    // Characters of three bytes of UTF-8, and of a surrogate pair of 16-bit units, count once.
+    const std::string sun = "\u65e5", face = "\U0001F600";
+    EXPECT_EQ(HostCutName(a.substr(2) + sun + sun), a.substr(2) + sun + sun);
+    EXPECT_EQ(HostCutName(a.substr(1) + sun + sun), a.substr(1) + sun + "...");
+    const std::u16string wide(most - 2, u'a');
+    EXPECT_EQ(HostCutName(wide + u"\U0001F600\U0001F600"), a.substr(2) + face + face);
+    EXPECT_EQ(HostCutName(wide + u"a\U0001F600\U0001F600"), a.substr(1) + face + "...");
+
+    // A record's value of a thousand letters, or of letters then CJK, as a monster's name.
+    auto monster = [&](const std::string& name) {
+        const std::string record = "Records/Test/Long" + name.substr(0, 1) + ".dbr";
+        RecordDatabase::Get().RegisterRecord(record, "Class,Monster,\ndescription," + name + ",\n");
+        return HostName(Make<Monster>(record.c_str()));
+    };
+    EXPECT_EQ(monster(std::string(1000, 'B')), std::string(most, 'B') + "...");
+    std::string cjk;
+    for (int i = 0; i < 250; ++i)
+        cjk += "\u65e5\u672c";
+    EXPECT_EQ(monster(std::string(250, 'C') + cjk), std::string(250, 'C') + "\u65e5\u672c...");
+    EXPECT_EQ(monster(std::string(251, 'D') + cjk), std::string(251, 'D') + "\u65e5...");
+
+    // A client's player keeps its host's number after its cut name; a text names it cut.
+    const std::u16string thousand(1000, u'L');
+    const std::string cut = std::string(most, 'L') + "...";
+    EXPECT_EQ(HostPlayerName(0x10000002, thousand), cut + " 1");
+    const std::string joined = std::string(1000, 'L') + " has joined the party, and Ann too.";
+    EXPECT_EQ(HostCutNamesIn(joined, {"Ann", std::string(999, 'L'), std::string(1000, 'L')}),
+              cut + " has joined the party, and Ann too.");
 }
 
 }  // namespace

@@ -373,6 +373,27 @@ TEST_F(LootTest, GoldSplitsIntoPilesOfAtLeastOne)
     EXPECT_EQ(random.floats.size(), 1u);
 }
 
+TEST_F(LootTest, GoldSplitsIntoPilesOfTheRecordsSmallestSize)
+{
+    // A hundred in three piles of 30 or more: the first split is drawn from 30 to 70.
+    Record("Gold", "goldActors,Pile,\ngoldAmountEquation,100+0,\ngoldValueMax,1000,\ngoldSplitMin,3,\n"
+                   "goldSplitMax,3,\ngoldSplitSizeMin,30,\n");
+    GoldGenerator gold;
+    gold.LoadFromDatabase("Gold");
+    for (unsigned long seed = 1; seed <= 20; ++seed) {
+        RandomUniform seeded;
+        seeded.Seed(seed);
+        std::vector<ItemReplicaInfo> piles;
+        gold.RunGenerator(piles, seeded);
+        uint32_t total = 0;
+        for (const ItemReplicaInfo& pile : piles) {
+            EXPECT_GE(pile.var1, 30u) << seed;
+            total += pile.var1;
+        }
+        EXPECT_EQ(total, 100u) << seed;
+    }
+}
+
 TEST_F(LootTest, DeathDropsGoldFirstWithFreshIdsAtTheBody)
 {
     NiceNetwork network;
