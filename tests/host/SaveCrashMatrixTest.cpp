@@ -229,7 +229,7 @@ protected:
         ASSERT_TRUE(out.Close());
     }
 
-    // The new save's commit (a bundled save of `value`), as a child reports it: with the line
+    // The new save's commit (a bundled save of `value`), reported as Run takes it: with the line
     // a run prints of it when it fails.
     std::string Commit(uint32_t value = 2)
     {
@@ -248,7 +248,7 @@ protected:
                                  " completes it (as this save or the one before)"
                            : std::string("no file of the save changed"));
     }
-    // A load's start check and completion, as a child reports it ("1" when it loads).
+    // A load's start check and completion, reported as Run takes it ("1" when it loads).
     std::string Load() const
     {
         HostSaves saves;
@@ -822,6 +822,7 @@ TEST_F(SaveCrashMatrixTest, AJournalPlantedMidRunIsNotCalledTheSaves)
 // A folder's sync failing at any one of a save's syncs fails the save, which keeps its journal
 // for the next load to complete once its last step is not known to be durable; the line says
 // which folder and what is left. Where the file system syncs no folder at all, the save goes on.
+// So does a completion: one whose sync fails before it removes its journal keeps the journal.
 TEST_F(SaveCrashMatrixTest, ASaveWhoseFolderSyncFailsKeepsItsJournal)
 {
     const auto failed = [&](const Outcome& outcome) {
