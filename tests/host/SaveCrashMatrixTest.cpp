@@ -1,9 +1,11 @@
 // A save's commit ended at any moment of putting itself in place, or whose steps fail at
 // any one, leaves the save before it or the new one, whole, and says truly which; so does the
-// completion that follows, ended again at any of its own steps. A child process per point
-// runs the commit (HostSaveParts::Commit) or the completion with the crash shim
-// (SaveCrashShim.c, linked into this program) armed, and the parent reads the disk after it:
-// the save loads, as --load checks it, and holds the old files or the new ones, byte for byte.
+// completion that follows, ended again at any of its own steps. The commit
+// (HostSaveParts::Commit) or the completion runs in this process with the crash shim
+// (SaveCrashShim.c, linked into this program) armed. Where a kill would end it, the shim stops
+// its files instead: the run goes on, but no file changes, so the folder holds what the kill
+// leaves (checked at each stop, and against real kills in a child). Then the disk is read: the
+// save loads, as --load checks it, and holds the old files or the new ones, byte for byte.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -12,11 +14,14 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdlib>
+#include <deque>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -24,16 +29,17 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
-
 #include "Engine/Engine.h"
 #include "Engine/FileSystem.h"
 #include "Engine/IOStreamReadWrite.h"
+#include "SaveCrashState.h"
 #include "TempFolder.h"
 #include "host/HostSave.h"
 #include "host/HostSaveOpen.h"
 
 extern "C" void SaveCrashReset(void);
+extern "C" void SaveCrashOnStop(void (*hook)(void));
+extern "C" void SaveCrashOnStep(void (*hook)(int));
 
 namespace GAME {
 namespace {
@@ -51,13 +57,28 @@ enum class Layout { Listed, Earlier, NoLink };
 // is of the second layout.
 enum class Over { Nothing, SameParts, Village, SecondLayout };
 
-// What a commit run in a child came to.
+// What a commit or a completion came to: ended where a kill would end it, or what it said.
 struct Outcome {
     bool killed = false;
     bool committed = false;
     bool unfinished = false;
     std::string error;
 };
+
+// A save ended after `commit` of its steps; then the completions that follow it, each ended
+// after as many of its own steps as `completions` says.
+struct Chain {
+    int commit = 0;
+    std::vector<int> completions;
+};
+
+std::ostream& operator<<(std::ostream& out, const Chain& chain)
+{
+    out << "killed after step " << chain.commit;
+    for (const int k : chain.completions)
+        out << ", its completion after step " << k;
+    return out;
+}
 
 class SaveCrashMatrixTest : public ::testing::Test {
 protected:
@@ -163,7 +184,7 @@ protected:
             return;
         // Killed once its journal records its renames (the second of its renames), then that
         // journal written as the second layout did: the old save is the one it completes.
-        ASSERT_TRUE(InChild({{"SAVE_CRASH_AFTER", "2"}}, [&] { return Commit(1); }).killed);
+        ASSERT_TRUE(Run({{"SAVE_CRASH_AFTER", "2"}}, [&] { return Commit(1); }).killed);
         AsSecondLayout();
         m_old = secondOld;
     }
@@ -208,7 +229,7 @@ protected:
         ASSERT_TRUE(out.Close());
     }
 
-    // The new save's commit (a bundled save of `value`), as a child reports it: with the line
+    // The new save's commit (a bundled save of `value`), reported as Run takes it: with the line
     // a run prints of it when it fails.
     std::string Commit(uint32_t value = 2)
     {
@@ -227,7 +248,7 @@ protected:
                                  " completes it (as this save or the one before)"
                            : std::string("no file of the save changed"));
     }
-    // A load's start check and completion, as a child reports it ("1" when it loads).
+    // A load's start check and completion, reported as Run takes it ("1" when it loads).
     std::string Load() const
     {
         HostSaves saves;
@@ -237,12 +258,12 @@ protected:
         return std::string(refusal.empty() ? "1" : "0") + "0" + refusal;
     }
 
-    // The new save's commit in a child process whose shim `env` arms.
-    Outcome CommitInChild(Env env, Layout layout)
+    // The new save's commit, run as Run says, over the save `layout` names.
+    Outcome CommitRun(Env env, Layout layout)
     {
         if (layout == Layout::NoLink)
             env.emplace_back("SAVE_CRASH_NO_LINK", "1");
-        return InChild(env, [&] { return Commit(); });
+        return Run(env, [&] { return Commit(); });
     }
     // `run` in this process, the shim armed by `env` meanwhile (a failure kills nothing).
     Outcome InProcess(Env env, const std::function<std::string()>& run)
@@ -258,6 +279,70 @@ protected:
         SaveCrashReset();
         return {false, said[0] == '1', said[1] == '1', said.substr(2)};
     }
+    // `run` in this process, the shim armed by `env`; where a kill would end it, its files stop
+    // instead (`killed`, with `m_stopped` what they stopped at). What they are then is what they
+    // are once it returns: a change made after the stop fails the test.
+    Outcome Run(Env env, const std::function<std::string()>& run)
+    {
+        env.emplace_back("SAVE_CRASH_STOP", "1");
+        s_running = this;
+        m_stopped.clear();
+        SaveCrashOnStop(&OnStop);
+        Outcome outcome = InProcess(env, run);
+        SaveCrashOnStop(nullptr);
+        outcome.killed = !m_stopped.empty();
+        if (outcome.killed) {
+            EXPECT_EQ(Marks(), m_stopped) << "the files changed after they stopped";
+        }
+        return outcome;
+    }
+    static void OnStop() { s_running->m_stopped = s_running->Marks(); }
+    // `run` in this process, the shim counting its steps: the state of the folder just before
+    // its first step and once each is done, in order (what a kill there leaves).
+    std::vector<std::string> Seen(const std::function<void()>& run)
+    {
+        s_running = this;
+        m_seen.clear();
+        SaveCrashOnStep(&OnStep);
+        InProcess({{"SAVE_CRASH_STEPS", "1"}}, [&] {
+            run();
+            return std::string("00");
+        });
+        SaveCrashOnStep(nullptr);
+        return std::move(m_seen);
+    }
+    static void OnStep(int) { s_running->m_seen.push_back(s_running->State()); }
+    // Every name there, with what the system keeps of it: its file, kind, names, size, and
+    // times of change. A process that changes no file leaves them as they were.
+    std::string Marks() const
+    {
+        std::string marks = "marks:";
+        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(m_folder)) {
+            struct stat info {};
+            ::lstat(entry.path().c_str(), &info);
+            marks += "\n" + entry.path().string();
+            for (const long long number : std::initializer_list<long long>{
+                     static_cast<long long>(info.st_ino), info.st_mode, static_cast<long long>(info.st_nlink), info.st_size,
+                     info.st_ctim.tv_sec, info.st_ctim.tv_nsec, info.st_mtim.tv_sec, info.st_mtim.tv_nsec})
+                marks += " " + std::to_string(number);
+        }
+        return marks;
+    }
+    // Lays `over`, then ends its save and each completion as `chain` says: whether each was
+    // ended there.
+    bool Reach(Over over, const Chain& chain)
+    {
+        Restore(over);
+        bool ended = Run(Kill(chain.commit), [&] { return Commit(); }).killed;
+        for (const int k : chain.completions)
+            ended = ended && Run(Kill(k), [&] { return Load(); }).killed;
+        return ended;
+    }
+    // The shim's arming that kills after the `n`th step (0: before the first).
+    static Env Kill(int n) { return {{"SAVE_CRASH_STEPS", "1"}, {"SAVE_CRASH_AFTER", std::to_string(n)}}; }
+    // The state of the folder (SaveFolderState).
+    std::string State() const { return SaveFolderState(m_folder, fs::path(m_path).filename().string()); }
+
     // `run` in a child process whose shim `env` arms: what it reports, or that it was killed.
     Outcome InChild(Env env, const std::function<std::string()>& run)
     {
@@ -324,10 +409,12 @@ protected:
 
     // Whether the save there is one a run may end with after a save over `over` failed or was
     // ended: the old save or the new one, whole, or (a first save) none, which the next save
-    // then makes, leaving nothing else. Empty when so, else what is there.
-    std::string Ends(Over over)
+    // then makes, leaving nothing else. Empty when so, else what is there. `loaded`: what
+    // Loaded() said of it, when it was asked already.
+    std::string Ends(Over over, std::string loaded = {})
     {
-        const std::string loaded = Loaded();
+        if (loaded.empty())
+            loaded = Loaded();
         if (loaded == "old" || loaded == "new")
             return {};
         if (over != Over::Nothing || loaded.find("no save there") == std::string::npos)
@@ -342,7 +429,7 @@ protected:
     {
         fs::remove(m_count);
         env.insert(env.end(), {{"SAVE_CRASH_STEPS", "1"}, {"SAVE_CRASH_COUNT", m_count}});
-        InChild(env, run);
+        Run(env, run);
         return Renames();
     }
     // The kind and the path of the `n`th step of the last counted.
@@ -369,7 +456,10 @@ protected:
         return 0;
     }
 
+    static inline SaveCrashMatrixTest* s_running = nullptr;   // whose files OnStop marks
     TempFolder m_scratch{"save_crash_"};
+    std::string m_stopped;
+    std::vector<std::string> m_seen;
     fs::path m_folder;
     std::string m_path;
     std::string m_count;
@@ -388,14 +478,14 @@ TEST_F(SaveCrashMatrixTest, ASaveKilledAtAnyRenameLeavesTheOldSaveOrTheNewWhole)
         Restore(layout);
         ASSERT_EQ(Loaded(), "old") << at;
         fs::remove(m_count);
-        const Outcome counted = CommitInChild({{"SAVE_CRASH_COUNT", m_count}}, layout);
+        const Outcome counted = CommitRun({{"SAVE_CRASH_COUNT", m_count}}, layout);
         ASSERT_TRUE(counted.committed) << at << ": " << counted.error;
         ASSERT_EQ(Loaded(), "new") << at;
         const int renames = Renames();
         ASSERT_GE(renames, 5) << at;
         for (int n = 0; n <= renames; ++n) {
             Restore(layout);
-            ASSERT_TRUE(CommitInChild({{"SAVE_CRASH_AFTER", std::to_string(n)}}, layout).killed) << at << ", " << n;
+            ASSERT_TRUE(CommitRun({{"SAVE_CRASH_AFTER", std::to_string(n)}}, layout).killed) << at << ", " << n;
             if (layout == Layout::Listed && n % 2 == 1) {
                 ASSERT_TRUE(Save(2)) << n;
                 EXPECT_EQ(Loaded(), "new") << "the save after a crash at " << n;
@@ -410,54 +500,55 @@ TEST_F(SaveCrashMatrixTest, ASaveKilledAtAnyRenameLeavesTheOldSaveOrTheNewWhole)
 constexpr Over kOvers[] = {Over::Nothing, Over::SameParts, Over::Village, Over::SecondLayout};
 
 // Killed before each step that changes the folder (a link, a rename, a removal, the journal's
-// own) and after its last, over each kind of save before it; then, when it left a journal,
-// the completion that follows killed after each of its own steps (and, once the journal records
-// the renames, each completion after its first step, until one ends): the last load plays the
-// old save or the new one, whole, with nothing left over, or finds a first save undone.
+// own) and after its last, over each kind of save before it; then, from each state of the
+// folder so left that none left before, the next completion killed at each of its own steps,
+// and from each new state it leaves the next, until no new state is left. A state reached
+// again is not explored again: its completions are those of the first time. The states of a
+// run's steps are read as it runs through them; a state is reached again by kills, and is what
+// was read. From each, the next load plays the old save or the new one, whole, with nothing
+// left over, or finds a first save undone.
 TEST_F(SaveCrashMatrixTest, ASaveOrItsCompletionKilledAtAnyStepEndsOldOrNew)
 {
+    int fromCompletions = 0;
     for (const Over over : kOvers) {
         const int at = static_cast<int>(over);
+        std::set<std::string> seen;
+        std::deque<std::pair<Chain, std::string>> states;   // each new state, and a chain to it
+        const auto reached = [&](Chain chain, const std::vector<std::string>& after) {
+            for (size_t k = 0; k < after.size(); ++k) {
+                if (chain.completions.empty())
+                    chain.commit = static_cast<int>(k);
+                else
+                    chain.completions.back() = static_cast<int>(k);
+                if (seen.insert(after[k]).second)
+                    states.emplace_back(chain, after[k]);
+            }
+        };
         Restore(over);
-        const int steps = Steps([&] { return Commit(); });
+        reached({}, Seen([&] { Commit(); }));
         ASSERT_EQ(Ends(over), "") << at;
-        ASSERT_GE(steps, 5) << at;
-        const int recorded = Step("rename", IOStreamWrite::JournalPath(m_path), 2);
-        ASSERT_GT(recorded, 0) << at;
-        const Env first{{"SAVE_CRASH_STEPS", "1"}, {"SAVE_CRASH_AFTER", "1"}};
-        int killedCompletions = 0;
-        for (int n = 0; n <= steps; ++n) {
-            const Env kill{{"SAVE_CRASH_STEPS", "1"}, {"SAVE_CRASH_AFTER", std::to_string(n)}};
-            Restore(over);
-            ASSERT_TRUE(InChild(kill, [&] { return Commit(); }).killed) << at << ", " << n;
-            // The completion's own steps, counted as it runs here to its end.
-            int completing = 0;
-            if (fs::exists(IOStreamWrite::JournalPath(m_path))) {
-                fs::remove(m_count);
-                InProcess({{"SAVE_CRASH_STEPS", "1"}, {"SAVE_CRASH_COUNT", m_count}}, [&] { return Load(); });
-                completing = Renames();
-            }
-            for (int k = 1; k <= completing; ++k) {
+        ASSERT_GE(states.size(), 5u) << at;
+        for (; !states.empty(); states.pop_front()) {
+            const Chain chain = states.front().first;
+            // A kill leaves what the run's step was seen to leave: the save's own kills, over a
+            // save left unfinished, whose completion the save begins with.
+            if (over == Over::SecondLayout && chain.completions.empty()) {
                 Restore(over);
-                ASSERT_TRUE(InChild(kill, [&] { return Commit(); }).killed) << at << ", " << n;
-                const Env killAt{{"SAVE_CRASH_STEPS", "1"}, {"SAVE_CRASH_AFTER", std::to_string(k)}};
-                killedCompletions += InChild(killAt, [&] { return Load(); }).killed ? 1 : 0;
-                EXPECT_EQ(Ends(over), "") << at << ", killed after step " << n << ", its completion after step " << k;
+                ASSERT_TRUE(InChild(Kill(chain.commit), [&] { return Commit(); }).killed) << chain;
+                EXPECT_EQ(State(), states.front().second) << chain;
             }
-            Restore(over);
-            ASSERT_TRUE(InChild(kill, [&] { return Commit(); }).killed) << at << ", " << n;
-            // Each completion plans what the one before left: a point of every step of a
-            // completion, as any of them may stop there.
-            int completions = 0;
-            while (n == recorded && fs::exists(IOStreamWrite::JournalPath(m_path)) &&
-                   InChild(first, [&] { return Load(); }).killed)
-                ASSERT_LT(++completions, 64) << at << ", " << n;
-            EXPECT_EQ(Ends(over), "") << at << ", killed after step " << n << ", its completions after "
-                                      << completions << " steps";
+            ASSERT_TRUE(Reach(over, chain)) << at << ", " << chain;
+            ASSERT_EQ(State(), states.front().second) << at << ", " << chain;
+            fromCompletions += chain.completions.empty() ? 0 : 1;
+            std::string loaded;
+            Chain next = chain;
+            next.completions.push_back(0);
+            reached(next, Seen([&] { loaded = Loaded(); }));
+            EXPECT_EQ(Ends(over, loaded), "") << at << ", " << chain;
         }
-        // Completions were killed at points other than the record of the renames.
-        EXPECT_GT(killedCompletions, steps) << at;
     }
+    // Some killed completion left a state that no killed save leaves.
+    EXPECT_GT(fromCompletions, 0);
 }
 
 // Any one step failing fails the save, which says so truly, in a line read whole: that no file
@@ -503,9 +594,10 @@ TEST_F(SaveCrashMatrixTest, ASaveWhoseStepFailsSaysWhatItLeft)
             if (n <= completion)
                 reason = "a save left unfinished there cannot be completed (" + reason + ", and \"" + journal +
                          "\" stays)";
-            if (!outcome.committed)
+            if (!outcome.committed) {
                 EXPECT_EQ(named(outcome.error), named(Failed(reason, kind == "unlink" && n > completion)))
                     << at << ", " << n;
+            }
             if (outcome.committed) {
                 EXPECT_EQ(Loaded(), "new") << at << ", step " << n << " failing";
                 continue;
@@ -551,14 +643,14 @@ TEST_F(SaveCrashMatrixTest, AFileReplacedMidSaveIsNotTheSaves)
     const Env kept{{"SAVE_CRASH_STEPS", "1"}, {"SAVE_CRASH_COPY_AFTER", std::to_string(lastRename)},
                    {"SAVE_CRASH_COPY_SUFFIX", ".old.tmp"}};
     Restore(Over::SameParts);
-    const Outcome keptCopied = InChild(kept, [&] { return Commit(); });
+    const Outcome keptCopied = Run(kept, [&] { return Commit(); });
     EXPECT_FALSE(keptCopied.committed);
     EXPECT_TRUE(keptCopied.unfinished) << keptCopied.error;
     EXPECT_EQ(Loaded(), "new");
     const Env journal{{"SAVE_CRASH_STEPS", "1"}, {"SAVE_CRASH_COPY_AFTER", std::to_string(recorded)},
                       {"SAVE_CRASH_COPY_SUFFIX", ".commit"}};
     Restore(Over::SameParts);
-    const Outcome journalCopied = InChild(journal, [&] { return Commit(); });
+    const Outcome journalCopied = Run(journal, [&] { return Commit(); });
     EXPECT_FALSE(journalCopied.committed || journalCopied.unfinished) << journalCopied.error;
     EXPECT_TRUE(fs::exists(IOStreamWrite::JournalPath(m_path)));
     EXPECT_EQ(Loaded(), "new");
@@ -587,7 +679,7 @@ TEST_F(SaveCrashMatrixTest, ARefusedJournalIsGivenUpAsItsRefusalSays)
             for (const bool copied : {true, false}) {
                 Restore(over);
                 const Env kill{{"SAVE_CRASH_STEPS", "1"}, {"SAVE_CRASH_AFTER", std::to_string(n)}};
-                ASSERT_TRUE(InChild(kill, [&] { return Commit(); }).killed) << n;
+                ASSERT_TRUE(Run(kill, [&] { return Commit(); }).killed) << n;
                 if (copied) {
                     const fs::path copy = m_scratch.Path() / "copy";
                     fs::remove_all(copy);
@@ -609,8 +701,9 @@ TEST_F(SaveCrashMatrixTest, ARefusedJournalIsGivenUpAsItsRefusalSays)
                 std::string loaded = Loaded();
                 // A copy whose journal records its renames, and which drops no part, is completed
                 // forwards by its files' bytes: no refusal.
-                if (copied && over == Over::SameParts && n >= recorded)
+                if (copied && over == Over::SameParts && n >= recorded) {
                     EXPECT_EQ(loaded, "new") << "copied after step " << n;
+                }
                 if (loaded != "old" && loaded != "new") {
                     const std::string refused = loaded;
                     ASSERT_NE(std::string::npos, refused.find("; to finish it by hand, ")) << n << ": " << refused;
@@ -634,7 +727,7 @@ TEST_F(SaveCrashMatrixTest, ARefusedJournalIsGivenUpAsItsRefusalSays)
     EXPECT_GT(followed, 4);
     // A temporary changed: no step is named, and the files stay as they were.
     Restore(Layout::Listed);
-    ASSERT_TRUE(CommitInChild({{"SAVE_CRASH_AFTER", "2"}}, Layout::Listed).killed);
+    ASSERT_TRUE(CommitRun({{"SAVE_CRASH_AFTER", "2"}}, Layout::Listed).killed);
     for (const auto& [name, bytes] : SaveFiles())
         if (name.starts_with("hero.chr.tokens.") && name.ends_with(".tmp"))
             std::ofstream(m_folder / name) << "mine";
@@ -653,7 +746,7 @@ TEST_F(SaveCrashMatrixTest, ASaveWhoseRenamesFailSaysWhatItLeft)
 {
     Restore(Layout::Listed);
     fs::remove(m_count);
-    ASSERT_TRUE(CommitInChild({{"SAVE_CRASH_COUNT", m_count}}, Layout::Listed).committed);
+    ASSERT_TRUE(CommitRun({{"SAVE_CRASH_COUNT", m_count}}, Layout::Listed).committed);
     const int renames = Renames();
     int unfinished = 0;
     for (int n = 1; n <= renames; ++n) {
@@ -661,7 +754,7 @@ TEST_F(SaveCrashMatrixTest, ASaveWhoseRenamesFailSaysWhatItLeft)
         Env env{{"SAVE_CRASH_FAIL_FROM", std::to_string(n)}};
         if (n % 2 == 1)
             env.emplace_back("SAVE_CRASH_FAIL_UNLINK", "1");
-        const Outcome outcome = CommitInChild(env, Layout::Listed);
+        const Outcome outcome = CommitRun(env, Layout::Listed);
         ASSERT_FALSE(outcome.killed || outcome.committed) << n;
         EXPECT_FALSE(outcome.error.empty()) << n;
         if (!outcome.unfinished) {
@@ -685,11 +778,11 @@ TEST_F(SaveCrashMatrixTest, ACompletionWhoseRemovalFailsKeepsItsJournal)
 {
     Restore(Layout::Listed);
     fs::remove(m_count);
-    ASSERT_TRUE(CommitInChild({{"SAVE_CRASH_COUNT", m_count}}, Layout::Listed).committed);
+    ASSERT_TRUE(CommitRun({{"SAVE_CRASH_COUNT", m_count}}, Layout::Listed).committed);
     const int renames = Renames();
     // Killed after its last rename: the old save's progress, which the new one has not, stays.
     Restore(Layout::Listed);
-    ASSERT_TRUE(CommitInChild({{"SAVE_CRASH_AFTER", std::to_string(renames)}}, Layout::Listed).killed);
+    ASSERT_TRUE(CommitRun({{"SAVE_CRASH_AFTER", std::to_string(renames)}}, Layout::Listed).killed);
     const std::string village = m_path + ".village";
     ::setenv("SAVE_CRASH_FAIL_UNLINK_OF", village.c_str(), 1);
     const std::string refused = Loaded();
@@ -711,7 +804,7 @@ TEST_F(SaveCrashMatrixTest, ACompletionWhoseRemovalFailsKeepsItsJournal)
 TEST_F(SaveCrashMatrixTest, AJournalPlantedMidRunIsNotCalledTheSaves)
 {
     Restore(Layout::Listed);
-    ASSERT_TRUE(CommitInChild({{"SAVE_CRASH_AFTER", "1"}}, Layout::Listed).killed);
+    ASSERT_TRUE(CommitRun({{"SAVE_CRASH_AFTER", "1"}}, Layout::Listed).killed);
     const std::string planted = SaveFiles()["hero.chr.commit"];
     ASSERT_FALSE(planted.empty());
     Restore(Layout::Listed);
@@ -729,6 +822,7 @@ TEST_F(SaveCrashMatrixTest, AJournalPlantedMidRunIsNotCalledTheSaves)
 // A folder's sync failing at any one of a save's syncs fails the save, which keeps its journal
 // for the next load to complete once its last step is not known to be durable; the line says
 // which folder and what is left. Where the file system syncs no folder at all, the save goes on.
+// So does a completion: one whose sync fails before it removes its journal keeps the journal.
 TEST_F(SaveCrashMatrixTest, ASaveWhoseFolderSyncFailsKeepsItsJournal)
 {
     const auto failed = [&](const Outcome& outcome) {
@@ -759,6 +853,35 @@ TEST_F(SaveCrashMatrixTest, ASaveWhoseFolderSyncFailsKeepsItsJournal)
                           [&] { return Commit(); })
                     .committed);
     EXPECT_EQ(Loaded(), "new");
+    // A save killed once its journal records its renames, then a load whose completion has its
+    // nth folder sync fail: until the journal goes, the load is refused, the journal stays, and
+    // the next load completes the save; once the journal is gone, the failure is only warned of.
+    Steps([&] { return Commit(); });
+    const int recorded = Step("rename", IOStreamWrite::JournalPath(m_path), 2);
+    int refused = 0;
+    for (bool loads = false; !loads;) {
+        ASSERT_LT(refused, 64);
+        Restore(Over::SameParts);
+        ASSERT_TRUE(Run(Kill(recorded), [&] { return Commit(); }).killed);
+        ::setenv("SAVE_CRASH_FAIL_FOLDER_SYNC", std::to_string(refused + 1).c_str(), 1);
+        SaveCrashReset();
+        const LogCapture log;
+        const std::string said = Load();
+        ::unsetenv("SAVE_CRASH_FAIL_FOLDER_SYNC");
+        loads = said[0] == '1';
+        const bool warned = std::ranges::any_of(log.Texts(), [](const std::string& line) {
+            return line.find("syncing the folder") != std::string::npos;
+        });
+        EXPECT_EQ(fs::exists(IOStreamWrite::JournalPath(m_path)), !loads) << refused + 1 << ": " << said;
+        if (loads) {
+            EXPECT_TRUE(warned) << "the completion went on past the failed sync " << refused + 1;
+        } else {
+            ++refused;
+            EXPECT_NE(std::string::npos, said.find("syncing the folder")) << said;
+        }
+        EXPECT_EQ(Loaded(), "new") << "the folder sync " << refused << " failing";
+    }
+    EXPECT_GT(refused, 0);
 }
 
 // Where the file system makes no unnamed file, the probe of a save's folders makes a named

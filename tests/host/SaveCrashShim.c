@@ -1,7 +1,8 @@
 /* Ends a process as a crash would, in the middle of a save, makes the save's renames or
  * other steps fail, and takes hard links away. Preloaded into gamehost by SaveCrashStory.sh, and linked into
  * the program of SaveCrashMatrixTest.cpp, whose children arm it before the save's commit.
- * SaveCrashReset() counts from nothing again, for a process that arms it in turn.
+ * SaveCrashReset() counts from nothing again, and lets files change again, for a process that
+ * arms it in turn.
  * Each call is hooked by path and relative to a folder's handle (rename and renameat,
  * renameat2, link and linkat, unlink and unlinkat); a name relative to a handle is read as
  * the folder's path and the name.
@@ -10,6 +11,14 @@
  *                     a rename is
  *   SAVE_CRASH_AFTER  N: the process is killed (SIGKILL) once its Nth counted rename (or
  *                     step) is done; 0: at its first, before it is done
+ *   SAVE_CRASH_STOP   set: where SAVE_CRASH_AFTER would kill the process, its files stop
+ *                     instead: from there every change to a file (a rename, a link, a removal,
+ *                     a file or folder made, a file opened to write) fails with EIO and changes
+ *                     nothing, the step it stops at too when it stops before it. The process goes
+ *                     on and returns, having left its files as the kill would.
+ *                     SaveCrashOnStop(HOOK) has HOOK called as they stop.
+ * SaveCrashOnStep(HOOK) has HOOK called with 0 just before the first counted rename (or step),
+ * and with N once the Nth is done: where SAVE_CRASH_AFTER N would end the process.
  *   SAVE_CRASH_COUNT  a file each counted rename (or step) appends a line to (how many a
  *                     save does): its number, its kind and its path
  *   SAVE_CRASH_COPY_AFTER N, SAVE_CRASH_COPY_SUFFIX TAIL: once the Nth counted rename (or
@@ -51,6 +60,10 @@ static int tried = 0;
 static int triedSteps = 0;
 static int failing = 0;
 static int folderSyncs = 0;
+static int stopped = 0;
+static void (*onStop)(void) = NULL;
+static void (*onStep)(int) = NULL;
+static int first = 0;
 
 /* The path `name` names relative to the folder handle `folder`, in `path`. */
 static const char* Resolved(int folder, const char* name, char* path, size_t size)
@@ -79,10 +92,39 @@ static int OfTheSave(int fromFolder, const char* from, int toFolder, const char*
            StartsWithSave(Resolved(toFolder, to, toPath, sizeof toPath));
 }
 
-/* Counts from nothing again: a process that arms the shim for a step failing, in turn. */
+/* Counts from nothing again, and lets files change again: a process that arms the shim in turn. */
 void SaveCrashReset(void)
 {
-    counted = tried = triedSteps = failing = folderSyncs = 0;
+    counted = tried = triedSteps = failing = folderSyncs = stopped = first = 0;
+}
+
+void SaveCrashOnStep(void (*hook)(int))
+{
+    onStep = hook;
+}
+
+void SaveCrashOnStop(void (*hook)(void))
+{
+    onStop = hook;
+}
+
+/* Ends the process where SAVE_CRASH_AFTER says: killed, or its files stopped
+ * (SAVE_CRASH_STOP). */
+static void End(void)
+{
+    if (!getenv("SAVE_CRASH_STOP"))
+        raise(SIGKILL);
+    stopped = 1;
+    if (onStop)
+        onStop();
+}
+
+/* Nonzero, errno EIO, once the files stopped: the change asked for is not made. */
+static int Stopped(void)
+{
+    if (stopped)
+        errno = EIO;
+    return stopped;
 }
 
 /* Whether a link or a removal of the save's file `mine` marks is a counted step. */
@@ -95,9 +137,14 @@ static int Step(int mine)
  * SAVE_CRASH_FAIL_AT). */
 static int Before(int mine, int other)
 {
+    if (mine && !first && onStep)
+        onStep(0);
+    first = first || mine;
     const char* after = getenv("SAVE_CRASH_AFTER");
-    if (mine && after && atoi(after) == 0)
-        raise(SIGKILL);
+    if (mine && after && atoi(after) == 0) {
+        End();
+        return Stopped();
+    }
     const char* at = getenv("SAVE_CRASH_FAIL_AT");
     if (mine && at && ++triedSteps == atoi(at)) {
         failing = 1;
@@ -152,6 +199,8 @@ static void After(int mine, const char* kind, int folder, const char* name)
     if (!mine)
         return;
     ++counted;
+    if (onStep)
+        onStep(counted);
     const char* count = getenv("SAVE_CRASH_COUNT");
     if (count) {
         FILE* file = fopen(count, "a");
@@ -166,11 +215,13 @@ static void After(int mine, const char* kind, int folder, const char* name)
         CopyNamed();
     const char* after = getenv("SAVE_CRASH_AFTER");
     if (after && atoi(after) == counted)
-        raise(SIGKILL);
+        End();
 }
 
 int rename(const char* from, const char* to)
 {
+    if (Stopped())
+        return -1;
     const int mine = OfTheSave(AT_FDCWD, from, AT_FDCWD, to);
     if (Before(mine, 0))
         return -1;
@@ -181,6 +232,8 @@ int rename(const char* from, const char* to)
 
 int renameat(int fromFolder, const char* from, int toFolder, const char* to)
 {
+    if (Stopped())
+        return -1;
     const int mine = OfTheSave(fromFolder, from, toFolder, to);
     if (Before(mine, 0))
         return -1;
@@ -192,6 +245,8 @@ int renameat(int fromFolder, const char* from, int toFolder, const char* to)
 
 int renameat2(int fromFolder, const char* from, int toFolder, const char* to, unsigned int flags)
 {
+    if (Stopped())
+        return -1;
     const int mine = OfTheSave(fromFolder, from, toFolder, to);
     if (Before(mine, 0))
         return -1;
@@ -203,6 +258,8 @@ int renameat2(int fromFolder, const char* from, int toFolder, const char* to, un
 
 int link(const char* from, const char* to)
 {
+    if (Stopped())
+        return -1;
     if (getenv("SAVE_CRASH_NO_LINK")) {
         errno = EPERM;
         return -1;
@@ -217,6 +274,8 @@ int link(const char* from, const char* to)
 
 int linkat(int fromFolder, const char* from, int toFolder, const char* to, int flags)
 {
+    if (Stopped())
+        return -1;
     if (getenv("SAVE_CRASH_NO_LINK")) {
         errno = EPERM;
         return -1;
@@ -247,6 +306,8 @@ static int UnlinkFails(int folder, const char* path)
 
 int unlink(const char* path)
 {
+    if (Stopped())
+        return -1;
     if (UnlinkFails(AT_FDCWD, path))
         return -1;
     const int mine = Step(OfTheSave(AT_FDCWD, path, AT_FDCWD, ""));
@@ -259,6 +320,8 @@ int unlink(const char* path)
 
 int unlinkat(int folder, const char* path, int flags)
 {
+    if (Stopped())
+        return -1;
     if (!(flags & AT_REMOVEDIR) && UnlinkFails(folder, path))
         return -1;
     const int mine = Step(!(flags & AT_REMOVEDIR) && OfTheSave(folder, path, AT_FDCWD, ""));
@@ -278,11 +341,27 @@ int openat(int folder, const char* path, int flags, ...)
         mode = va_arg(arguments, mode_t);
         va_end(arguments);
     }
+    if (((flags & (O_CREAT | O_TRUNC | O_WRONLY | O_RDWR)) || (flags & O_TMPFILE) == O_TMPFILE) && Stopped())
+        return -1;
     if ((flags & O_TMPFILE) == O_TMPFILE && getenv("SAVE_CRASH_NO_TMPFILE")) {
         errno = EOPNOTSUPP;
         return -1;
     }
     return ((int (*)(int, const char*, int, ...))dlsym(RTLD_NEXT, "openat"))(folder, path, flags, mode);
+}
+
+int mkdirat(int folder, const char* path, mode_t mode)
+{
+    if (Stopped())
+        return -1;
+    return ((int (*)(int, const char*, mode_t))dlsym(RTLD_NEXT, "mkdirat"))(folder, path, mode);
+}
+
+int mkdir(const char* path, mode_t mode)
+{
+    if (Stopped())
+        return -1;
+    return ((int (*)(const char*, mode_t))dlsym(RTLD_NEXT, "mkdir"))(path, mode);
 }
 
 /* Nonzero when syncing `fd`, a folder, is to fail (SAVE_CRASH_FAIL_FOLDER_SYNC). */
