@@ -658,10 +658,11 @@ TEST_F(SaveCrashMatrixTest, AFileReplacedMidSaveIsNotTheSaves)
 
 // A save killed after any step, its folder then copied (every file a new inode, the journal
 // first, as `cp -a` may) or, apart, the part the new save drops changed in mode (its change
-// time past the journal's): the next load reads the old save or the new one, whole, either at
-// once or once the steps by hand its refusal names are done to the letter. A copy of a save
-// that drops no part loads at once from the record of its renames on. A temporary file
-// changed names no step, and every file stays.
+// time past the journal's): the next load reads the old save or the new one, whole, at once.
+// With the earlier character written back over the new one in place, the load reads one of
+// them at once, or the steps by hand its refusal names, done to the letter, leave one; where
+// none is named, no save is whole there. A temporary file changed leaves the files in place,
+// the old save, whose steps by hand are named and lead there.
 TEST_F(SaveCrashMatrixTest, ARefusedJournalIsGivenUpAsItsRefusalSays)
 {
     const std::string journal = IOStreamWrite::JournalPath(m_path);
@@ -670,17 +671,32 @@ TEST_F(SaveCrashMatrixTest, ARefusedJournalIsGivenUpAsItsRefusalSays)
         ::lstat(path.c_str(), &info);
         return std::pair(info.st_ctim.tv_sec, info.st_ctim.tv_nsec);
     };
+    // Does the steps a refusal names, to the letter, then loads again.
+    const auto follow = [&](const std::string& refused) {
+        static const std::regex kStep(R"#(rename "([^"]*)" to "([^"]*)"|remove "([^"]*)")#");
+        for (std::sregex_iterator step(refused.begin() + static_cast<long>(refused.find("by hand, ")), refused.end(),
+                                       kStep),
+             end;
+             step != end; ++step) {
+            if ((*step)[3].matched)
+                EXPECT_TRUE(fs::remove((*step)[3].str())) << (*step)[0];
+            else
+                fs::rename((*step)[1].str(), (*step)[2].str());
+        }
+        return Loaded();
+    };
+    enum class Change { Copied, Mode, PutBack };
     int followed = 0;
     for (const Over over : {Over::SameParts, Over::Village}) {
         Restore(over);
+        const std::string earlier = SaveFiles().at("hero.chr");
         const int steps = Steps([&] { return Commit(); });
-        const int recorded = Step("rename", journal, 2);
         for (int n = 0; n <= steps; ++n)
-            for (const bool copied : {true, false}) {
+            for (const Change change : {Change::Copied, Change::Mode, Change::PutBack}) {
                 Restore(over);
                 const Env kill{{"SAVE_CRASH_STEPS", "1"}, {"SAVE_CRASH_AFTER", std::to_string(n)}};
                 ASSERT_TRUE(Run(kill, [&] { return Commit(); }).killed) << n;
-                if (copied) {
+                if (change == Change::Copied) {
                     const fs::path copy = m_scratch.Path() / "copy";
                     fs::remove_all(copy);
                     fs::create_directory(copy);
@@ -694,38 +710,36 @@ TEST_F(SaveCrashMatrixTest, ARefusedJournalIsGivenUpAsItsRefusalSays)
                 }
                 // The dropped part (the character, where none is dropped) changed after the journal.
                 const fs::path part = m_path + (over == Over::Village ? ".village" : "");
-                while (fs::exists(part) && fs::exists(journal) && changed(part) <= changed(journal))
+                while (change == Change::Mode && fs::exists(part) && fs::exists(journal) &&
+                       changed(part) <= changed(journal))
                     fs::permissions(part, fs::perms::owner_exec, fs::perm_options::replace),
                         fs::permissions(part, fs::perms::owner_read | fs::perms::owner_write,
                                         fs::perm_options::replace);
+                if (change == Change::PutBack)
+                    std::ofstream(m_path, std::ios::binary | std::ios::trunc) << earlier;
                 std::string loaded = Loaded();
-                // A copy whose journal records its renames, and which drops no part, is completed
-                // forwards by its files' bytes: no refusal.
-                if (copied && over == Over::SameParts && n >= recorded) {
-                    EXPECT_EQ(loaded, "new") << "copied after step " << n;
+                if (change != Change::PutBack) {
+                    EXPECT_TRUE(loaded == "old" || loaded == "new") << int(change) << " after step " << n << ": " << loaded;
+                    continue;
                 }
-                if (loaded != "old" && loaded != "new") {
-                    const std::string refused = loaded;
-                    ASSERT_NE(std::string::npos, refused.find("; to finish it by hand, ")) << n << ": " << refused;
-                    ++followed;
-                    static const std::regex kStep(R"#(rename "([^"]*)" to "([^"]*)"|remove "([^"]*)")#");
-                    for (std::sregex_iterator step(refused.begin() + static_cast<long>(refused.find("by hand, ")),
-                                                   refused.end(), kStep), end;
-                         step != end; ++step) {
-                        if ((*step)[3].matched)
-                            EXPECT_TRUE(fs::remove((*step)[3].str())) << (*step)[0];
-                        else
-                            fs::rename((*step)[1].str(), (*step)[2].str());
-                    }
-                    loaded = Loaded();
-                    EXPECT_TRUE(loaded == "old" || loaded == "new")
-                        << (copied ? "copied" : "changed") << " after step " << n << ": " << refused << "\n" << loaded;
+                if (loaded == "old" || loaded == "new" || loaded.find("; to finish it by hand, ") == std::string::npos) {
+                    EXPECT_TRUE(loaded == "old" || loaded == "new" ||
+                                loaded.find("no step by hand is named, since neither save is whole there") !=
+                                    std::string::npos ||
+                                !fs::exists(journal))
+                        << "put back after step " << n << ": " << loaded;
+                    continue;
                 }
+                ++followed;
+                const std::string refused = loaded;
+                loaded = follow(refused);
+                EXPECT_TRUE(loaded == "old" || loaded == "new")
+                    << "put back after step " << n << ": " << refused << "\n" << loaded;
             }
     }
-    // The steps by hand were followed, for a copy and a changed part.
+    // The steps by hand were followed where the earlier character was put back.
     EXPECT_GT(followed, 4);
-    // A temporary changed: no step is named, and the files stay as they were.
+    // A temporary changed: the files in place are the old save, and the steps say so.
     Restore(Layout::Listed);
     ASSERT_TRUE(CommitRun({{"SAVE_CRASH_AFTER", "2"}}, Layout::Listed).killed);
     for (const auto& [name, bytes] : SaveFiles())
@@ -733,10 +747,11 @@ TEST_F(SaveCrashMatrixTest, ARefusedJournalIsGivenUpAsItsRefusalSays)
             std::ofstream(m_folder / name) << "mine";
     const Files before = SaveFiles();
     const std::string refused = Loaded();
-    EXPECT_NE(std::string::npos, refused.find("); no step by hand is named, since not every file there is one its save "
-                                              "recorded: the new save's parts are "))
+    EXPECT_NE(std::string::npos, refused.find("); the files in place are the save " + m_path + ".id lists: to finish it "
+                                              "by hand, remove \"" + journal + "\""))
         << refused;
     EXPECT_EQ(before, SaveFiles());
+    EXPECT_EQ("old", follow(refused));
 }
 
 // Renames failing from the nth on (and every other n, removals too) fail the save, which says
