@@ -31,6 +31,18 @@ int TakeLock(int fd, int mode)
 
 namespace {
 
+constexpr int64_t kSecond = 1000000000;
+
+int64_t Nanoseconds(const timespec& time) { return int64_t{time.tv_sec} * kSecond + time.tv_nsec; }
+
+// The time of `clock`, in nanoseconds.
+int64_t Now(clockid_t clock)
+{
+    timespec now{};
+    ::clock_gettime(clock, &now);
+    return Nanoseconds(now);
+}
+
 // Whether `name` in `folder` still names the file open as `fd`.
 bool StillNamed(int folder, const std::string& name, int fd)
 {
@@ -75,14 +87,14 @@ std::string OpenLock(int folder, const std::string& name, bool create, int& fd, 
 std::string HostSave::Lock(int mode)
 {
     // A run that gives its own name of a shared lock file a file of its own holds the shared
-    // one only for that moment: a run that finds it held looks again, from its opening, for
-    // up to a second. By then each run on a copy holds a file of its own, and one still held
-    // is a save's lock.
-    constexpr int kLooks = 1000;
-    for (int look = 1;; ++look) {
+    // one only for that moment: a run that finds it held looks again, from its opening, until
+    // a second has gone by (however long each look takes on a loaded machine). By then each
+    // run on a copy holds a file of its own, and one still held is a save's lock.
+    const int64_t deadline = Now(CLOCK_MONOTONIC) + kSecond;
+    for (;;) {
         bool passing = false;
         std::string refusal = LockOnce(mode, passing);
-        if (!passing || look == kLooks)
+        if (!passing || Now(CLOCK_MONOTONIC) >= deadline)
             return refusal;
         ::close(m_lock);
         m_lock = -1;
@@ -136,12 +148,8 @@ std::string HostSave::LockOnce(int mode, bool& passing)
         // longer names it, or its names changed within the last second (a run that gave its
         // own name a file of its own holds the shared one until it has removed that name).
         struct stat info;
-        timespec now{};
-        ::clock_gettime(CLOCK_REALTIME, &now);
-        constexpr int64_t kSecond = 1000000000;
         const bool namesChanged =
-            ::fstat(m_lock, &info) == 0 &&
-            (now.tv_sec - info.st_ctim.tv_sec) * kSecond + (now.tv_nsec - info.st_ctim.tv_nsec) < kSecond;
+            ::fstat(m_lock, &info) == 0 && Now(CLOCK_REALTIME) - Nanoseconds(info.st_ctim) < kSecond;
         passing = namesOpened > 1 || !StillNamed(lock.folder, lock.name, m_lock) || namesChanged;
         // Who holds it: runs that read the save hold it shared; one that saves it, or
         // completes a save left unfinished there, alone.
