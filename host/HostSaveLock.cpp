@@ -82,6 +82,38 @@ std::string OpenLock(int folder, const std::string& name, bool create, int& fd, 
     return S_ISDIR(info.st_mode) ? "is a folder, not a file" : "is not a regular file";
 }
 
+// Gives the name `lock` of a lock file of more than one name (a copy of the folder made by
+// hard links shares it), open as `fd`, a file of the save's own, opened as OpenLock opens it
+// (`made`, `opened`, `error`), while no run holds it.
+void ReplaceSharedLock(const FilePlace& lock, int& fd, bool& made, std::string& opened, int& error)
+{
+    // Holding it alone keeps two runs from replacing it at once, and a run that opened it
+    // before is refused, its name no longer naming it.
+    if (TakeLock(fd, LOCK_EX) != 0 || !StillNamed(lock.folder, lock.name, fd) ||
+        ::unlinkat(lock.folder, lock.name.c_str(), 0) != 0)
+        return;
+    ::close(fd);
+    opened = OpenLock(lock.folder, lock.name, true, fd, made);
+    error = errno;
+    made = false;   // the folder had a lock file: a refused run leaves this one
+}
+
+// The refusal of a run (locking `mode`) that found the lock `lockPath` of the save `path`, open
+// as `fd`, held, by who holds it: runs that read the save hold it shared; one that saves it,
+// or completes a save left unfinished there, alone; one that holds a file of more names may
+// be using a save of another of them.
+std::string HeldRefusal(int fd, int mode, const std::string& lockPath, const std::string& path)
+{
+    const bool reading = mode == LOCK_EX && TakeLock(fd, LOCK_SH) == 0;
+    if (const nlink_t names = LinkCount(fd); names > 1)
+        return "another run holds " + lockPath + ", a file of " + std::to_string(names) +
+               " names (a copy made by hard links shares it): that run may be using a save of another of them; " +
+               "remove " + lockPath + " if no run is using " + path;
+    return reading ? "another run is loading " + path + " now (it holds " + lockPath + " until it ends)"
+                   : "another run is saving " + path + ", or completing a save left unfinished there, now (it holds " +
+                         lockPath + " alone)";
+}
+
 }  // namespace
 
 std::string HostSave::Lock(int mode)
@@ -116,17 +148,9 @@ std::string HostSave::LockOnce(int mode, bool& passing)
     std::string opened = OpenLock(lock.folder, lock.name, create, m_lock, m_lockMade);
     int made = errno;
     const nlink_t namesOpened = m_lock >= 0 ? LinkCount(m_lock) : 0;
-    // A lock file of more than one name (a copy of the folder made by hard links shares it)
-    // is not this save's alone: while no run holds it, its name here is given a file of the
-    // save's own. Holding it alone keeps two runs from replacing it at once, and a run that
-    // opened it before is refused below, its name no longer naming it.
-    if (m_lock >= 0 && !m_lockMade && create && namesOpened > 1 && TakeLock(m_lock, LOCK_EX) == 0 &&
-        StillNamed(lock.folder, lock.name, m_lock) && ::unlinkat(lock.folder, lock.name.c_str(), 0) == 0) {
-        ::close(m_lock);
-        opened = OpenLock(lock.folder, lock.name, create, m_lock, m_lockMade);
-        made = errno;
-        m_lockMade = false;   // the folder had a lock file: a refused run leaves this one
-    }
+    // A lock file of more than one name is not this save's alone.
+    if (create && !m_lockMade && namesOpened > 1)
+        ReplaceSharedLock(lock, m_lock, m_lockMade, opened, made);
     if (m_lock < 0) {
         // A run that writes the save (or completes it) never goes on unguarded.
         if (opened.empty() && create && (m_save || mode == LOCK_EX)) {
@@ -151,17 +175,7 @@ std::string HostSave::LockOnce(int mode, bool& passing)
         const bool namesChanged =
             ::fstat(m_lock, &info) == 0 && Now(CLOCK_REALTIME) - Nanoseconds(info.st_ctim) < kSecond;
         passing = namesOpened > 1 || !StillNamed(lock.folder, lock.name, m_lock) || namesChanged;
-        // Who holds it: runs that read the save hold it shared; one that saves it, or
-        // completes a save left unfinished there, alone.
-        const bool reading = mode == LOCK_EX && TakeLock(m_lock, LOCK_SH) == 0;
-        if (const nlink_t names = LinkCount(m_lock); names > 1)
-            refusal = "another run holds " + lockPath + ", a file of " + std::to_string(names) +
-                      " names (a copy made by hard links shares it): that run may be using a save of another of them; " +
-                      "remove " + lockPath + " if no run is using " + m_path;
-        else
-            refusal = reading ? "another run is loading " + m_path + " now (it holds " + lockPath + " until it ends)"
-                              : "another run is saving " + m_path +
-                                    ", or completing a save left unfinished there, now (it holds " + lockPath + " alone)";
+        refusal = HeldRefusal(m_lock, mode, lockPath, m_path);
     } else if (error != 0) {
         refusal = lockPath + " cannot be locked (" + std::strerror(error) + "): no run could be kept from saving " +
                   m_path + " at the same time";
