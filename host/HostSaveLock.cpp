@@ -33,6 +33,7 @@ namespace {
 
 constexpr int64_t kSecond = 1000000000;
 
+// A time, in nanoseconds.
 int64_t Nanoseconds(const timespec& time) { return int64_t{time.tv_sec} * kSecond + time.tv_nsec; }
 
 // The time of `clock`, in nanoseconds.
