@@ -6,7 +6,8 @@
 # refused run (status 2) leaves the folder byte for byte, the unfinished save included. A
 # journal's new file is the file its save wrote, not a copy of its bytes, and it removes no
 # file no list of the save names; a run saves into the folder it opened, whatever is linked in
-# its place meanwhile; a refused run leaves a lock another run holds.
+# its place meanwhile; a refused run leaves a lock another run holds, and a run looks again at
+# a lock that a run on a copy made by hard links holds only to leave it.
 # The saves the trials start from are copies of one save, or written here: a run each costs.
 set -u
 gamehost=$1
@@ -256,6 +257,36 @@ start_server copy --quiet --frames 100000 --step 250 --save "$d/t/hero.chr"
 [ "$(stat -c %h "$d/s/hero.chr.lock")" = 1 ] || fail "the copy's save did not lock a file of its own"
 "${g[@]}" --save "$d/s/hero.chr" >"$dir/own.txt" 2>&1 || fail "a save was kept out by its copy's run: $(tail -1 "$dir/own.txt")"
 kill "$server_pid"
+# A run on such a copy gives its name a file of its own, holding the shared lock meanwhile: a
+# run on the original that finds it held looks again, the lock of two names or just renamed,
+# and saves once that run lets go. The holder plays that run a step at each word of the
+# story's; the shim stops the looking run as it lets go of each look, until the story acts.
+mkdir "$d/u"
+copy_save "$base" "$d/u/hero.chr"
+: >"$d/u/hero.chr.lock"
+cp -al "$d/u" "$d/v"
+coproc holder { exec 3<"$d/v/hero.chr.lock" && flock -x 3 && echo held && read -r && rm "$d/v/hero.chr.lock" && echo gave && read -r; }
+holder_pid=$holder_PID
+holder_says() { local line; read -r -t "$guard" -u "${holder[0]}" line && [ "$line" = "$1" ]; }
+holder_says held || fail "the holder did not lock the copy's lock"
+mkfifo "$dir/looks" "$dir/go"
+exec {looks}<>"$dir/looks" {go}<>"$dir/go"
+# Each look let go of says "look", and the run's end "gone", as its standard error closes.
+timeout "$guard" env LD_PRELOAD="$lockshim" LOCK_SHIM=TELL LOCK_SHIM_PATH="$dir/looks" LOCK_SHIM_GO="$dir/go" \
+    "${g[@]}" --save "$d/u/hero.chr" >"$dir/looker.txt" 2> >(cat >"$dir/looker.err"; echo gone >&"$looks") &
+looker_pid=$!
+pids+=("$looker_pid")
+looked() { local line; read -r -t "$guard" -u "$looks" line && [ "$line" = look ]; }
+looked || fail "the run on the original did not look at the lock the copy's run held"
+echo >&"${holder[1]}"
+holder_says gave || fail "the holder did not remove the copy's name of the lock"
+echo >&"$go"
+looked || fail "the run on the original did not look again at the lock of two names the copy's run held"
+echo >&"${holder[1]}"
+wait "$holder_pid"
+echo >&"$go"
+wait "$looker_pid" && grep -q "^gamehost: saved \"Hero\" to $d/u/hero.chr, " "$dir/looker.txt" ||
+    fail "the run on the original was refused at the lock whose names the copy's run had just changed"
 # A save's probe of its folders leaves nothing there, even one it could not remove.
 sh -c 'exec env LD_PRELOAD="$1" SAVE_CRASH_FAIL_UNLINK_OF="$2.quests/.gamehost-probe-$$-0" "$3" --quiet --frames 10 --save "$2"' \
     _ "$crashshim" "$d/s/hero.chr" "$gamehost" >/dev/null 2>&1
