@@ -41,6 +41,25 @@ constexpr size_t kMaxListed = 4096;
 // The most the parts of a save a run loads hold in all: it reads them into memory.
 constexpr uint64_t kMaxSaveBytes = uint64_t{256} << 20;
 
+// The name a save's temporary or kept file `name` (NAME.PID.N.tmp, NAME.PID.N.old.tmp) is
+// of; empty when it is none.
+std::string TemporaryOf(std::string name)
+{
+    if (!name.ends_with(".tmp"))
+        return {};
+    name.resize(name.size() - 4);
+    if (name.ends_with(".old"))
+        name.resize(name.size() - 4);
+    for (int number = 0; number < 2; ++number) {
+        const size_t dot = name.rfind('.');
+        if (dot == std::string::npos || dot + 1 == name.size() ||
+            name.find_first_not_of("0123456789", dot + 1) != std::string::npos)
+            return {};
+        name.resize(dot);
+    }
+    return name;
+}
+
 // The names in the folder `folder` (a handle, kept open), at most `most`; `cut` when there
 // were more.
 std::vector<std::string> ListFolder(int folder, size_t most, bool& cut)
@@ -406,9 +425,23 @@ std::string HostSave::ByList(bool& named) const
     if (std::string why = CheckListed(entries); !why.empty())
         return none + why + ")";
     named = true;
-    FilePlace temporary;
+    // The temporary and kept files of its parts, which no save reads, go with the journal's.
+    FilePlace place;
     std::string why;
-    if (m_folders->Find(std::string(SaveSuffix::kJournalTemporary), temporary, why) && There(temporary.folder, temporary.name))
+    bool cut = false;
+    const std::string quests(SaveSuffix::kQuests);
+    if (m_folders->Find("", place, why))
+        for (const std::string& name : ListFolder(place.folder, kMaxListed, cut)) {
+            const std::string of = TemporaryOf(name);
+            if (of.starts_with(place.name) && of.size() >= place.name.size() &&
+                (IsSavePart(of.substr(place.name.size())) || of.substr(place.name.size()) == SaveSuffix::kId))
+                steps.push_back("remove \"" + m_path + EscapedExcerpt(name.substr(place.name.size())) + "\"");
+        }
+    if (m_folders->Find(quests + "/x", place, why))
+        for (const std::string& name : ListFolder(place.folder, kMaxListed, cut))
+            if (IsQuestPart(TemporaryOf(name)))
+                steps.push_back("remove \"" + m_path + quests + "/" + EscapedExcerpt(name) + "\"");
+    if (m_folders->Find(std::string(SaveSuffix::kJournalTemporary), place, why) && There(place.folder, place.name))
         steps.push_back("remove \"" + m_path + std::string(SaveSuffix::kJournalTemporary) + "\"");
     std::string text = "the files in place are the save " + idPath + " lists: to finish it by hand, ";
     for (const std::string& step : steps)

@@ -86,8 +86,8 @@ private:
     // each save's parts lie.
     std::string GiveUp() const;
     // Where the files in place (the journal not followed) are the save their list names, the
-    // steps by hand that leave it: the parts it does not list moved away and the journal
-    // removed, with `named`; else why no step is named.
+    // steps by hand that leave it: the parts it does not list moved away, the temporary and
+    // kept files of its parts and the journal removed, with `named`; else why no step is named.
     std::string ByList(bool& named) const;
     // Where a planned completion would leave a save that is not whole: the steps by hand that
     // leave the other save (JournalPlan::Instead), where it would be whole; else why none.

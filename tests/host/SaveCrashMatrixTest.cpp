@@ -662,7 +662,7 @@ TEST_F(SaveCrashMatrixTest, AFileReplacedMidSaveIsNotTheSaves)
 // With the earlier character written back over the new one in place, the load reads one of
 // them at once, or the steps by hand its refusal names, done to the letter, leave one; where
 // none is named, no save is whole there. A temporary file changed leaves the files in place,
-// the old save, whose steps by hand are named and lead there.
+// the old save, whose steps by hand are named and lead there, its temporary files removed.
 TEST_F(SaveCrashMatrixTest, ARefusedJournalIsGivenUpAsItsRefusalSays)
 {
     const std::string journal = IOStreamWrite::JournalPath(m_path);
@@ -748,8 +748,9 @@ TEST_F(SaveCrashMatrixTest, ARefusedJournalIsGivenUpAsItsRefusalSays)
     const Files before = SaveFiles();
     const std::string refused = Loaded();
     EXPECT_NE(std::string::npos, refused.find("); the files in place are the save " + m_path + ".id lists: to finish it "
-                                              "by hand, remove \"" + journal + "\""))
+                                              "by hand, remove \""))
         << refused;
+    EXPECT_TRUE(refused.ends_with("then remove \"" + journal + "\", if no run is saving there")) << refused;
     EXPECT_EQ(before, SaveFiles());
     EXPECT_EQ("old", follow(refused));
 }
