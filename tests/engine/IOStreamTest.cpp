@@ -755,6 +755,9 @@ TEST(SaveJournalTest, StepsByHandLeaveOneWholeSaveAndNoFileOfNeither)
                   q(hero + ".tokens") + ", then remove " + q(journal),
               plan.Instead(&named));
     EXPECT_TRUE(named);
+    // Completed as planned instead, the earlier save stays and the temporary goes.
+    EXPECT_EQ("", plan.Apply());
+    EXPECT_EQ((std::map<std::string, std::string>{{"hero.tokens", "oldt"}}), Snapshot(scratch.save));
 }
 
 // Journals an earlier build left: one of the second layout whose renames were recorded is
