@@ -202,8 +202,10 @@ protected:
     void Serve();
     // A client process on the next free host: it connects, joins with its own player
     // (`money` in its purse) once the server's world has arrived, waits for the server's
-    // go, then `play` runs and returns the report, read once the client has ended.
-    PeerProcess Client(const std::u16string& name, uint32_t money, const std::function<std::string()>& play);
+    // go, then `play` runs and returns the report, read once the client has ended. The
+    // caller's line is named if the client is still running at the case's end.
+    PeerProcess Client(const std::u16string& name, uint32_t money, const std::function<std::string()>& play,
+                       const char* file = __builtin_FILE(), int line = __builtin_LINE());
     // Runs frames until the next client to connect has its player in the server's roster
     // (with its first heartbeat) and world, and returns its host (0: it ended first).
     int AwaitJoin(PeerProcess& client);

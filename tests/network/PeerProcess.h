@@ -3,16 +3,19 @@
 #pragma once
 
 #include <poll.h>
+#include <signal.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
+#include <gtest/gtest.h>
+
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <map>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "Engine/ConnectionManager.h"
@@ -81,6 +84,15 @@ public:
 
     bool IsConnected(int host) const override { return m_links.count(host) != 0; }
 
+    // Waits until a link has something to read or has closed, or `ms` have passed.
+    void Await(int ms) const
+    {
+        std::vector<pollfd> links;
+        for (const auto& [host, fd] : m_links)
+            links.push_back({fd, POLLIN, 0});
+        poll(links.data(), links.size(), ms);
+    }
+
     bool PollConnectionEvent(NetConnectionEvent& event) override
     {
         if (m_events.empty())
@@ -113,10 +125,19 @@ private:
 
 // A peer running in a child process. `run` plays the peer and returns its report (a few
 // lines, which the pipe holds whole); the child never returns into the test. The parent
-// closes `childEnd`, the child's end of its link.
+// closes `childEnd`, the child's end of its link. `file` and `line` name where the child
+// was made, in what is said of it at its case's end.
 class PeerProcess {
 public:
-    PeerProcess(int childEnd, const std::function<std::string()>& run)
+    // A wait on a peer polls for what it waits for kPollMs at a time. Its guard needs
+    // kPollLimit polls besides HangGuard::kMs, which a wait that never ends runs in a
+    // quarter of that time, however loaded the machine.
+    static constexpr int kPollMs = 50;
+    static constexpr int kPollLimit = HangGuard::kMs / kPollMs / 4;
+
+    PeerProcess(int childEnd, const std::function<std::string()>& run, const char* file = __builtin_FILE(),
+                int line = __builtin_LINE())
+        : m_file(file), m_line(line)
     {
         int report[2] = {-1, -1};
         if (pipe(report) != 0)
@@ -129,12 +150,25 @@ public:
         close(childEnd);
         close(report[1]);
         m_report = report[0];
+        // Readable once the child has ended; without it, a wait polls its time out.
+        if (m_pid > 0)
+            m_ended = static_cast<int>(syscall(SYS_pidfd_open, m_pid, 0));
     }
+    // A child still running at its case's end is given a wait's time when the case is sound,
+    // none once it failed; then it is killed and reaped, and the next case runs.
     ~PeerProcess()
     {
-        close(m_report);
-        if (!m_done && m_pid > 0)
+        if (m_pid > 0 && !IsDone() &&
+            (::testing::Test::HasFailure() || HangGuard::CaseGaveUp() ||
+             !Await(HangGuard(kPollLimit, HangGuard::kMs, m_file, m_line)))) {
+            kill(m_pid, SIGKILL);
             waitpid(m_pid, nullptr, 0);
+            std::fprintf(stderr, "PeerProcess: process %d killed its child %d, made at %s:%d, still running at its case's end\n",
+                         static_cast<int>(getpid()), static_cast<int>(m_pid), m_file, m_line);
+        }
+        close(m_report);
+        if (m_ended >= 0)
+            close(m_ended);
     }
     PeerProcess(const PeerProcess&) = delete;
     PeerProcess& operator=(const PeerProcess&) = delete;
@@ -150,13 +184,33 @@ public:
         }
         return m_done;
     }
+    // Waits for the child to end; false once `guard` gave up.
+    bool Await(const HangGuard& guard)
+    {
+        for (int polls = 0; !IsDone(); ++polls) {
+            if (guard.Expired(polls))
+                return false;
+            pollfd ended{m_ended, POLLIN, 0};
+            poll(&ended, 1, kPollMs);
+        }
+        return true;
+    }
+    // The same under a peer's guard, which names the caller's line.
+    bool Await(const char* file = __builtin_FILE(), int line = __builtin_LINE())
+    {
+        return Await(HangGuard(kPollLimit, HangGuard::kMs, file, line));
+    }
     const std::string& GetReport() const { return m_text; }
+    pid_t GetPid() const { return m_pid; }
 
 private:
     pid_t m_pid = -1;
     int m_report = -1;
+    int m_ended = -1;
     bool m_done = false;
     std::string m_text;
+    const char* m_file;
+    int m_line;
 };
 
 // One of two peers that run the same frames in lockstep: the game sends into the recording
@@ -181,8 +235,10 @@ public:
     }
     // This frame's packets out over the link, closed by an empty one, then the other
     // peer's packets of its frame in, up to its empty one; `seen` hears every packet sent
-    // or taken. False when the other peer is gone.
-    bool Exchange(const std::function<void(const std::vector<unsigned char>&)>& seen = {})
+    // or taken. False when the other peer is gone, or the guard, which names the caller's
+    // line, gave up waiting for it.
+    bool Exchange(const std::function<void(const std::vector<unsigned char>&)>& seen = {},
+                  const char* file = __builtin_FILE(), int line = __builtin_LINE())
     {
         for (; m_sentSoFar < transport.sent.size(); ++m_sentSoFar) {
             const RecordingTransport::SentPacket& packet = transport.sent[m_sentSoFar];
@@ -191,12 +247,14 @@ public:
                 seen(packet.bytes);
         }
         link.Send(NetDestination{NetDestination::Host, other}, nullptr, 0);
+        const HangGuard guard(PeerProcess::kPollLimit, HangGuard::kMs, file, line);
+        int polls = 0;
         for (std::vector<unsigned char> bytes;;) {
             int from = 0;
             if (!link.Receive(from, bytes)) {
-                if (!link.IsConnected(other))
+                if (!link.IsConnected(other) || guard.Expired(polls++))
                     return false;
-                std::this_thread::sleep_for(std::chrono::microseconds(100));
+                link.Await(PeerProcess::kPollMs);
                 continue;
             }
             if (bytes.empty())
