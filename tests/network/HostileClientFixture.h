@@ -115,7 +115,10 @@ protected:
     // A wait runs frames until what it waits for has happened, however slow the other
     // processes are. It gives up only once it has run kFrameLimit frames AND kHangGuardMs
     // have passed: a guard against a wait that would never end, never a measure of pace.
-    static constexpr int kFrameLimit = 400000;
+    // The server, a frame a round, runs them in about a minute on a quiet machine's core,
+    // and within kHangGuardMs on a quarter of one: its guard names a wait that never ends
+    // well before any connection gives up.
+    static constexpr int kFrameLimit = 100000;
     static constexpr int kHangGuardMs = HangGuard::kMs;
     static constexpr int kPauseUs = 200;
     // How often at most a client that is done says so until the server's bye (see the top).
