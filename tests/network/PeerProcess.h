@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
@@ -24,6 +25,12 @@
 #include "tests/HangGuard.h"
 
 namespace GAME {
+
+// How long a wait on a peer polls at a time, and the polls its guard needs besides
+// HangGuard::kMs: a wait that never ends runs them in a quarter of that time, however
+// loaded the machine.
+inline constexpr int kPeerPollMs = 50;
+inline constexpr int kPeerPollLimit = HangGuard::kMs / kPeerPollMs / 4;
 
 // Each packet travels as a 4-byte length and its bytes. The server has one link per
 // client; a client has one link, to the server, which carries whatever it sends.
@@ -40,12 +47,21 @@ public:
     void Send(const NetDestination& to, const unsigned char* data, size_t size) override
     {
         const uint32_t length = static_cast<uint32_t>(size);
-        for (const auto& [host, fd] : m_links) {
+        for (auto it = m_links.begin(); it != m_links.end();) {
+            const int host = it->first;
             const bool chosen = host == ConnectionManager::kServerHost || to.kind == NetDestination::AllClients ||
                                 (to.kind == NetDestination::OtherClients && host != to.host) ||
                                 (to.kind == NetDestination::Host && host == to.host);
-            if (chosen && send(fd, &length, sizeof length, MSG_NOSIGNAL) == sizeof length)
-                send(fd, data, size, MSG_NOSIGNAL);   // a stream socket pair takes it whole
+            if (!chosen || (WriteAll(it->second, &length, sizeof length) && WriteAll(it->second, data, size))) {
+                ++it;
+                continue;
+            }
+            close(it->second);   // the peer is gone, or has read nothing for a guard's time
+            if (reportLeaves)
+                m_events.push_back({host == ConnectionManager::kServerHost ? NetConnectionEvent::ServerLost
+                                                                           : NetConnectionEvent::Left,
+                                    host, "the link closed"});
+            it = m_links.erase(it);
         }
     }
 
@@ -107,6 +123,26 @@ public:
     bool reportLeaves = false;
 
 private:
+    // Writes it whole, waiting for room in the link while the other end reads nothing;
+    // false once the link failed or the guard gave up.
+    static bool WriteAll(int fd, const void* in, size_t size)
+    {
+        const auto* bytes = static_cast<const unsigned char*>(in);
+        const HangGuard guard(kPeerPollLimit, HangGuard::kMs);
+        int polls = 0;
+        for (size_t done = 0; done < size;) {
+            const ssize_t put = send(fd, bytes + done, size - done, MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (put > 0) {
+                done += static_cast<size_t>(put);
+                continue;
+            }
+            if ((put < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) || guard.Expired(polls++))
+                return false;
+            pollfd room{fd, POLLOUT, 0};
+            poll(&room, 1, kPeerPollMs);
+        }
+        return true;
+    }
     static bool ReadAll(int fd, void* out, size_t size)
     {
         auto* bytes = static_cast<unsigned char*>(out);
@@ -129,12 +165,6 @@ private:
 // was made, in what is said of it at its case's end.
 class PeerProcess {
 public:
-    // A wait on a peer polls for what it waits for kPollMs at a time. Its guard needs
-    // kPollLimit polls besides HangGuard::kMs, which a wait that never ends runs in a
-    // quarter of that time, however loaded the machine.
-    static constexpr int kPollMs = 50;
-    static constexpr int kPollLimit = HangGuard::kMs / kPollMs / 4;
-
     PeerProcess(int childEnd, const std::function<std::string()>& run, const char* file = __builtin_FILE(),
                 int line = __builtin_LINE())
         : m_file(file), m_line(line)
@@ -160,7 +190,7 @@ public:
     {
         if (m_pid > 0 && !IsDone() &&
             (::testing::Test::HasFailure() || HangGuard::CaseGaveUp() ||
-             !Await(HangGuard(kPollLimit, HangGuard::kMs, m_file, m_line)))) {
+             !Await(HangGuard(kPeerPollLimit, HangGuard::kMs, m_file, m_line)))) {
             kill(m_pid, SIGKILL);
             waitpid(m_pid, nullptr, 0);
             std::fprintf(stderr, "PeerProcess: process %d killed its child %d, made at %s:%d, still running at its case's end\n",
@@ -191,14 +221,14 @@ public:
             if (guard.Expired(polls))
                 return false;
             pollfd ended{m_ended, POLLIN, 0};
-            poll(&ended, 1, kPollMs);
+            poll(&ended, 1, kPeerPollMs);
         }
         return true;
     }
     // The same under a peer's guard, which names the caller's line.
     bool Await(const char* file = __builtin_FILE(), int line = __builtin_LINE())
     {
-        return Await(HangGuard(kPollLimit, HangGuard::kMs, file, line));
+        return Await(HangGuard(kPeerPollLimit, HangGuard::kMs, file, line));
     }
     const std::string& GetReport() const { return m_text; }
     pid_t GetPid() const { return m_pid; }
@@ -247,14 +277,14 @@ public:
                 seen(packet.bytes);
         }
         link.Send(NetDestination{NetDestination::Host, other}, nullptr, 0);
-        const HangGuard guard(PeerProcess::kPollLimit, HangGuard::kMs, file, line);
+        const HangGuard guard(kPeerPollLimit, HangGuard::kMs, file, line);
         int polls = 0;
         for (std::vector<unsigned char> bytes;;) {
             int from = 0;
             if (!link.Receive(from, bytes)) {
                 if (!link.IsConnected(other) || guard.Expired(polls++))
                     return false;
-                link.Await(PeerProcess::kPollMs);
+                link.Await(kPeerPollMs);
                 continue;
             }
             if (bytes.empty())
