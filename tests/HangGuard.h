@@ -1,19 +1,25 @@
 // A guard for the tests' waits on other processes and the network.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
+#include <string>
 
 namespace GAME {
 
 // Ends a wait that would never end, never one that is only slow: a wait that runs frames
 // until what it waits for has happened gives up only once it has run `frameLimit` frames
 // AND `ms` of wall time have passed, however slow a loaded machine makes either. When it
-// does, it says so on standard error, naming the process and the line of the wait (where
-// what never came is named): `file` and `line` default to the guard's own, and a function
-// that waits for its caller passes the caller's.
+// does, it fails the case and says so on standard error, naming the process and the line of
+// the wait (where what never came is named): `file` and `line` default to the guard's own,
+// and a function that waits for its caller passes the caller's.
+//
+// Once a wait has given up, its case is failing and what it waited for is not coming: every
+// later wait of that case in this process gives up at its first check, naming its line too,
+// so that a case ends within about one guard's time however many waits follow.
 class HangGuard {
 public:
     // The wall time every guard of the network tests gives a wait: four minutes, far beyond
@@ -31,18 +37,40 @@ public:
     }
     bool Expired(int frames) const
     {
-        if (frames < m_frameLimit || std::chrono::steady_clock::now() - m_start <= std::chrono::milliseconds(m_ms))
+        const bool after = CaseGaveUp();
+        if (!after &&
+            (frames < m_frameLimit || std::chrono::steady_clock::now() - m_start <= std::chrono::milliseconds(m_ms)))
             return false;
-        if (!m_told)
-            std::fprintf(stderr,
-                         "HangGuard: process %d gave up the wait at %s:%d after %d rounds and %d s: "
-                         "what it waits for there never came\n",
-                         static_cast<int>(getpid()), m_file, m_line, frames, m_ms / 1000);
+        if (!m_told) {
+            std::fprintf(stderr, "HangGuard: process %d gave up the wait at %s:%d after %d rounds and %s\n",
+                         static_cast<int>(getpid()), m_file, m_line, frames,
+                         after ? "no more time: an earlier wait of its case gave up"
+                               : (std::to_string(m_ms / 1000) + " s: what it waits for there never came").c_str());
+            ADD_FAILURE_AT(m_file, m_line) << "HangGuard: gave up the wait here";
+            GaveUpIn() = ::testing::UnitTest::GetInstance()->current_test_info();
+            GaveUp() = true;
+        }
         m_told = true;
         return true;
     }
+    // Whether a wait of the running case has given up in this process.
+    static bool CaseGaveUp()
+    {
+        return GaveUp() && GaveUpIn() == ::testing::UnitTest::GetInstance()->current_test_info();
+    }
 
 private:
+    static bool& GaveUp()
+    {
+        static bool gaveUp = false;
+        return gaveUp;
+    }
+    static const ::testing::TestInfo*& GaveUpIn()
+    {
+        static const ::testing::TestInfo* gaveUpIn = nullptr;
+        return gaveUpIn;
+    }
+
     int m_frameLimit;
     int m_ms;
     const char* m_file;

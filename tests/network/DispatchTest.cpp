@@ -19,6 +19,7 @@
 #include "Game/world/FixedItem.h"
 #include "Game/network/GameWorldPackets.h"
 #include "Game/session/GamePacketDispatch.h"
+#include "tests/HangGuard.h"
 #include "tests/network/GameWireFixture.h"
 #include "tests/network/PeerProcess.h"
 
@@ -197,8 +198,8 @@ TEST_F(DispatchTest, ForgeriesFromAClientAreDroppedOnTheServer)
 // The same forgeries sent by a client process over the network transport.
 TEST_F(DispatchTest, ForgeriesFromARealClientProcessAreDroppedOnTheServer)
 {
-    // Each side waits for the other (5 ms a poll); this many polls only cap a wait that
-    // would never end.
+    // Each side waits for the other (5 ms a poll) under a guard that needs this many polls
+    // besides its wall time (see HangGuard).
     constexpr int kWaitPolls = 24000;
     std::string error;
     std::unique_ptr<EnetTransport> network = EnetTransport::Listen(0, error);
@@ -214,14 +215,15 @@ TEST_F(DispatchTest, ForgeriesFromARealClientProcessAreDroppedOnTheServer)
                                        ItemFor(selfId, 0x10000500)};
     PeerProcess client(-1, [&] {
         std::string why;
-        std::unique_ptr<EnetTransport> link = EnetTransport::Connect("127.0.0.1", port, kWaitPolls * 5, why);
+        std::unique_ptr<EnetTransport> link =
+            EnetTransport::Connect("127.0.0.1", port, HangGuard::kConnectionMs, why);
         if (!link)
             return why;
         for (const Bytes& bytes : forged)
             link->Send({NetDestination::Server, ConnectionManager::kServerHost}, bytes.data(), bytes.size());
-        // The link stays open until the server, having taken them all, closes it (the
-        // cap only ends a wait that would never end).
-        for (int i = 0; i < kWaitPolls && link->IsConnected(ConnectionManager::kServerHost); ++i) {
+        // The link stays open until the server, having taken them all, closes it.
+        const HangGuard guard(kWaitPolls, HangGuard::kMs);
+        for (int i = 0; !guard.Expired(i) && link->IsConnected(ConnectionManager::kServerHost); ++i) {
             link->Service();
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
@@ -230,12 +232,14 @@ TEST_F(DispatchTest, ForgeriesFromARealClientProcessAreDroppedOnTheServer)
     const std::string lastDropped =
         "CreateItemPacket from host 1 dropped: it speaks for " + std::to_string(selfId) + ", which is not the host's";
     LogCapture log;
-    for (int i = 0; i < kWaitPolls && !log.Contains(lastDropped); ++i) {
+    const HangGuard forgeries(kWaitPolls, HangGuard::kMs);
+    for (int i = 0; !log.Contains(lastDropped) && !forgeries.Expired(i); ++i) {
         gEngine->UpdateFrame(0);
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     network->Disconnect(1, "every forgery taken");
-    while (!client.IsDone()) {
+    const HangGuard end(kWaitPolls, HangGuard::kMs);
+    for (int i = 0; !client.IsDone() && !end.Expired(i); ++i) {
         network->Service();
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }

@@ -173,7 +173,7 @@ void HostileClientTest::Serve()
 }
 
 PeerProcess HostileClientTest::Client(const std::u16string& name, uint32_t money,
-                                      const std::function<std::string()>& play)
+                                      const std::function<std::string()>& play, const char* file, int line)
 {
     return PeerProcess(-1, [=, this] {
         static LogCapture quiet;
@@ -212,7 +212,7 @@ PeerProcess HostileClientTest::Client(const std::u16string& name, uint32_t money
         ConnectionManager::Get().SetTransport(nullptr);
         sniffer.reset();
         return report;
-    });
+    }, file, line);
 }
 
 int HostileClientTest::AwaitJoin(PeerProcess& client)

@@ -115,7 +115,10 @@ protected:
     // A wait runs frames until what it waits for has happened, however slow the other
     // processes are. It gives up only once it has run kFrameLimit frames AND kHangGuardMs
     // have passed: a guard against a wait that would never end, never a measure of pace.
-    static constexpr int kFrameLimit = 400000;
+    // The server, a frame a round, runs them in about a minute on a quiet machine's core,
+    // and within kHangGuardMs on a quarter of one: its guard names a wait that never ends
+    // well before any connection gives up.
+    static constexpr int kFrameLimit = 100000;
     static constexpr int kHangGuardMs = HangGuard::kMs;
     static constexpr int kPauseUs = 200;
     // How often at most a client that is done says so until the server's bye (see the top).
@@ -202,8 +205,10 @@ protected:
     void Serve();
     // A client process on the next free host: it connects, joins with its own player
     // (`money` in its purse) once the server's world has arrived, waits for the server's
-    // go, then `play` runs and returns the report, read once the client has ended.
-    PeerProcess Client(const std::u16string& name, uint32_t money, const std::function<std::string()>& play);
+    // go, then `play` runs and returns the report, read once the client has ended. The
+    // caller's line is named if the client is still running at the case's end.
+    PeerProcess Client(const std::u16string& name, uint32_t money, const std::function<std::string()>& play,
+                       const char* file = __builtin_FILE(), int line = __builtin_LINE());
     // Runs frames until the next client to connect has its player in the server's roster
     // (with its first heartbeat) and world, and returns its host (0: it ended first).
     int AwaitJoin(PeerProcess& client);

@@ -113,7 +113,7 @@ protected:
     {
         std::string error;
         std::unique_ptr<EnetTransport> client =
-            ConnectServing(network.Session().GetPort(), HangGuard::kMs, 200, error, [this] { Frame(); });
+            ConnectServing(network.Session().GetPort(), HangGuard::kConnectionMs, 200, error, [this] { Frame(); });
         if (!client)
             return nullptr;
         const uint32_t id = PlayerOf(*client);

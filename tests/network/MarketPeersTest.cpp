@@ -216,8 +216,7 @@ TEST_F(MarketPeersTest, BothPeersShareTheStockAndTheServerArbitrates)
         return Play(false, ends[1]);
     });
     const std::string served = Play(true, ends[0]);
-    while (!guest.IsDone())
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    guest.Await();
     const std::string& guestReport = guest.GetReport();
 
     // The same stock, in order and at the same prices, before and after the refreshes.

@@ -73,8 +73,10 @@ protected:
         return player;
     }
     // A client process on `host` with its own player, linked to the server by a new socket
-    // pair; `play` runs once the client has joined and returns the report.
-    PeerProcess Client(int host, uint32_t player, const std::u16string& name, const std::function<std::string()>& play)
+    // pair; `play` runs once the client has joined and returns the report. The caller's line
+    // is named if the client is still running at the case's end.
+    PeerProcess Client(int host, uint32_t player, const std::u16string& name, const std::function<std::string()>& play,
+                       const char* file = __builtin_FILE(), int line = __builtin_LINE())
     {
         int ends[2] = {-1, -1};
         EXPECT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, ends), 0);
@@ -88,7 +90,7 @@ protected:
             engine->SetAsNetworkClient();
             Join(player, name);
             return play();
-        });
+        }, file, line);
     }
     // This process becomes the server of the clients started so far, with the host's player.
     void Serve()

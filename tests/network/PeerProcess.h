@@ -3,16 +3,20 @@
 #pragma once
 
 #include <poll.h>
+#include <signal.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
+#include <gtest/gtest.h>
+
+#include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <map>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "Engine/ConnectionManager.h"
@@ -21,6 +25,12 @@
 #include "tests/HangGuard.h"
 
 namespace GAME {
+
+// How long a wait on a peer polls at a time, and the polls its guard needs besides
+// HangGuard::kMs: a wait that never ends runs them in a quarter of that time, however
+// loaded the machine.
+inline constexpr int kPeerPollMs = 50;
+inline constexpr int kPeerPollLimit = HangGuard::kMs / kPeerPollMs / 4;
 
 // Each packet travels as a 4-byte length and its bytes. The server has one link per
 // client; a client has one link, to the server, which carries whatever it sends.
@@ -37,12 +47,21 @@ public:
     void Send(const NetDestination& to, const unsigned char* data, size_t size) override
     {
         const uint32_t length = static_cast<uint32_t>(size);
-        for (const auto& [host, fd] : m_links) {
+        for (auto it = m_links.begin(); it != m_links.end();) {
+            const int host = it->first;
             const bool chosen = host == ConnectionManager::kServerHost || to.kind == NetDestination::AllClients ||
                                 (to.kind == NetDestination::OtherClients && host != to.host) ||
                                 (to.kind == NetDestination::Host && host == to.host);
-            if (chosen && send(fd, &length, sizeof length, MSG_NOSIGNAL) == sizeof length)
-                send(fd, data, size, MSG_NOSIGNAL);   // a stream socket pair takes it whole
+            if (!chosen || (WriteAll(it->second, &length, sizeof length) && WriteAll(it->second, data, size))) {
+                ++it;
+                continue;
+            }
+            close(it->second);   // the peer is gone, or has read nothing for a guard's time
+            if (reportLeaves)
+                m_events.push_back({host == ConnectionManager::kServerHost ? NetConnectionEvent::ServerLost
+                                                                           : NetConnectionEvent::Left,
+                                    host, "the link closed"});
+            it = m_links.erase(it);
         }
     }
 
@@ -81,6 +100,15 @@ public:
 
     bool IsConnected(int host) const override { return m_links.count(host) != 0; }
 
+    // Waits until a link has something to read or has closed, or `ms` have passed.
+    void Await(int ms) const
+    {
+        std::vector<pollfd> links;
+        for (const auto& [host, fd] : m_links)
+            links.push_back({fd, POLLIN, 0});
+        poll(links.data(), links.size(), ms);
+    }
+
     bool PollConnectionEvent(NetConnectionEvent& event) override
     {
         if (m_events.empty())
@@ -95,6 +123,26 @@ public:
     bool reportLeaves = false;
 
 private:
+    // Writes it whole, waiting for room in the link while the other end reads nothing;
+    // false once the link failed or the guard gave up.
+    static bool WriteAll(int fd, const void* in, size_t size)
+    {
+        const auto* bytes = static_cast<const unsigned char*>(in);
+        const HangGuard guard(kPeerPollLimit, HangGuard::kMs);
+        int polls = 0;
+        for (size_t done = 0; done < size;) {
+            const ssize_t put = send(fd, bytes + done, size - done, MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (put > 0) {
+                done += static_cast<size_t>(put);
+                continue;
+            }
+            if ((put < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) || guard.Expired(polls++))
+                return false;
+            pollfd room{fd, POLLOUT, 0};
+            poll(&room, 1, kPeerPollMs);
+        }
+        return true;
+    }
     static bool ReadAll(int fd, void* out, size_t size)
     {
         auto* bytes = static_cast<unsigned char*>(out);
@@ -113,10 +161,13 @@ private:
 
 // A peer running in a child process. `run` plays the peer and returns its report (a few
 // lines, which the pipe holds whole); the child never returns into the test. The parent
-// closes `childEnd`, the child's end of its link.
+// closes `childEnd`, the child's end of its link. `file` and `line` name where the child
+// was made, in what is said of it at its case's end.
 class PeerProcess {
 public:
-    PeerProcess(int childEnd, const std::function<std::string()>& run)
+    PeerProcess(int childEnd, const std::function<std::string()>& run, const char* file = __builtin_FILE(),
+                int line = __builtin_LINE())
+        : m_file(file), m_line(line)
     {
         int report[2] = {-1, -1};
         if (pipe(report) != 0)
@@ -129,12 +180,25 @@ public:
         close(childEnd);
         close(report[1]);
         m_report = report[0];
+        // Readable once the child has ended; without it, a wait polls its time out.
+        if (m_pid > 0)
+            m_ended = static_cast<int>(syscall(SYS_pidfd_open, m_pid, 0));
     }
+    // A child still running at its case's end is given a wait's time when the case is sound,
+    // none once it failed; then it is killed and reaped, and the next case runs.
     ~PeerProcess()
     {
-        close(m_report);
-        if (!m_done && m_pid > 0)
+        if (m_pid > 0 && !IsDone() &&
+            (::testing::Test::HasFailure() || HangGuard::CaseGaveUp() ||
+             !Await(HangGuard(kPeerPollLimit, HangGuard::kMs, m_file, m_line)))) {
+            kill(m_pid, SIGKILL);
             waitpid(m_pid, nullptr, 0);
+            std::fprintf(stderr, "PeerProcess: process %d killed its child %d, made at %s:%d, still running at its case's end\n",
+                         static_cast<int>(getpid()), static_cast<int>(m_pid), m_file, m_line);
+        }
+        close(m_report);
+        if (m_ended >= 0)
+            close(m_ended);
     }
     PeerProcess(const PeerProcess&) = delete;
     PeerProcess& operator=(const PeerProcess&) = delete;
@@ -150,13 +214,33 @@ public:
         }
         return m_done;
     }
+    // Waits for the child to end; false once `guard` gave up.
+    bool Await(const HangGuard& guard)
+    {
+        for (int polls = 0; !IsDone(); ++polls) {
+            if (guard.Expired(polls))
+                return false;
+            pollfd ended{m_ended, POLLIN, 0};
+            poll(&ended, 1, kPeerPollMs);
+        }
+        return true;
+    }
+    // The same under a peer's guard, which names the caller's line.
+    bool Await(const char* file = __builtin_FILE(), int line = __builtin_LINE())
+    {
+        return Await(HangGuard(kPeerPollLimit, HangGuard::kMs, file, line));
+    }
     const std::string& GetReport() const { return m_text; }
+    pid_t GetPid() const { return m_pid; }
 
 private:
     pid_t m_pid = -1;
     int m_report = -1;
+    int m_ended = -1;
     bool m_done = false;
     std::string m_text;
+    const char* m_file;
+    int m_line;
 };
 
 // One of two peers that run the same frames in lockstep: the game sends into the recording
@@ -181,8 +265,10 @@ public:
     }
     // This frame's packets out over the link, closed by an empty one, then the other
     // peer's packets of its frame in, up to its empty one; `seen` hears every packet sent
-    // or taken. False when the other peer is gone.
-    bool Exchange(const std::function<void(const std::vector<unsigned char>&)>& seen = {})
+    // or taken. False when the other peer is gone, or the guard, which names the caller's
+    // line, gave up waiting for it.
+    bool Exchange(const std::function<void(const std::vector<unsigned char>&)>& seen = {},
+                  const char* file = __builtin_FILE(), int line = __builtin_LINE())
     {
         for (; m_sentSoFar < transport.sent.size(); ++m_sentSoFar) {
             const RecordingTransport::SentPacket& packet = transport.sent[m_sentSoFar];
@@ -191,12 +277,14 @@ public:
                 seen(packet.bytes);
         }
         link.Send(NetDestination{NetDestination::Host, other}, nullptr, 0);
+        const HangGuard guard(kPeerPollLimit, HangGuard::kMs, file, line);
+        int polls = 0;
         for (std::vector<unsigned char> bytes;;) {
             int from = 0;
             if (!link.Receive(from, bytes)) {
-                if (!link.IsConnected(other))
+                if (!link.IsConnected(other) || guard.Expired(polls++))
                     return false;
-                std::this_thread::sleep_for(std::chrono::microseconds(100));
+                link.Await(kPeerPollMs);
                 continue;
             }
             if (bytes.empty())

@@ -1,5 +1,10 @@
 // Games in separate processes that play together over socket pairs: the server and its
 // clients each run their frames and report their rosters for the test to compare.
+#include <gtest/gtest-spi.h>
+#include <signal.h>
+
+#include <limits>
+
 #include "Game/network/PlayerRosterPackets.h"
 #include "tests/network/PeerFixture.h"
 
@@ -106,6 +111,26 @@ TEST_F(PeerTest, AClientsLeaveReachesTheOtherClientAndCannotBeForged)
     EXPECT_NE(third.GetReport().find("536870913 Third party 256\n"), std::string::npos) << third.GetReport();
     EXPECT_EQ(RosterText(), two);
     EXPECT_EQ(engine->GetPlayerManagerServer()->GetNumberOfPlayers(), 2u);
+}
+
+// A peer that stops as it starts: the wait on it gives up and fails its case, every later
+// wait of the case gives up at its first check, and the peer is killed and reaped.
+TEST(PeerProcessTest, AWaitOnAStoppedPeerGivesUpAndThePeerIsKilledAndReaped)
+{
+    pid_t pid = -1;
+    {
+        PeerProcess stopped(-1, [] {
+            raise(SIGSTOP);
+            return std::string();
+        });
+        pid = stopped.GetPid();
+        const HangGuard later(std::numeric_limits<int>::max(), std::numeric_limits<int>::max());
+        EXPECT_FALSE(later.Expired(0));
+        EXPECT_NONFATAL_FAILURE(EXPECT_FALSE(stopped.Await(HangGuard(2, 100))), "gave up the wait here");
+        EXPECT_NONFATAL_FAILURE(EXPECT_TRUE(later.Expired(0)), "gave up the wait here");
+    }
+    ASSERT_GT(pid, 0);
+    EXPECT_EQ(kill(pid, 0), -1) << "the stopped peer is still there";
 }
 
 }  // namespace

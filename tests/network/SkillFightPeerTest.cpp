@@ -7,10 +7,8 @@
 // alike; per-frame values (regeneration, upkeep) are not compared.
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <map>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "characters/CharacterWorldFixture.h"
@@ -296,8 +294,7 @@ TEST_F(SkillFightPeerTest, BothPeersSeeTheSameFight)
         return Fight(false, ends[1]);
     });
     const std::string served = Fight(true, ends[0]);
-    while (!client.IsDone())
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    client.Await();
     EXPECT_EQ(client.GetReport(), served);
     // The fight has what it is for: both fighters strike, the chain jumps to both
     // bystanders, each curse comes and goes, and so does the ward.

@@ -142,8 +142,7 @@ protected:
             return Play(false, ends[1], script);
         });
         const std::string served = Play(true, ends[0], script);
-        while (!guest.IsDone())
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        guest.Await();
         return "guest\n" + guest.GetReport() + "host\n" + served;
     }
 
