@@ -13,6 +13,7 @@
 #include "Engine/GameClock.h"
 #include "Engine/NetDropLog.h"
 #include "Engine/ObjectManager.h"
+#include "Engine/TextUtil.h"
 #include "Engine/PhysicsEngine.h"
 #include "Engine/World.h"
 #include "Engine/WorldCamera.h"
@@ -100,13 +101,7 @@ void Engine::Emit(int level, int channel, const char* format, va_list args)
         line.text.resize(kept + 1);
         std::vsnprintf(line.text.data(), line.text.size(), format, args);
         line.text.resize(kept);
-        if (kept > kMaxLogLineBytes) {
-            size_t cut = kMaxLogLineBytes;
-            while (cut > 0 && (static_cast<unsigned char>(line.text[cut]) & 0xC0) == 0x80)
-                --cut;
-            line.text.resize(cut);
-            line.text += "...";
-        }
+        line.text = CutBytes(line.text, kMaxLogLineBytes);
     }
     LogSink sink;
     {

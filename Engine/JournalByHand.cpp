@@ -176,15 +176,18 @@ std::string Listed(const std::vector<std::string>& names, size_t most, const cha
     return text;
 }
 
+// The files there that hold neither save's bytes, said so.
+std::string HoldNeither(const std::vector<std::string>& neither)
+{
+    return Listed(neither, kMaxNamed, "file") + (neither.size() == 1 ? " holds" : " hold") + " neither save's bytes";
+}
+
 // Why the steps towards one save (`forward`: the new one) are not named: a part of it that no
 // file holds, or a file there that holds neither save's bytes.
 std::string WhyNot(const Whereabouts& where, bool forward)
 {
     const std::vector<std::string>& lacking = forward ? where.newLacking : where.oldLacking;
-    if (!lacking.empty())
-        return "no file holds " + Listed(lacking, kMaxNamed, "part");
-    return Listed(where.neither, kMaxNamed, "file") + (where.neither.size() == 1 ? " holds" : " hold") +
-           " neither save's bytes";
+    return lacking.empty() ? HoldNeither(where.neither) : "no file holds " + Listed(lacking, kMaxNamed, "part");
 }
 
 // Which files hold which save's parts, for a user to choose from.
@@ -197,7 +200,7 @@ std::string Describe(const Whereabouts& where)
     std::vector<std::string> lacking = where.newLacking;
     lacking.insert(lacking.end(), where.oldLacking.begin(), where.oldLacking.end());
     return parts(where.newAt, "new") + "; " + parts(where.oldAt, "earlier") +
-           (where.neither.empty() ? "" : "; " + WhyNot({{}, {}, where.neither, {}, {}}, true)) +
+           (where.neither.empty() ? "" : "; " + HoldNeither(where.neither)) +
            (lacking.empty() ? "" : "; no file holds " + Listed(lacking, kMaxNamed, "part"));
 }
 

@@ -1,6 +1,7 @@
 // The journal of a set closed together through one: its layout, and one entry's plan. Shared
-// by the code that plans a journal's completion (JournalPlan.cpp) and the code that writes a
-// journal and completes it (IOStreamCommit.cpp); no other file includes it.
+// by the code that plans a journal's completion (JournalPlan.cpp, JournalByHand.cpp) and the
+// code that writes a journal and completes it (IOStreamCommit.cpp); of the rest, only a test
+// that reads journals as they do includes it.
 #pragma once
 
 #include <cerrno>

@@ -22,28 +22,34 @@ Seen SeenNow(const FilePlace& place, uint64_t most)
 }
 }  // namespace IOStreamJournal
 
+size_t JournalPlan::TemporaryOf(std::string_view name, bool* kept)
+{
+    if (!name.ends_with(".tmp"))
+        return std::string_view::npos;
+    name.remove_suffix(4);
+    const bool old = name.ends_with(".old");
+    if (old)
+        name.remove_suffix(4);
+    // Two numbers, each after a dot: the process's and the serial.
+    for (int number = 0; number < 2; ++number) {
+        const size_t dot = name.rfind('.');
+        if (dot == std::string_view::npos || dot + 1 == name.size() ||
+            name.find_first_not_of("0123456789", dot + 1) != std::string_view::npos)
+            return std::string_view::npos;
+        name = name.substr(0, dot);
+    }
+    if (kept)
+        *kept = old;
+    return name.size();
+}
+
 namespace {
 
-// Whether `tail` is one FreshTail(`suffix`) makes.
+// Whether `tail` is one FreshTail(`suffix`) makes (".tmp" or ".old.tmp").
 bool IsFreshTail(const std::string& tail, std::string_view suffix)
 {
-    if (!tail.ends_with(suffix))
-        return false;
-    const std::string_view numbers = std::string_view(tail).substr(0, tail.size() - suffix.size());
-    int dots = 0;
-    bool digit = false;
-    for (const char c : numbers) {
-        if (c == '.') {
-            if (dots > 0 && !digit)
-                return false;
-            ++dots, digit = false;
-        } else if (c >= '0' && c <= '9' && dots > 0) {
-            digit = true;
-        } else {
-            return false;
-        }
-    }
-    return numbers.starts_with('.') && dots == 2 && digit;
+    bool kept = false;
+    return JournalPlan::TemporaryOf(tail, &kept) == 0 && kept == (suffix == ".old.tmp");
 }
 
 // Why a journal's entry is none its set wrote, naming the name it refuses: its file steps up

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Engine/IOStreamReadWrite.h"
@@ -54,6 +55,10 @@ public:
     // After Instead named steps: what the file `suffix` holds once they are done, as Outcome
     // says of the plan.
     int InsteadOutcome(const std::string& suffix, FilePlace& from) const;
+    // Whether `name` is a set's temporary or kept file: the name of its file, then a tail the
+    // set gives (".PID.N.tmp" for new bytes, ".PID.N.old.tmp", with `kept`, for a file kept
+    // aside). The length of its file's name when so, else std::string_view::npos.
+    static size_t TemporaryOf(std::string_view name, bool* kept = nullptr);
     // Whether the journal read is the file `inode`.
     bool Of(uint64_t inode) const;
     // After Apply: whether every new file it renames in was put in place (a failure came later).

@@ -230,16 +230,11 @@ void LocalizationManager::AppendFormatTagArgs(std::u16string& out, const char* t
 
 namespace {
 
-// A text asked for as a tag and shown for want of one: as read (TagPart), or, past the longest
-// tag, its first kMaxTagBytes bytes at most, cut at the start of a character, and "...".
+// A text asked for as a tag and shown for want of one: as read (TagPart), cut past the
+// longest tag.
 std::u16string ShownTag(std::string_view tag)
 {
-    if (tag.size() <= LocalizationManager::kMaxTagBytes)
-        return LocalizationManager::ToWChar(tag);
-    size_t cut = LocalizationManager::kMaxTagBytes;
-    while (cut > 0 && (static_cast<unsigned char>(tag[cut]) & 0xC0) == 0x80)
-        --cut;
-    return LocalizationManager::ToWChar(tag.substr(0, cut)) + u"...";
+    return LocalizationManager::ToWChar(CutBytes(tag, LocalizationManager::kMaxTagBytes));
 }
 
 }  // namespace

@@ -70,6 +70,16 @@ std::u16string_view CutUnits(std::u16string_view text, size_t maxUnits)
     return text.substr(0, keep);
 }
 
+std::string CutBytes(std::string_view text, size_t maxBytes)
+{
+    if (text.size() <= maxBytes)
+        return std::string(text);
+    size_t cut = maxBytes;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+        --cut;
+    return std::string(text.substr(0, cut)) + "...";
+}
+
 std::string WithoutControlCharacters(std::string_view text)
 {
     std::string out;

@@ -27,6 +27,9 @@ void RemoveControlCharacters(std::u16string& text);
 // The first `maxUnits` units of 16-bit text at most, never half a surrogate pair: a pair
 // that would be cut is left out whole.
 std::u16string_view CutUnits(std::u16string_view text, size_t maxUnits);
+// The same for UTF-8: the first `maxBytes` bytes at most, never part of a character, and
+// "..." after when it cut.
+std::string CutBytes(std::string_view text, size_t maxBytes);
 
 // Decodes one UTF-8 character at `pos` into `out`, moving `pos` past it; false (and `pos`
 // one byte on) when the bytes there are not a well-formed character (overlong forms,

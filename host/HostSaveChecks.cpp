@@ -41,23 +41,11 @@ constexpr size_t kMaxListed = 4096;
 // The most the parts of a save a run loads hold in all: it reads them into memory.
 constexpr uint64_t kMaxSaveBytes = uint64_t{256} << 20;
 
-// The name a save's temporary or kept file `name` (NAME.PID.N.tmp, NAME.PID.N.old.tmp) is
-// of; empty when it is none.
-std::string TemporaryOf(std::string name)
+// The name of the file whose temporary or kept file `name` is; empty when it is none.
+std::string TemporaryOf(const std::string& name)
 {
-    if (!name.ends_with(".tmp"))
-        return {};
-    name.resize(name.size() - 4);
-    if (name.ends_with(".old"))
-        name.resize(name.size() - 4);
-    for (int number = 0; number < 2; ++number) {
-        const size_t dot = name.rfind('.');
-        if (dot == std::string::npos || dot + 1 == name.size() ||
-            name.find_first_not_of("0123456789", dot + 1) != std::string::npos)
-            return {};
-        name.resize(dot);
-    }
-    return name;
+    const size_t of = JournalPlan::TemporaryOf(name);
+    return of == std::string::npos ? std::string() : name.substr(0, of);
 }
 
 // The names in the folder `folder` (a handle, kept open), at most `most`; `cut` when there
@@ -433,7 +421,7 @@ std::string HostSave::ByList(bool& named) const
     if (m_folders->Find("", place, why))
         for (const std::string& name : ListFolder(place.folder, kMaxListed, cut)) {
             const std::string of = TemporaryOf(name);
-            if (of.starts_with(place.name) && of.size() >= place.name.size() &&
+            if (of.starts_with(place.name) &&
                 (IsSavePart(of.substr(place.name.size())) || of.substr(place.name.size()) == SaveSuffix::kId))
                 steps.push_back("remove \"" + m_path + EscapedExcerpt(name.substr(place.name.size())) + "\"");
         }

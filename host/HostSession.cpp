@@ -143,6 +143,7 @@ void PrintMailbox(GameEngine& engine, int frame)
 {
     // A notification names players ("NAME has joined the party."): each name is cut there as
     // every line cuts it.
+    const std::vector<std::string> names = engine.GetNumNotifications() > 0 ? RosterNames(engine) : std::vector<std::string>();
     while (engine.GetNumNotifications() > 0) {
         UINotification notification = engine.TakeTopNotification();
         std::vector<std::u16string> texts;
@@ -151,7 +152,7 @@ void PrintMailbox(GameEngine& engine, int frame)
         texts.insert(texts.end(), notification.texts.begin(), notification.texts.end());
         for (const std::u16string& text : texts)
             std::printf("notification: frame %d: %s\n", frame,
-                        HostCutNamesIn(HostPlainText(text), RosterNames(engine)).c_str());
+                        HostCutNamesIn(HostPlainText(text), names).c_str());
     }
     std::vector<ChatMessage> chat;
     engine.RemovePendingMessages(chat);

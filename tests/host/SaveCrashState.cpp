@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "Engine/IOStreamReadWrite.h"
+#include "Engine/JournalEntry.h"
 
 namespace GAME {
 namespace {
@@ -22,43 +23,16 @@ namespace fs = std::filesystem;
 // A temporary's tail: its process number, its serial, and what follows them.
 const std::regex kTail(R"(\.([0-9]+)\.([0-9]+)((\.old)?\.tmp)$)");
 
-struct Entry {
-    std::string file, temporary, kept;
-    uint32_t size = 0, crc = 0, had = 0, wasSize = 0, wasCrc = 0;
-    uint64_t inode = 0;
-};
-
-// A journal's bytes read as any layout writes them; `read` false when they do not read.
+// A journal's bytes read as the completion reads them; `read` false when they do not read.
 struct Journal {
     bool read = false;
     uint32_t layout = 0, state = 0;
-    std::vector<Entry> entries;
+    std::vector<IOStreamJournal::SetFile> entries;
 
     explicit Journal(const std::string& bytes)
     {
         IOStreamRead in(bytes.data(), bytes.size());
-        in.BeginBlock();
-        if (in.IsNextKey("state"))
-            layout = 1;
-        else
-            in.StreamUInt32("layout", layout);
-        in.StreamUInt32("state", state);
-        uint32_t count = 0;
-        in.StreamUInt32("files", count);
-        for (uint32_t i = 0; i < count && i < 4096 && !in.Failed(); ++i) {
-            Entry& e = entries.emplace_back();
-            in.StreamString("file", e.file), in.StreamString("temporary", e.temporary), in.StreamString("kept", e.kept);
-            if (layout >= 2) {
-                in.StreamUInt32("size", e.size), in.StreamUInt32("crc", e.crc), in.StreamUInt32("had", e.had);
-                in.StreamUInt32("wasSize", e.wasSize), in.StreamUInt32("wasCrc", e.wasCrc);
-            }
-            if (layout >= 3) {
-                uint32_t low = 0, high = 0;
-                in.StreamUInt32("inode", low), in.StreamUInt32("inodeHigh", high);
-                e.inode = uint64_t{high} << 32 | low;
-            }
-        }
-        in.EndBlock();
+        IOStreamJournal::StreamJournal(in, layout, state, entries);
         read = !in.Failed();
     }
 };
@@ -122,7 +96,7 @@ std::string SaveFolderState(const fs::path& folder, const std::string& stem)
             labels[token] = "#" + std::to_string(labels.size());
     };
     for (const auto& [name, journal] : journals)
-        for (const Entry& e : journal.entries)
+        for (const IOStreamJournal::SetFile& e : journal.entries)
             label(TailOf(e.temporary).token), label(TailOf(e.kept).token);
     std::vector<std::tuple<std::string, unsigned long, unsigned long, std::string>> others;
     for (const auto& [name, file] : files)
@@ -154,10 +128,10 @@ std::string SaveFolderState(const fs::path& folder, const std::string& stem)
         }
         const Journal& j = journal->second;
         line += "journal of layout " + std::to_string(j.layout) + ", state " + std::to_string(j.state);
-        for (const Entry& e : j.entries) {
+        for (const IOStreamJournal::SetFile& e : j.entries) {
             line += "; " + e.file + " " + neutral(e.file + e.temporary) + " " + neutral(e.file + e.kept) + " " +
-                    std::to_string(e.size) + "/" + std::to_string(e.crc) + " had " + std::to_string(e.had) + " " +
-                    std::to_string(e.wasSize) + "/" + std::to_string(e.wasCrc) + " bound to ";
+                    std::to_string(e.now.size) + "/" + std::to_string(e.now.crc) + " had " + std::to_string(e.had) +
+                    " " + std::to_string(e.was.size) + "/" + std::to_string(e.was.crc) + " bound to ";
             line += e.inode == 0 ? "none" : names.contains(e.inode) ? names[e.inode].front() : "a file gone";
         }
         lines.push_back(line);

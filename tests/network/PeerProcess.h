@@ -31,6 +31,11 @@ namespace GAME {
 // loaded the machine.
 inline constexpr int kPeerPollMs = 50;
 inline constexpr int kPeerPollLimit = HangGuard::kMs / kPeerPollMs / 4;
+// The guard of a wait on a peer, naming the line of the wait.
+inline HangGuard PeerGuard(const char* file = __builtin_FILE(), int line = __builtin_LINE())
+{
+    return HangGuard(kPeerPollLimit, HangGuard::kMs, file, line);
+}
 
 // Each packet travels as a 4-byte length and its bytes. The server has one link per
 // client; a client has one link, to the server, which carries whatever it sends.
@@ -128,7 +133,7 @@ private:
     static bool WriteAll(int fd, const void* in, size_t size)
     {
         const auto* bytes = static_cast<const unsigned char*>(in);
-        const HangGuard guard(kPeerPollLimit, HangGuard::kMs);
+        const HangGuard guard = PeerGuard();
         int polls = 0;
         for (size_t done = 0; done < size;) {
             const ssize_t put = send(fd, bytes + done, size - done, MSG_NOSIGNAL | MSG_DONTWAIT);
@@ -190,7 +195,7 @@ public:
     {
         if (m_pid > 0 && !IsDone() &&
             (::testing::Test::HasFailure() || HangGuard::CaseGaveUp() ||
-             !Await(HangGuard(kPeerPollLimit, HangGuard::kMs, m_file, m_line)))) {
+             !Await(PeerGuard(m_file, m_line)))) {
             kill(m_pid, SIGKILL);
             waitpid(m_pid, nullptr, 0);
             std::fprintf(stderr, "PeerProcess: process %d killed its child %d, made at %s:%d, still running at its case's end\n",
@@ -228,7 +233,7 @@ public:
     // The same under a peer's guard, which names the caller's line.
     bool Await(const char* file = __builtin_FILE(), int line = __builtin_LINE())
     {
-        return Await(HangGuard(kPeerPollLimit, HangGuard::kMs, file, line));
+        return Await(PeerGuard(file, line));
     }
     const std::string& GetReport() const { return m_text; }
     pid_t GetPid() const { return m_pid; }
@@ -277,7 +282,7 @@ public:
                 seen(packet.bytes);
         }
         link.Send(NetDestination{NetDestination::Host, other}, nullptr, 0);
-        const HangGuard guard(kPeerPollLimit, HangGuard::kMs, file, line);
+        const HangGuard guard = PeerGuard(file, line);
         int polls = 0;
         for (std::vector<unsigned char> bytes;;) {
             int from = 0;
