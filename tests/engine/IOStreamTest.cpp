@@ -549,6 +549,12 @@ TEST(SaveJournalTest, AJournalTouchesOnlyTheFilesItRecorded)
     refused("is of the first layout, which records no file's size or CRC-32, so it cannot show any file to be its "
             "save's: it is not completed; to finish it by hand, remove \"" + hero +
             "\" if its save wrote it (none stood there before), then remove \"" + journal + "\"");
+    // A temporary or a kept file named as the set names the other.
+    fs::remove(journal);
+    WriteJournal(hero, 1, {{".tokens", ".3.7.old.tmp", "", "new", "tokens"}});
+    refused("names \"" + hero + ".tokens.3.7.old.tmp\" as the new bytes' temporary, a name the set never gives one");
+    WriteJournal(hero, 1, {{".tokens", ".3.7.tmp", ".3.8.tmp", "new", "tokens"}});
+    refused("names \"" + hero + ".tokens.3.8.tmp\" as the previous file kept aside, a name the set never gives one");
     // A link to a journal of another folder, which would complete there.
     WriteJournal((elsewhere / "hero").string(), 2, {{"", ".3.6.tmp", "", "character", ""}});
     fs::remove(journal);
