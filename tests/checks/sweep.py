@@ -1,0 +1,104 @@
+#!/usr/bin/env python3
+"""Takes each listed server check out in turn and runs the tests named for it.
+
+    tests/checks/sweep.py BUILD_DIR LIST [LIST ...] [--only NAME]
+
+A list holds one check a line, five fields split by tabs (a line starting with # is a comment):
+
+    name  file  text  replacement  tests
+
+`text` must occur exactly once in `file` (from the top of the tree); `\\n` in it or in the
+replacement stands for a line break. `tests` is one or more `program:filter` separated by
+spaces, such as `test_network:HostileTradeTest.*`. Each check is taken out by replacing its
+text, the named programs are rebuilt and run with their filters, and the file is put back
+byte for byte. A check is KILLED when some named test fails, SURVIVED when all pass, NOT
+BUILT when the change does not compile, NOT APPLIED when its text is not found once.
+The outcome of each is written beside the list, in LIST with `.results` for its suffix.
+
+Use a build without unity batches or sanitizers, so that one file recompiles alone:
+    cmake -S . -B build/mut -G Ninja -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g0" \\
+      -DGAME_UNITY_BUILD=OFF -DGAME_BUILD_BENCH=OFF
+"""
+import os
+import subprocess
+import sys
+
+TOP = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+
+
+def rows(path):
+    with open(path, encoding="utf-8") as f:
+        for number, line in enumerate(f, 1):
+            line = line.rstrip("\n")
+            if not line.strip() or line.startswith("#"):
+                continue
+            fields = line.split("\t")
+            if len(fields) != 5:
+                sys.exit(f"{path}:{number}: {len(fields)} fields, not 5")
+            name, file, text, replacement, tests = fields
+            yield name, file, text.replace("\\n", "\n"), replacement.replace("\\n", "\n"), tests.split()
+
+
+def run_check(build, name, file, text, replacement, tests):
+    path = os.path.join(TOP, file)
+    with open(path, "rb") as f:
+        original = f.read()
+    source = original.decode("utf-8")
+    if source.count(text) != 1:
+        return "NOT APPLIED", f"found {source.count(text)} times in {file}"
+    programs = sorted({t.split(":", 1)[0] for t in tests})
+    try:
+        with open(path, "w", encoding="utf-8", newline="") as f:
+            f.write(source.replace(text, replacement))
+        built = subprocess.run(["cmake", "--build", build, "--target", *programs],
+                               stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+        if built.returncode != 0:
+            return "NOT BUILT", ""
+        failed = []
+        for test in tests:
+            program, _, pattern = test.partition(":")
+            exe = os.path.join(build, "tests", program)
+            args = [exe] + ([f"--gtest_filter={pattern}"] if pattern else [])
+            try:
+                ran = subprocess.run(args, cwd=os.path.join(build, "tests"), timeout=900,
+                                     stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+                if ran.returncode != 0:
+                    failed.append(test)
+            except subprocess.TimeoutExpired:
+                failed.append(test + " (timed out)")
+        return ("KILLED", " ".join(failed)) if failed else ("SURVIVED", "")
+    finally:
+        with open(path, "wb") as f:
+            f.write(original)
+
+
+def main():
+    args = sys.argv[1:]
+    only = None
+    if "--only" in args:
+        at = args.index("--only")
+        only = args[at + 1]
+        del args[at:at + 2]
+    if len(args) < 2:
+        sys.exit(__doc__)
+    build = os.path.abspath(args[0])
+    status = 0
+    for listed in args[1:]:
+        outcomes = []
+        for name, file, text, replacement, tests in rows(listed):
+            if only and name != only:
+                continue
+            outcome, detail = run_check(build, name, file, text, replacement, tests)
+            line = f"{name}\t{outcome}\t{detail}".rstrip()
+            print(line, flush=True)
+            outcomes.append(line)
+            if outcome != "KILLED":
+                status = 1
+        if not only:
+            with open(os.path.splitext(listed)[0] + ".results", "w", encoding="utf-8") as f:
+                f.write("\n".join(outcomes) + "\n")
+    return status
+
+
+if __name__ == "__main__":
+    sys.exit(main())
