@@ -1,0 +1,129 @@
+// A peer process that dies, as the waits of its case see it, and what ends with a case: its
+// peers still running, and the state of its waits. Cases that must fail, or run twice, run in
+// a process of their own: this program again, on the cases named DISABLED_ here.
+#include <gtest/gtest-spi.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <memory>
+
+#include "Engine/EnetTransport.h"
+#include "tests/network/PeerProcess.h"
+
+using namespace GAME;
+
+namespace {
+
+// What this program writes, run again on `arguments` (the cases named DISABLED_ included,
+// unsharded, writing no report file). The guards of its waits end it.
+std::string RunAgain(const std::string& arguments)
+{
+    char path[4096];
+    const ssize_t size = readlink("/proc/self/exe", path, sizeof path);
+    if (size <= 0 || size >= static_cast<ssize_t>(sizeof path))
+        return "no path to this program";
+    const std::string command = "env -u GTEST_TOTAL_SHARDS -u GTEST_SHARD_INDEX -u GTEST_OUTPUT '" +
+                                std::string(path, static_cast<size_t>(size)) +
+                                "' --gtest_also_run_disabled_tests " + arguments + " 2>&1";
+    FILE* out = popen(command.c_str(), "r");
+    std::string text;
+    char buffer[4096];
+    for (size_t got; out && (got = fread(buffer, 1, sizeof buffer, out)) > 0;)
+        text.append(buffer, got);
+    if (out)
+        pclose(out);
+    return text;
+}
+
+size_t CountOf(const std::string& text, const std::string& part)
+{
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+        ++count;
+    return count;
+}
+
+// A client that dies once connected over the network transport would be seen to go only at
+// its time-out, far beyond the guard: the server's wait for it gives up at once, naming it.
+TEST(PeerEndTest, AWaitOnAClientThatDiesOverTheNetworkGivesUpAtOnce)
+{
+    std::string error;
+    const std::unique_ptr<EnetTransport> server = EnetTransport::Listen(0, error);
+    ASSERT_TRUE(server) << error;
+    server->SetPeerTimeout(HangGuard::kConnectionMs, HangGuard::kConnectionMs);
+    server->SetClock([] { return int64_t{0}; });   // no join deadline passes
+    server->SetGoodbyeWait(0);
+    const uint16_t port = server->GetPort();
+    PeerProcess client(-1, [port] {
+        std::string why;
+        const std::unique_ptr<EnetTransport> link =
+            EnetTransport::Connect("127.0.0.1", port, HangGuard::kConnectionMs, why);
+        raise(SIGKILL);
+        return why;
+    });
+    bool joined = false, gone = false;
+    const auto awaitGone = [&] {
+        const HangGuard guard = PeerGuard();
+        for (int polls = 0; !gone && !guard.Expired(polls); ++polls) {
+            server->Service();
+            for (NetConnectionEvent event; server->PollConnectionEvent(event);) {
+                joined = joined || event.kind == NetConnectionEvent::Joined;
+                gone = gone || event.kind == NetConnectionEvent::Left || event.kind == NetConnectionEvent::TimedOut;
+            }
+            poll(nullptr, 0, kPeerPollMs);
+        }
+    };
+    EXPECT_NONFATAL_FAILURE(awaitGone(), "gave up the wait here: peer ended: process " +
+                                             std::to_string(client.GetPid()) + ", made at " + __FILE__);
+    EXPECT_TRUE(joined);
+    EXPECT_FALSE(gone);
+}
+
+// Run by the next case: a case that fails while a peer it made runs on (paused until a
+// signal). Another peer has died, so that any wait at the case's end would give up at once,
+// and say so.
+TEST(PeerEndTest, DISABLED_FailsWithAPeerRunning)
+{
+    PeerProcess died(-1, [] {
+        raise(SIGKILL);
+        return std::string();
+    });
+    ASSERT_TRUE(died.Await());
+    PeerProcess running(-1, [] {
+        pause();
+        return std::string();
+    });
+    ADD_FAILURE() << "the case fails";
+}
+
+TEST(PeerEndTest, AFailedCasesPeerIsKilledWithoutAWait)
+{
+    const std::string out = RunAgain("--gtest_filter=PeerEndTest.DISABLED_FailsWithAPeerRunning");
+    EXPECT_EQ(CountOf(out, "the case fails"), 1u) << out;
+    EXPECT_EQ(CountOf(out, "still running at its case's end"), 1u) << out;
+    EXPECT_EQ(CountOf(out, "HangGuard"), 0u) << out;
+}
+
+// Run twice by the next case: a wait on a peer that died as it started.
+TEST(PeerEndTest, DISABLED_WaitsOnAPeerThatDied)
+{
+    PeerProcess died(-1, [] {
+        raise(SIGKILL);
+        return std::string();
+    });
+    const HangGuard guard = PeerGuard();
+    for (int polls = 0; !guard.Expired(polls); ++polls)
+        poll(nullptr, 0, kPeerPollMs);
+}
+
+// The case run again starts afresh: its wait gives up for its own peer, not for the wait
+// that gave up in the case's first run.
+TEST(PeerEndTest, EachRunOfACaseWaitsAfresh)
+{
+    const std::string out = RunAgain("--gtest_repeat=2 --gtest_filter=PeerEndTest.DISABLED_WaitsOnAPeerThatDied");
+    EXPECT_EQ(CountOf(out, "gave up the wait here: peer ended: process "), 2u) << out;
+    EXPECT_EQ(CountOf(out, "an earlier wait of its case gave up"), 0u) << out;
+}
+
+}  // namespace
