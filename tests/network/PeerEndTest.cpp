@@ -80,50 +80,37 @@ TEST(PeerEndTest, AWaitOnAClientThatDiesOverTheNetworkGivesUpAtOnce)
     EXPECT_FALSE(gone);
 }
 
-// Run by the next case: a case that fails while a peer it made runs on (paused until a
-// signal). Another peer has died, so that any wait at the case's end would give up at once,
-// and say so.
-TEST(PeerEndTest, DISABLED_FailsWithAPeerRunning)
+// Run twice by the next case. It fails while a peer it made runs on (paused until a signal),
+// and another peer of it has died: any wait on the running peer at its end would give up at
+// once, and say so. Then it waits, on the peer that died.
+TEST(PeerEndTest, DISABLED_FailsWithAPeerRunningThenWaits)
 {
     PeerProcess died(-1, [] {
         raise(SIGKILL);
-        return std::string();
-    });
-    ASSERT_TRUE(died.Await());
-    PeerProcess running(-1, [] {
-        pause();
         return std::string();
     });
     ADD_FAILURE() << "the case fails";
-}
-
-TEST(PeerEndTest, AFailedCasesPeerIsKilledWithoutAWait)
-{
-    const std::string out = RunAgain("--gtest_filter=PeerEndTest.DISABLED_FailsWithAPeerRunning");
-    EXPECT_EQ(CountOf(out, "the case fails"), 1u) << out;
-    EXPECT_EQ(CountOf(out, "still running at its case's end"), 1u) << out;
-    EXPECT_EQ(CountOf(out, "HangGuard"), 0u) << out;
-}
-
-// Run twice by the next case: a wait on a peer that died as it started.
-TEST(PeerEndTest, DISABLED_WaitsOnAPeerThatDied)
-{
-    PeerProcess died(-1, [] {
-        raise(SIGKILL);
-        return std::string();
-    });
+    {
+        PeerProcess running(-1, [] {
+            pause();
+            return std::string();
+        });
+    }
     const HangGuard guard = PeerGuard();
     for (int polls = 0; !guard.Expired(polls); ++polls)
         poll(nullptr, 0, kPeerPollMs);
 }
 
-// The case run again starts afresh: its wait gives up for its own peer, not for the wait
-// that gave up in the case's first run.
-TEST(PeerEndTest, EachRunOfACaseWaitsAfresh)
+// A failed case's running peer is killed without a wait on it; each run of a case starts
+// afresh, its wait giving up for its own peer that died, not for its first run's wait.
+TEST(PeerEndTest, AFailedCasesPeerIsKilledAtOnceAndEachRunWaitsAfresh)
 {
-    const std::string out = RunAgain("--gtest_repeat=2 --gtest_filter=PeerEndTest.DISABLED_WaitsOnAPeerThatDied");
+    const std::string out =
+        RunAgain("--gtest_repeat=2 --gtest_filter=PeerEndTest.DISABLED_FailsWithAPeerRunningThenWaits");
+    EXPECT_EQ(CountOf(out, "the case fails"), 2u) << out;
+    EXPECT_EQ(CountOf(out, "still running at its case's end"), 2u) << out;
+    EXPECT_EQ(CountOf(out, "gave up the wait here"), 2u) << out;
     EXPECT_EQ(CountOf(out, "gave up the wait here: peer ended: process "), 2u) << out;
-    EXPECT_EQ(CountOf(out, "an earlier wait of its case gave up"), 0u) << out;
 }
 
 }  // namespace
