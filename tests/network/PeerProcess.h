@@ -167,7 +167,9 @@ private:
 // A peer running in a child process. `run` plays the peer and returns its report (a few
 // lines, which the pipe holds whole); the child never returns into the test. The parent
 // closes `childEnd`, the child's end of its link. `file` and `line` name where the child
-// was made, in what is said of it at its case's end.
+// was made, in what is said of it at its case's end. While it is there, its case watches
+// it (see Died): a peer that dies is seen as gone at the next check of every wait, though
+// its link, over ENet say, would tell of it only at a time-out far beyond the guard.
 class PeerProcess {
 public:
     PeerProcess(int childEnd, const std::function<std::string()>& run, const char* file = __builtin_FILE(),
@@ -179,6 +181,7 @@ public:
             return;
         m_pid = fork();
         if (m_pid == 0) {
+            HangGuard::UnwatchAll();   // the parent's peers are not this process's
             const std::string text = run();
             _exit(write(report[1], text.data(), text.size()) == static_cast<ssize_t>(text.size()) ? 0 : 1);
         }
@@ -186,13 +189,16 @@ public:
         close(report[1]);
         m_report = report[0];
         // Readable once the child has ended; without it, a wait polls its time out.
-        if (m_pid > 0)
+        if (m_pid > 0) {
             m_ended = static_cast<int>(syscall(SYS_pidfd_open, m_pid, 0));
+            HangGuard::Watch(this, [this] { return Died(); });
+        }
     }
     // A child still running at its case's end is given a wait's time when the case is sound,
     // none once it failed; then it is killed and reaped, and the next case runs.
     ~PeerProcess()
     {
+        HangGuard::Unwatch(this);
         if (m_pid > 0 && !IsDone() &&
             (::testing::Test::HasFailure() || HangGuard::CaseGaveUp() ||
              !Await(PeerGuard(m_file, m_line)))) {
@@ -211,7 +217,7 @@ public:
     // Whether the child has ended; its report is read then.
     bool IsDone()
     {
-        if (!m_done && m_pid > 0 && waitpid(m_pid, nullptr, WNOHANG) == m_pid) {
+        if (!m_done && m_pid > 0 && waitpid(m_pid, &m_status, WNOHANG) == m_pid) {
             m_done = true;
             char buffer[4096];
             for (ssize_t got; (got = read(m_report, buffer, sizeof buffer)) > 0;)
@@ -219,16 +225,19 @@ public:
         }
         return m_done;
     }
-    // Waits for the child to end; false once `guard` gave up.
+    // Waits for the child to end, whichever way it ends; false once `guard` gave up.
     bool Await(const HangGuard& guard)
     {
-        for (int polls = 0; !IsDone(); ++polls) {
+        m_awaited = true;
+        int polls = 0;
+        for (; !IsDone(); ++polls) {
             if (guard.Expired(polls))
-                return false;
+                break;
             pollfd ended{m_ended, POLLIN, 0};
             poll(&ended, 1, kPeerPollMs);
         }
-        return true;
+        m_awaited = false;
+        return m_done;
     }
     // The same under a peer's guard, which names the caller's line.
     bool Await(const char* file = __builtin_FILE(), int line = __builtin_LINE())
@@ -237,12 +246,27 @@ public:
     }
     const std::string& GetReport() const { return m_text; }
     pid_t GetPid() const { return m_pid; }
+    // Empty unless the child has died: ended without handing its whole report (killed, or
+    // stopped by a crash or a sanitizer), then what ended, for every guard of its case to
+    // give up on (HangGuard::Watch). A wait on its end is none of them.
+    std::string Died()
+    {
+        if (m_awaited || !IsDone() || (WIFEXITED(m_status) && WEXITSTATUS(m_status) == 0))
+            return std::string();
+        return "peer ended: process " + std::to_string(m_pid) + ", made at " + m_file + ":" +
+               std::to_string(m_line) +
+               (WIFSIGNALED(m_status) ? ", killed by signal " + std::to_string(WTERMSIG(m_status))
+                                      : ", ended with status " + std::to_string(WEXITSTATUS(m_status))) +
+               " before its report";
+    }
 
 private:
     pid_t m_pid = -1;
     int m_report = -1;
     int m_ended = -1;
     bool m_done = false;
+    int m_status = 0;        // the child's, once done
+    bool m_awaited = false;  // while a wait on its end runs
     std::string m_text;
     const char* m_file;
     int m_line;
