@@ -152,12 +152,12 @@ void PrintMailbox(GameEngine& engine, int frame)
         texts.insert(texts.end(), notification.texts.begin(), notification.texts.end());
         for (const std::u16string& text : texts)
             std::printf("notification: frame %d: %s\n", frame,
-                        HostCutNamesIn(HostPlainText(text), names).c_str());
+                        HostPrintedNamesIn(HostPlainText(text), names).c_str());
     }
     std::vector<ChatMessage> chat;
     engine.RemovePendingMessages(chat);
     for (const ChatMessage& message : chat)
-        std::printf("chat: frame %d: from %s: %s\n", frame, HostCutName(HostPlainText(message.sender)).c_str(),
+        std::printf("chat: frame %d: from %s: %s\n", frame, HostPrintedName(HostPlainText(message.sender)).c_str(),
                     HostPlainText(message.text).c_str());
 }
 

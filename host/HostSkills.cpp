@@ -28,7 +28,7 @@ std::string NameOf(const Skill& skill)
 {
     if (skill.GetDisplayNameTag().empty())
         return skill.GetObjectName();
-    return HostCutName(HostPlainText(LocalizationManager::Instance().Format(skill.GetDisplayNameTag().c_str())));
+    return HostPrintedName(HostPlainText(LocalizationManager::Instance().Format(skill.GetDisplayNameTag().c_str())));
 }
 
 // The skill of the tree's "skillName<index>" among the player's skills.
