@@ -84,7 +84,7 @@ void HostItems::PrintLines(const char* what, const std::vector<GameTextLine>& li
         if (line.text.find_first_not_of(u' ') == std::u16string::npos)
             continue;
         const char* key = GetGameTextClassKey(line.textClass);
-        std::printf("items: %s [%s] %s\n", what, key ? key : "?", HostPlainText(line.text).c_str());
+        std::printf("items: %s [%s] %s\n", what, key ? key : "?", HostLineText(line).c_str());
     }
 }
 

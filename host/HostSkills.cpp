@@ -48,7 +48,7 @@ void PrintTooltip(const Skill& skill)
     skill.CreateUINextParameterText(lines);
     for (const GameTextLine& line : lines)
         std::printf("skills: tooltip %s: [%s] %s\n", NameOf(skill).c_str(),
-                    GetGameTextClassKey(line.textClass), HostPlainText(line.text).c_str());
+                    GetGameTextClassKey(line.textClass), HostLineText(line).c_str());
 }
 
 }  // namespace

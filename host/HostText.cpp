@@ -14,6 +14,7 @@
 #include "Game/core/GameEngine.h"
 #include "Game/core/PlayerManagerSettings.h"
 #include "Game/core/PlayerNetInfo.h"
+#include "Game/core/foundation/GameTextLine.h"
 #include "Game/items/Item.h"
 #include "Game/skills/Skill.h"
 #include "Game/world/FixedItem.h"
@@ -69,6 +70,13 @@ std::string HostPrintedNamesIn(std::string_view text, std::vector<std::string> n
         at += name->first.size();
     }
     return out;
+}
+
+std::string HostLineText(const GameTextLine& line)
+{
+    const char* key = GetGameTextClassKey(line.textClass);
+    const bool name = key && std::string_view(key).find("Name") != std::string_view::npos;
+    return name ? HostPrintedName(HostPlainText(line.text)) : HostPlainText(line.text);
 }
 
 std::string HostKindName(const Object* object)

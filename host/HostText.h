@@ -12,6 +12,7 @@ namespace GAME {
 
 class Object;
 class Player;
+struct GameTextLine;
 
 std::string HostPlainText(std::u16string_view text);
 // The same for text already narrowed.
@@ -31,6 +32,10 @@ std::string HostPrintedName(std::u16string_view name);
 // A text of the game that holds names ("NAME has joined the party."): each of `names` in it
 // is put as HostPrintedName prints it.
 std::string HostPrintedNamesIn(std::string_view text, std::vector<std::string> names);
+
+// A line of a tool tip as printed: without colour codes; a line of a name's style (an item's,
+// a set's, a relic's or a skill's name) as HostPrintedName prints it.
+std::string HostLineText(const GameTextLine& line);
 
 // The name the game shows for an object: a character's, an item's, a usable object's or a
 // skill's own display name, without colour codes, as HostPrintedName prints it; the record's

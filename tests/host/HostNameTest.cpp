@@ -9,6 +9,7 @@
 #include "Game/characters/Monster.h"
 #include "Game/characters/Player.h"
 #include "Game/core/PlayerManagerServer.h"
+#include "Game/core/foundation/GameTextLine.h"
 #include "Game/items/Item.h"
 #include "host/HostText.h"
 
@@ -155,6 +156,8 @@ TEST_F(HostNameTest, ControlCharactersAreLeftOutOfEveryNameBeforeItIsCut)
     EXPECT_EQ(HostName(Make<Monster>("Records/Test/TwoLines.dbr")), "MarshHound");
     EXPECT_EQ(HostPrintedNamesIn("Ann\nForged has joined, and Ann too.", {"Ann", "Ann\nForged"}),
               "AnnForged has joined, and Ann too.");
+    // A tool tip's line that names an item is printed as a name.
+    EXPECT_EQ(HostLineText(GameTextLine(GameTextClass::ItemNameRare, u"^yTwo\nLines", false)), "TwoLines");
 }
 
 TEST_F(HostNameTest, AServerKeepsAJoiningClientsNameAsLongAsAHostPrintsIt)
