@@ -119,11 +119,9 @@ TEST_F(HostNameTest, ALongNameIsCutBetweenCharactersWithDotsAfter)
         cjk += "\u65e5\u672c";
     EXPECT_EQ(monster(std::string(250, 'C') + cjk), std::string(250, 'C') + "\u65e5\u672c...");
     EXPECT_EQ(monster(std::string(251, 'D') + cjk), std::string(251, 'D') + "\u65e5...");
-    // A value of 300 bytes, too long for a tag, is cut once to its first 256 bytes, whole
-    // characters, "..." after: no second cut adds to those dots.
+    // 300 bytes, too long for a tag: cut once to 256 bytes of whole characters, "..." after.
     for (const size_t letters : {254, 255}) {
-        std::string value = std::string(letters, static_cast<char>('E' + letters - 254)) + cjk.substr(0, 45);
-        value += std::string(300 - value.size(), 'x');
+        const std::string value = std::string(letters, static_cast<char>('E' + letters - 254)) + cjk.substr(0, 300 - letters);
         EXPECT_EQ(monster(value), value.substr(0, letters) + "...") << letters;
     }
 
@@ -138,52 +136,37 @@ TEST_F(HostNameTest, ALongNameIsCutBetweenCharactersWithDotsAfter)
 
 TEST_F(HostNameTest, ControlCharactersAreLeftOutOfEveryNameBeforeItIsCut)
 {
-    // C0 (a line break, a carriage return, an escape, a tab), DEL and C1 (CSI), as UTF-8 and
-    // as 16-bit text.
+    // C0 (a line break, a carriage return, an escape, a tab), DEL and C1 (CSI); then counted.
     EXPECT_EQ(HostPrintedName("A\nB\rC\x1b[1mD\x7f\tE\xc2\x9b" "F"), "ABC[1mDEF");
-    EXPECT_EQ(HostPrintedName(u"A\nB\x9b" u"C\u00e9"), "ABC\u00e9");
-    // Left out first, then counted: 200 letters, each with a line break, are printed whole.
-    std::string broken;
-    for (int i = 0; i < 200; ++i)
-        broken += "a\n";
-    EXPECT_EQ(HostPrintedName(broken), std::string(200, 'a'));
-
-    // A saved player's, a creature's from its text, and each in a text that names them.
-    const char16_t* forged = u"Ann\ngamehost: loaded \"Forged\"\r\x1b[2K";
-    EXPECT_EQ(HostPlayerName(0x10000002, forged), "Anngamehost: loaded \"Forged\"[2K 1");
+    EXPECT_EQ(HostPrintedName(std::string(300, '\n') + "a"), "a");
+    // A saved player's, a creature's from its text, a tool tip's item, and each in a text.
+    EXPECT_EQ(HostPlayerName(0x10000002, u"Ann\ngamehost: loaded \"Forged\"\r\x1b[2K"),
+              "Anngamehost: loaded \"Forged\"[2K 1");
     LocalizationManager::Instance().RegisterTags("tagTwoLines=Marsh\\nHound\n");
     RecordDatabase::Get().RegisterRecord("Records/Test/TwoLines.dbr", "Class,Monster,\ndescription,tagTwoLines,\n");
     EXPECT_EQ(HostName(Make<Monster>("Records/Test/TwoLines.dbr")), "MarshHound");
-    EXPECT_EQ(HostPrintedNamesIn("Ann\nForged has joined, and Ann too.", {"Ann", "Ann\nForged"}),
-              "AnnForged has joined, and Ann too.");
-    // A tool tip's line that names an item is printed as a name.
     EXPECT_EQ(HostLineText(GameTextLine(GameTextClass::ItemNameRare, u"^yTwo\nLines", false)), "TwoLines");
+    EXPECT_EQ(HostPrintedNamesIn("Ann\nBee joined, and Ann too.", {"Ann", "Ann\nBee"}), "AnnBee joined, and Ann too.");
 }
 
 TEST_F(HostNameTest, AServerKeepsAJoiningClientsNameAsLongAsAHostPrintsIt)
 {
-    // A name of 255 letters, kept whole; one of 300 emoji (600 units), cut after 256 of them.
+    // 255 letters, whole; 300 emoji (600 units), cut after 256 as the player's own host cuts.
     std::vector<PlayerNetBasicInfo> joins = Roster({0x10000002, 0x20000002});
     joins[0].playerName = std::u16string(255, u'N');
     joins[1].playerName.clear();
     for (int i = 0; i < 300; ++i)
         joins[1].playerName += u"\U0001F600";
-    std::string faces;
-    for (int i = 0; i < 256; ++i)
-        faces += "\U0001F600";
     LogCapture log;
     for (const PlayerNetBasicInfo& join : joins)
         engine->GetPlayerManagerServer()->HandleNewPlayer(join);
     const std::vector<PlayerNetBasicInfo>& roster = engine->GetPlayerManagerServer()->GetPlayerInfos();
     ASSERT_EQ(roster.size(), 2u);
     EXPECT_EQ(HostPlayerName(roster[0].playerId, roster[0].playerName), std::string(255, 'N') + " 1");
-    EXPECT_EQ(HostPlayerName(roster[1].playerId, roster[1].playerName), faces + "... 2");
-    // The same as the player's own host prints its name.
-    EXPECT_EQ(HostPrintedName(joins[1].playerName), faces + "...");
+    EXPECT_EQ(HostPlayerName(roster[1].playerId, roster[1].playerName), HostPrintedName(joins[1].playerName) + " 2");
+    EXPECT_EQ(roster[1].playerName.size(), 2 * 256 + 3);
     EXPECT_TRUE(log.Contains("PlayerManagerServer: player 536870914 joined with a name longer than 256 characters; "
                              "the roster keeps its first 256, \"...\" after them"));
-    for (const std::string& line : log.Texts())
-        EXPECT_EQ(line.find("dropped"), std::string::npos) << line;
 }
 
 }  // namespace

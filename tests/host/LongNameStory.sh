@@ -36,17 +36,12 @@ open(stem + '.id', 'wb').write(b'GKPS' + struct.pack('<I', 1) + b'\x40' + text('
                                u32('parts', len(parts)) + body + b'\x41')
 EOF
 }
-# Loads the save and saves it again under another name; then each line given (a pattern for
-# grep, NAME standing for the name as printed) is one of the run's.
+# Loads the save and saves it again; each line that names the player names it as $1 (a pattern).
 load_names() {
-    local printed=$1 line
-    shift
-    "$gamehost" --quiet --frames 30 --load "$save" --save "$dir/again.chr" >"$dir/load.txt" 2>"$dir/load.err" ||
-        fail "the loading run failed"
-    for line in "gamehost: loaded \"NAME\": level 2," "gamehost: the player (NAME)" \
-        "gamehost: roster: player [0-9]* \"NAME\" level 2" "notification: frame [0-9]*: NAME has joined the party." \
-        "gamehost: saved \"NAME\" to $dir/again.chr"; do
-        grep -q "^${line//NAME/$printed}" "$dir/load.txt" || fail "no line \"${line//NAME/$printed}\""
+    "$gamehost" --quiet --frames 30 --load "$save" --save "$dir/again.chr" >"$dir/load.txt" 2>&1 || fail "the load failed"
+    for line in "gamehost: loaded \"$1\": level 2," "gamehost: the player ($1)" "gamehost: saved \"$1\" to " \
+        "gamehost: roster: player [0-9]* \"$1\" level 2" "notification: frame [0-9]*: $1 has joined the party."; do
+        grep -q "^$line" "$dir/load.txt" || fail "no line \"$line\""
     done
 }
 
@@ -58,8 +53,6 @@ whole=$(grep -c "${letters}日日日日日日日" "$dir/load.txt")
 
 rename "'Ann\ngamehost: loaded \"Forged\": level 99\r\x1b[2KBee'"
 load_names 'Anngamehost: loaded "Forged": level 99\[2KBee'
-forged=$(grep -c '^gamehost: loaded "Forged"' "$dir/load.txt")
-[ "$forged" = 0 ] || fail "the name's line break starts $forged lines of its own"
-held=$(grep -c $'[\r\x1b]' "$dir/load.txt")
-[ "$held" = 0 ] || fail "$held lines print the name's carriage return or escape"
+held=$(grep -c -e '^gamehost: loaded "Forged"' -e $'[\r\x1b]' "$dir/load.txt")
+[ "$held" = 0 ] || fail "$held lines start at the name's line break or print its carriage return or escape"
 echo "PASS: a saved name is printed cut and without control characters"
