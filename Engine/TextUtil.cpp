@@ -70,6 +70,25 @@ std::u16string_view CutUnits(std::u16string_view text, size_t maxUnits)
     return text.substr(0, keep);
 }
 
+namespace {
+
+// The text up to `cut` (a unit count), the dots it ends on left out, and "..." after: a
+// text cut a second time at its bound, or one whose own dots fall at the cut, so ends in
+// exactly three of them. The whole text when `cut` is its end.
+template <class Char>
+std::basic_string<Char> EndCut(std::basic_string_view<Char> text, size_t cut)
+{
+    if (cut >= text.size())
+        return std::basic_string<Char>(text);
+    while (cut > 0 && text[cut - 1] == Char('.'))
+        --cut;
+    std::basic_string<Char> out(text.substr(0, cut));
+    out.append(3, Char('.'));
+    return out;
+}
+
+}  // namespace
+
 std::string CutBytes(std::string_view text, size_t maxBytes)
 {
     if (text.size() <= maxBytes)
@@ -77,7 +96,27 @@ std::string CutBytes(std::string_view text, size_t maxBytes)
     size_t cut = maxBytes;
     while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
         --cut;
-    return std::string(text.substr(0, cut)) + "...";
+    return EndCut(text, cut);
+}
+
+std::string CutCharacters(std::string_view text, size_t maxCharacters)
+{
+    size_t end = 0;
+    char32_t unused = 0;
+    for (size_t count = 0; count < maxCharacters && end < text.size(); ++count)
+        DecodeUtf8(text, end, unused);
+    return EndCut(text, end);
+}
+
+std::u16string CutCharacters(std::u16string_view text, size_t maxCharacters)
+{
+    size_t end = 0;
+    for (size_t count = 0; count < maxCharacters && end < text.size(); ++count) {
+        const bool pair = text[end] >= 0xD800 && text[end] <= 0xDBFF && end + 1 < text.size() &&
+                          text[end + 1] >= 0xDC00 && text[end + 1] <= 0xDFFF;
+        end += pair ? 2 : 1;
+    }
+    return EndCut(text, end);
 }
 
 std::string WithoutControlCharacters(std::string_view text)

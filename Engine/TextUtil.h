@@ -28,8 +28,17 @@ void RemoveControlCharacters(std::u16string& text);
 // that would be cut is left out whole.
 std::u16string_view CutUnits(std::u16string_view text, size_t maxUnits);
 // The same for UTF-8: the first `maxBytes` bytes at most, never part of a character, and
-// "..." after when it cut.
+// "..." after when it cut (the dots the kept bytes end on left out, as CutCharacters).
 std::string CutBytes(std::string_view text, size_t maxBytes);
+// Text of at most `maxCharacters` characters whole; a longer one cut after that many, the
+// dots it then ends on left out, and "..." after it. So a cut text ends in exactly three
+// dots, and a text cut to that many characters, or bytes (CutBytes), is not cut again. A
+// character is a code point: one to four bytes of UTF-8 (a byte that is no part of a
+// well-formed character counts as one), or one or two 16-bit units (a surrogate pair). So a
+// letter and an accent written after it as a mark, or the two halves of a flag, count as
+// two, and a cut may part them.
+std::string CutCharacters(std::string_view text, size_t maxCharacters);
+std::u16string CutCharacters(std::u16string_view text, size_t maxCharacters);
 
 // Decodes one UTF-8 character at `pos` into `out`, moving `pos` past it; false (and `pos`
 // one byte on) when the bytes there are not a well-formed character (overlong forms,

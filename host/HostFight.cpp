@@ -199,8 +199,7 @@ void PrintSkillTexts(const char* name, const Skill& skill)
     skill.CreateUIParameterText(lines);
     skill.CreateUINextParameterText(lines);
     for (const GameTextLine& line : lines)
-        std::printf("gamehost: %s: [%s] %s\n", name, GetGameTextClassKey(line.textClass),
-                    HostPlainText(line.text).c_str());
+        std::printf("gamehost: %s: [%s] %s\n", name, GetGameTextClassKey(line.textClass), HostLineText(line).c_str());
 }
 
 // The frame the session is in, for the lines the controllers print during the world's walk.

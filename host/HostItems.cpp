@@ -84,7 +84,7 @@ void HostItems::PrintLines(const char* what, const std::vector<GameTextLine>& li
         if (line.text.find_first_not_of(u' ') == std::u16string::npos)
             continue;
         const char* key = GetGameTextClassKey(line.textClass);
-        std::printf("items: %s [%s] %s\n", what, key ? key : "?", HostPlainText(line.text).c_str());
+        std::printf("items: %s [%s] %s\n", what, key ? key : "?", HostLineText(line).c_str());
     }
 }
 
@@ -115,7 +115,7 @@ void ShowSword(const Player& player)
     Item* sword = Make(SwordIdentity());
     if (!sword)
         return;
-    std::printf("items: sword %s, seed %u\n", HostCutName(HostPlainText(sword->GetGameDescription())).c_str(), HostItems::kSwordSeed);
+    std::printf("items: sword %s, seed %u\n", HostPrintedName(HostPlainText(sword->GetGameDescription())).c_str(), HostItems::kSwordSeed);
     std::vector<GameTextLine> lines;
     sword->GetUIDisplayText(&player, lines);
     HostItems::PrintLines("sword tooltip", lines);
@@ -168,7 +168,7 @@ void ShowPotion(Player& player)
     player.UseInventoryItem(potion->GetObjectId(), false);
     // A potion heals over time: what it gives waits in the character's slow pool.
     std::printf("items: the player drinks %s from a stack of %u: life %.1f, %.1f more to come, %u left\n",
-                HostCutName(HostPlainText(potion->GetGameDescription())).c_str(), kPotionStack, life,
+                HostPrintedName(HostPlainText(potion->GetGameDescription())).c_str(), kPotionStack, life,
                 player.GetCharacterBio().GetLifeSlow() - coming, potion->GetNumberInStack() + 1);
     Destroy(potion);
 }
@@ -180,7 +180,7 @@ void ShowGold(Player& player)
         return;
     const uint32_t money = player.GetCurrentMoney();
     player.UseInventoryItem(gold->GetObjectId(), false);
-    std::printf("items: the player uses %s (%u gold): money %u -> %u\n", HostCutName(HostPlainText(gold->GetGameDescription())).c_str(),
+    std::printf("items: the player uses %s (%u gold): money %u -> %u\n", HostPrintedName(HostPlainText(gold->GetGameDescription())).c_str(),
                 gold->GetGoldValue(), money, player.GetCurrentMoney());
     Destroy(gold);
 }
@@ -246,7 +246,7 @@ const char* SlotText(const HotSlotOption* option, std::string& text)
         // The kind's own name; a kind the game names not by its number.
         std::u16string name;
         option->GetDisplayName(name);
-        text = HostCutName(HostPlainText(name));
+        text = HostPrintedName(HostPlainText(name));
         if (text.empty())
             text = "potion of kind " + std::to_string(static_cast<const HotSlotOptionPotion*>(option)->GetDefaultType());
     } else {

@@ -87,7 +87,7 @@ std::string IdentityText(const ItemReplicaInfo& identity)
 std::string ItemText(uint32_t itemId)
 {
     const auto* item = ObjectManager::Get().GetObject<Item>(itemId);
-    return item ? HostCutName(HostPlainText(item->GetGameDescription())) : std::string("a missing item");
+    return item ? HostPrintedName(HostPlainText(item->GetGameDescription())) : std::string("a missing item");
 }
 
 // The one line a text builder makes, without its style.
@@ -328,7 +328,7 @@ void Visit(GameEngine& engine, Player& player, NpcMerchant& merchant, int stepMs
                     ("after " + std::to_string(frames) + " frames of its own, played after the run").c_str());
 
     HostShopWindow window(engine, player);
-    std::printf("market: the player talks to the merchant (%s)\n", HostCutName(HostPlainText(merchant.GetRolloverDescription())).c_str());
+    std::printf("market: the player talks to the merchant (%s)\n", HostPrintedName(HostPlainText(merchant.GetRolloverDescription())).c_str());
     merchant.OnPlayerInteract(player.GetObjectId(), false, false);
     if (!window.IsOpen()) {
         std::printf("market: the shop did not open\n");

@@ -102,7 +102,7 @@ bool Hand(Character& character, Item& item)
 std::string Describe(uint32_t itemId)
 {
     const auto* item = ObjectManager::Get().GetObject<Item>(itemId);
-    return item ? HostCutName(HostPlainText(item->GetGameDescription())) : std::string("nothing");
+    return item ? HostPrintedName(HostPlainText(item->GetGameDescription())) : std::string("nothing");
 }
 
 void PrintPlace(const char* who, const char* place, const EquipmentInfo& info)
@@ -229,7 +229,7 @@ void HostOutfit::TraceImpacts(int frame, const Character& character)
     const unsigned played = sound ? sound->GetPlayCount() : 0;
     if (played > m_impactsPlayed)
         GAME_COMBAT_TRACE("frame %d: the player's %s plays its impact sound %s\n", frame,
-                          HostCutName(HostPlainText(armor->GetGameDescription())).c_str(), sound->GetObjectName().c_str());
+                          HostPrintedName(HostPlainText(armor->GetGameDescription())).c_str(), sound->GetObjectName().c_str());
     m_impactsPlayed = played;
 }
 

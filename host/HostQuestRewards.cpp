@@ -21,6 +21,12 @@ std::string RewardTagText(const std::string& tag)
     return HostPlainText(LocalizationManager::Instance().TagText(tag.c_str()));
 }
 
+// A quest's or an item's name, by its tag, as every line prints a name.
+std::string RewardName(const std::string& tag)
+{
+    return HostPrintedName(RewardTagText(tag));
+}
+
 }  // namespace
 
 HostQuestRewards::HostQuestRewards(const int& frame) : m_frame(frame)
@@ -43,7 +49,7 @@ void HostQuestRewards::OnBanner(const GameEvent_ShowTextBanner& event)
 void HostQuestRewards::OnReward(const GameEvent_Reward& event)
 {
     std::printf("reward entry: frame %d: %s%s, %s: \"%s\"\n", m_frame, event.simulated ? "(again) " : "",
-                RewardTagText(event.titleTag).c_str(), RewardTagText(event.locationTag).c_str(),
+                RewardName(event.titleTag).c_str(), RewardTagText(event.locationTag).c_str(),
                 HostPlainText(event.text).c_str());
     const Player* player =
         gGameEngine ? ObjectManager::Get().GetObject<Player>(gGameEngine->GetPlayerId()) : nullptr;
@@ -56,9 +62,9 @@ void HostQuestRewards::OnJournal(const GameEvent_UpdateJournal& event)
 {
     std::printf("journal entry: frame %d: %s, %s: %s; rewards %d gold, %d experience, %s, %d skill and %d "
                 "attribute points%s%s\n",
-                m_frame, RewardTagText(event.titleTag).c_str(), RewardTagText(event.locationTag).c_str(),
+                m_frame, RewardName(event.titleTag).c_str(), RewardTagText(event.locationTag).c_str(),
                 RewardTagText(event.fullTextTag).c_str(), event.rewardGold, event.rewardExperience,
-                RewardTagText(event.rewardItemTag).c_str(), event.rewardSkillPoints, event.rewardAttributePoints,
+                RewardName(event.rewardItemTag).c_str(), event.rewardSkillPoints, event.rewardAttributePoints,
                 event.doComplete ? "; the quest is done" : "", event.doSound ? " (with its sound)" : "");
 }
 

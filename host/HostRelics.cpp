@@ -83,7 +83,7 @@ ItemRelic* GiveShards(Player& player, PlayerInventoryCtrl& bags, uint32_t level,
     if (!PlaceInBag(bags, relic->GetObjectId()))
         bags.AddItem(relic->GetObjectId(), true);
     std::printf("relics: the player finds %s (seed %u): %s\n",
-                HostCutName(HostPlainText(relic->GetGameDescription())).c_str(), seed, RelicState(*relic).c_str());
+                HostPrintedName(HostPlainText(relic->GetGameDescription())).c_str(), seed, RelicState(*relic).c_str());
     return relic;
 }
 

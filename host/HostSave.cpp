@@ -41,7 +41,7 @@ std::string Text(const UniqueId& id)
 void PrintPlayer(Player& player)
 {
     std::printf("gamehost: loaded \"%s\": level %u, experience %u, money %u\n",
-                HostCutName(player.GetPlayerName()).c_str(),
+                HostPrintedName(player.GetPlayerName()).c_str(),
                 player.GetLevelControl().GetLevel(),
                 player.GetLevelControl().GetExperience(), player.GetCurrentMoney());
     for (int difficulty = 0; difficulty < Player::kDifficultyCount; ++difficulty) {
@@ -217,7 +217,7 @@ bool SaveHostRun(uint32_t playerId, HostSave& opened, bool quests, std::string_v
         std::printf("gamehost: %s\n", save.Failure().c_str());
         return false;
     }
-    std::printf("gamehost: saved \"%s\" to %s, %s%s and %s\n", HostCutName(player->GetPlayerName()).c_str(), path.c_str(),
+    std::printf("gamehost: saved \"%s\" to %s, %s%s and %s\n", HostPrintedName(player->GetPlayerName()).c_str(), path.c_str(),
                 TokensPath(path).c_str(), progress.empty() ? "" : (", " + HostVillage::ProgressPath(path)).c_str(),
                 SaveIdPath(path).c_str());
     if (quests)
@@ -248,7 +248,7 @@ uint32_t ResumeHostPlayer(const HostSave& save, const std::string& record)
     HostFight::AddPlayerSkills(*player);
     if (ReadHostPlayer(*player, save)) {
         std::printf("gamehost: resumed \"%s\": level %u, experience %u, money %u\n",
-                    HostCutName(player->GetPlayerName()).c_str(), player->GetLevelControl().GetLevel(),
+                    HostPrintedName(player->GetPlayerName()).c_str(), player->GetLevelControl().GetLevel(),
                     player->GetLevelControl().GetExperience(), player->GetCurrentMoney());
         return player->GetObjectId();
     }

@@ -116,19 +116,6 @@ public:
     }
 };
 
-void AnswerDialogs(GameEngine& engine, int frame, bool answerYes)
-{
-    DialogManager& dialogs = engine.GetDialogManager();
-    while (const DialogManager::Dialog* dialog = dialogs.PeekTopDialog()) {
-        const bool question = dialog->type == kDialogTypeYesNo;
-        std::printf("dialog: frame %d: %s%s\n", frame, HostPlainText(dialog->text).c_str(),
-                    question ? (answerYes ? " -> yes" : " -> no") : "");
-        if (question)
-            dialogs.AddResponse(dialog->party, answerYes);
-        dialogs.RemoveTopDialog();
-    }
-}
-
 // The names of the roster's players as the game writes them into its texts.
 std::vector<std::string> RosterNames(GameEngine& engine)
 {
@@ -139,10 +126,26 @@ std::vector<std::string> RosterNames(GameEngine& engine)
     return names;
 }
 
+void AnswerDialogs(GameEngine& engine, int frame, bool answerYes)
+{
+    DialogManager& dialogs = engine.GetDialogManager();
+    // A dialog may name a player ("NAME invites you into a party"): the name is printed as
+    // every line prints it.
+    const std::vector<std::string> names = dialogs.PeekTopDialog() ? RosterNames(engine) : std::vector<std::string>();
+    while (const DialogManager::Dialog* dialog = dialogs.PeekTopDialog()) {
+        const bool question = dialog->type == kDialogTypeYesNo;
+        std::printf("dialog: frame %d: %s%s\n", frame, HostPrintedNamesIn(HostPlainText(dialog->text), names).c_str(),
+                    question ? (answerYes ? " -> yes" : " -> no") : "");
+        if (question)
+            dialogs.AddResponse(dialog->party, answerYes);
+        dialogs.RemoveTopDialog();
+    }
+}
+
 void PrintMailbox(GameEngine& engine, int frame)
 {
-    // A notification names players ("NAME has joined the party."): each name is cut there as
-    // every line cuts it.
+    // A notification names players ("NAME has joined the party."): each name is printed there
+    // as every line prints it.
     const std::vector<std::string> names = engine.GetNumNotifications() > 0 ? RosterNames(engine) : std::vector<std::string>();
     while (engine.GetNumNotifications() > 0) {
         UINotification notification = engine.TakeTopNotification();
@@ -152,12 +155,12 @@ void PrintMailbox(GameEngine& engine, int frame)
         texts.insert(texts.end(), notification.texts.begin(), notification.texts.end());
         for (const std::u16string& text : texts)
             std::printf("notification: frame %d: %s\n", frame,
-                        HostCutNamesIn(HostPlainText(text), names).c_str());
+                        HostPrintedNamesIn(HostPlainText(text), names).c_str());
     }
     std::vector<ChatMessage> chat;
     engine.RemovePendingMessages(chat);
     for (const ChatMessage& message : chat)
-        std::printf("chat: frame %d: from %s: %s\n", frame, HostCutName(HostPlainText(message.sender)).c_str(),
+        std::printf("chat: frame %d: from %s: %s\n", frame, HostPrintedName(HostPlainText(message.sender)).c_str(),
                     HostPlainText(message.text).c_str());
 }
 

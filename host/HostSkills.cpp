@@ -28,7 +28,7 @@ std::string NameOf(const Skill& skill)
 {
     if (skill.GetDisplayNameTag().empty())
         return skill.GetObjectName();
-    return HostCutName(HostPlainText(LocalizationManager::Instance().Format(skill.GetDisplayNameTag().c_str())));
+    return HostPrintedName(HostPlainText(LocalizationManager::Instance().Format(skill.GetDisplayNameTag().c_str())));
 }
 
 // The skill of the tree's "skillName<index>" among the player's skills.
@@ -48,7 +48,7 @@ void PrintTooltip(const Skill& skill)
     skill.CreateUINextParameterText(lines);
     for (const GameTextLine& line : lines)
         std::printf("skills: tooltip %s: [%s] %s\n", NameOf(skill).c_str(),
-                    GetGameTextClassKey(line.textClass), HostPlainText(line.text).c_str());
+                    GetGameTextClassKey(line.textClass), HostLineText(line).c_str());
 }
 
 }  // namespace

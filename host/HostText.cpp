@@ -12,7 +12,9 @@
 #include "Game/characters/Character.h"
 #include "Game/characters/Player.h"
 #include "Game/core/GameEngine.h"
+#include "Game/core/PlayerManagerSettings.h"
 #include "Game/core/PlayerNetInfo.h"
+#include "Game/core/foundation/GameTextLine.h"
 #include "Game/items/Item.h"
 #include "Game/skills/Skill.h"
 #include "Game/world/FixedItem.h"
@@ -35,50 +37,46 @@ std::string HostPlainText(std::string_view text)
 
 std::string HostPlainText(std::u16string_view text) { return HostPlainText(LocalizationManager::ToChar(text)); }
 
-namespace {
+// One bound for a name's length: what a host prints of a name is what a server keeps of it.
+static_assert(kHostMaxNameCharacters == kMaxPlayerNameLength);
 
-// The bytes of the name's first kHostMaxNameCharacters characters.
-size_t NameCut(std::string_view name)
+std::string HostPrintedName(std::string_view name)
 {
-    size_t end = 0;
-    char32_t unused = 0;
-    for (size_t count = 0; count < kHostMaxNameCharacters && end < name.size(); ++count)
-        DecodeUtf8(name, end, unused);
-    return end;
+    return CutCharacters(WithoutControlCharacters(name), kHostMaxNameCharacters);
 }
 
-}  // namespace
+std::string HostPrintedName(std::u16string_view name) { return HostPrintedName(LocalizationManager::ToChar(name)); }
 
-std::string HostCutName(std::string_view name)
+std::string HostPrintedNamesIn(std::string_view text, std::vector<std::string> names)
 {
-    const size_t cut = NameCut(name);
-    if (cut == name.size())
-        return std::string(name);
-    return std::string(name.substr(0, cut)) + "...";
-}
-
-std::string HostCutName(std::u16string_view name) { return HostCutName(LocalizationManager::ToChar(name)); }
-
-std::string HostCutNamesIn(std::string_view text, std::vector<std::string> names)
-{
-    std::erase_if(names, [](const std::string& name) { return NameCut(name) == name.size(); });
-    if (names.empty())
+    std::vector<std::pair<std::string, std::string>> printed;   // each name, and as it is printed
+    for (std::string& name : names)
+        if (std::string shown = HostPrintedName(name); !name.empty() && shown != name)
+            printed.emplace_back(std::move(name), std::move(shown));
+    if (printed.empty())
         return std::string(text);
     // The longest first: a name that starts another is not taken for it.
-    std::sort(names.begin(), names.end(),
-              [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
+    std::sort(printed.begin(), printed.end(),
+              [](const auto& a, const auto& b) { return a.first.size() > b.first.size(); });
     std::string out;
     for (size_t at = 0; at < text.size();) {
-        const auto name = std::find_if(names.begin(), names.end(),
-                                       [&](const std::string& n) { return text.substr(at).starts_with(n); });
-        if (name == names.end()) {
+        const auto name = std::find_if(printed.begin(), printed.end(),
+                                       [&](const auto& n) { return text.substr(at).starts_with(n.first); });
+        if (name == printed.end()) {
             out += text[at++];
             continue;
         }
-        out += HostCutName(*name);
-        at += name->size();
+        out += name->second;
+        at += name->first.size();
     }
     return out;
+}
+
+std::string HostLineText(const GameTextLine& line)
+{
+    const char* key = GetGameTextClassKey(line.textClass);
+    const bool name = key && std::string_view(key).find("Name") != std::string_view::npos;
+    return name ? HostPrintedName(HostPlainText(line.text)) : HostPlainText(line.text);
 }
 
 std::string HostKindName(const Object* object)
@@ -96,7 +94,7 @@ std::string HostKindName(const Object* object)
         name = fixedItem->GetGameDescription(false);
     else if (const auto* skill = DynamicCast<Skill>(object))
         name = skill->CreateUISkillName();
-    const std::string plain = HostCutName(HostPlainText(name));
+    const std::string plain = HostPrintedName(HostPlainText(name));
     return plain.empty() ? object->GetObjectName() : plain;
 }
 
@@ -161,11 +159,6 @@ struct CharacterNames {
         labels.clear();
         playerLabels.clear();
     }
-
-    static std::string PrintedName(const std::u16string& name)
-    {
-        return LocalizationManager::ToChar(WithoutControlCharacters(name));
-    }
 };
 
 CharacterNames& Names()
@@ -193,14 +186,14 @@ std::string HostPlayerName(const Player& player)
 
 std::string HostPlayerName(uint32_t playerId, const std::u16string& name)
 {
-    return Names().PlayerLabel(HostCutName(CharacterNames::PrintedName(name)), playerId);
+    return Names().PlayerLabel(HostPrintedName(name), playerId);
 }
 
 void HostNamesNewGame() { Names().Clear(); }
 
 std::string HostSkillName(const std::string& record)
 {
-    std::string plain = gGameEngine ? HostCutName(HostPlainText(gGameEngine->GetSkillDisplayName(record))) : std::string();
+    std::string plain = gGameEngine ? HostPrintedName(HostPlainText(gGameEngine->GetSkillDisplayName(record))) : std::string();
     return plain.empty() ? record : plain;
 }
 

@@ -12,6 +12,7 @@ namespace GAME {
 
 class Object;
 class Player;
+struct GameTextLine;
 
 std::string HostPlainText(std::u16string_view text);
 // The same for text already narrowed.
@@ -20,27 +21,32 @@ std::string HostPlainText(std::string_view text);
 // The longest name printed, in characters: a record, a text table, a save or a peer may give
 // a name of megabytes, which every line that names its owner would print. A character counts
 // once, whether it takes one or two 16-bit units (a surrogate pair) or one to four bytes of
-// UTF-8.
+// UTF-8. A server keeps a client's name as long (kMaxPlayerNameLength).
 inline constexpr size_t kHostMaxNameCharacters = 256;
-// A name as every line prints it: whole up to kHostMaxNameCharacters characters; a longer one
-// is cut to that many, between two characters, and "..." is written after it. UTF-8 (a byte
-// that is no part of a well-formed character counts as one), or 16-bit text, narrowed.
-std::string HostCutName(std::string_view name);
-std::string HostCutName(std::u16string_view name);
+// A name as every line prints it: without control characters (C0, DEL and C1: a line break,
+// a carriage return or an escape a save or a record holds would start a line of its own, or
+// act on the terminal), then whole up to kHostMaxNameCharacters characters; a longer one is
+// cut as CutCharacters cuts, "..." after it. UTF-8, or 16-bit text, narrowed.
+std::string HostPrintedName(std::string_view name);
+std::string HostPrintedName(std::u16string_view name);
 // A text of the game that holds names ("NAME has joined the party."): each of `names` in it
-// that is longer than kHostMaxNameCharacters is cut as HostCutName cuts it.
-std::string HostCutNamesIn(std::string_view text, std::vector<std::string> names);
+// is put as HostPrintedName prints it.
+std::string HostPrintedNamesIn(std::string_view text, std::vector<std::string> names);
+
+// A line of a tool tip as printed: without colour codes; a line of a name's style (an item's,
+// a set's, a relic's or a skill's name) as HostPrintedName prints it.
+std::string HostLineText(const GameTextLine& line);
 
 // The name the game shows for an object: a character's, an item's, a usable object's or a
-// skill's own display name, without colour codes and cut (HostCutName); the record's name
-// where the game gives it none, or "nothing" for no object. Characters of one name are told
+// skill's own display name, without colour codes, as HostPrintedName prints it; the record's
+// name where the game gives it none, or "nothing" for no object. Characters of one name are told
 // apart: the first the host names keeps the name, each later one takes a number after it
 // ("Bystander 2"), chosen the first time it is named and kept for the game (a character whose
 // name changes is named anew); a player is named as HostPlayerName says.
 std::string HostName(const Object* object);
-// A player's name as printed (a peer chose it: without control characters, and cut as
-// HostCutName cuts, any number after the cut), the same on every host and for the whole
-// game, and never another player's, from its name and id alone: a client's player with its
+// A player's name as printed (HostPrintedName: a peer chose it; any number after the cut),
+// the same on every host and for the whole game, and never another player's, from its name
+// and id alone: a client's player with its
 // host's number after its name ("Guest 1" for host 1's player), unless its name already ends
 // in it; the server's player by its name (with its host's 0 after a name that ends in a
 // number of its own).

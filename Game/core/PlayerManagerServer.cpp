@@ -11,6 +11,7 @@
 #include "Engine/LoadTable.h"
 #include "Engine/NetPacketRegistry.h"
 #include "Engine/ObjectManager.h"
+#include "Engine/TextUtil.h"
 #include "Game/characters/Player.h"
 #include "Game/characters/ExperienceLevelControl.h"
 #include "Game/core/GameEngine.h"
@@ -171,9 +172,10 @@ void PlayerManagerServer::Update(int ms)
 }
 
 // A newcomer's numbers are checked as a heartbeat's are, its status skills, class tag and
-// name held to what a player has (a name cut to kMaxPlayerNameLength), and it may name as its party
-// only its own, or (alone, where the game sets up its own roster) one led by a player in
-// the roster: on a server another party is joined only by accepting an invitation.
+// name held to what a player has (a name cut to kMaxPlayerNameLength characters, logged),
+// and it may name as its party only its own, or (alone, where the game sets up its own
+// roster) one led by a player in the roster: on a server another party is joined only by
+// accepting an invitation.
 void PlayerManagerServer::HandleNewPlayer(const PlayerNetBasicInfo& player)
 {
     const uint32_t newcomer = player.playerId;
@@ -188,10 +190,11 @@ void PlayerManagerServer::HandleNewPlayer(const PlayerNetBasicInfo& player)
     PlayerNetBasicInfo& record = m_playerInfos.back();
     record.life = std::min(record.life, record.maxLife);
     HoldStatusToServersCopy(record);
-    if (record.playerName.size() > kMaxPlayerNameLength) {
-        NetPacketRegistry::DropHandled("PlayerManagerServer", "player %u joined with a name longer than %zu "
-                                       "characters; it is cut", newcomer, kMaxPlayerNameLength);
-        record.playerName.resize(kMaxPlayerNameLength);
+    if (std::u16string kept = CutCharacters(record.playerName, kMaxPlayerNameLength); kept != record.playerName) {
+        gEngine->Log(LOG_WARNING, "PlayerManagerServer: player %u joined with a name longer than %zu characters; "
+                     "the roster keeps its first %zu, \"...\" after them", newcomer, kMaxPlayerNameLength,
+                     kMaxPlayerNameLength);
+        record.playerName = std::move(kept);
     }
     const uint32_t party = record.partyId;
     const bool serving = gGameEngine && gGameEngine->GetNetworkRole() == NetworkRole::Server;

@@ -22,9 +22,10 @@ inline constexpr float kBonusSharingRadius = 25.0f;
 
 inline constexpr const char* kBonusSharingRecordName = "Records/Game/BonusSharing.dbr";
 
-// The longest player name the roster keeps, in characters: a name as a player types it
-// in, whole; one a peer sends longer is cut.
-inline constexpr size_t kMaxPlayerNameLength = 32;
+// The longest player name the roster keeps, in characters (a surrogate pair counts once):
+// the longest a host prints. One a peer sends longer is cut as CutCharacters cuts, "..."
+// after it, so that every host prints it as the player's own host does.
+inline constexpr size_t kMaxPlayerNameLength = 256;
 
 // What a name lookup returns for a player that is not in the roster.
 inline constexpr const char16_t* kUnknownPlayerName = u"ErrorName";

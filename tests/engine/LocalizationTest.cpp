@@ -323,6 +323,9 @@ TEST_F(LocalizationTest, ALongValueAskedForAsATagIsReadCutAndWarnedOfOnce)
     }
     EXPECT_EQ(Utf8(text.Format(longest.c_str())), "known");
     EXPECT_EQ(Utf8(text.TagText((longest + "b").c_str())), longest + "...");   // no tag, though one starts it
+    // 300 bytes whose own dots fall at the cut end in exactly three.
+    const std::string dotted = std::string(most - 2, 'b') + std::string(302 - most, '.');
+    EXPECT_EQ(Utf8(text.TagText(dotted.c_str())), dotted.substr(0, most - 2) + "...");
     // A cut falls before a character that the longest tag's bytes would split.
     for (const size_t letters : {most - 6, most - 5, most - 4}) {
         const std::string cjk = std::string(letters, 'b') + "\u65e5\u672c\u8a9e\u65e5\u672c";

@@ -1,11 +1,15 @@
 // How the host names what it prints: characters of one name told apart by a number after
 // the name, chosen the first time each is named (players by their hosts), for one game;
-// other objects by their name alone; a long name cut between two characters, "..." after.
+// other objects by their name alone; a long name cut between two characters, "..." after,
+// and every name printed without control characters.
 #include "core/EngineFixture.h"
+#include "Engine/Engine.h"
 #include "Engine/Localization.h"
 #include "Engine/World.h"
 #include "Game/characters/Monster.h"
 #include "Game/characters/Player.h"
+#include "Game/core/PlayerManagerServer.h"
+#include "Game/core/foundation/GameTextLine.h"
 #include "Game/items/Item.h"
 #include "host/HostText.h"
 
@@ -93,15 +97,15 @@ TEST_F(HostNameTest, ALongNameIsCutBetweenCharactersWithDotsAfter)
 {
     const size_t most = kHostMaxNameCharacters;
     const std::string a(most, 'a');
-    EXPECT_EQ(HostCutName(a), a);
-    EXPECT_EQ(HostCutName(a + "b"), a + "...");
+    EXPECT_EQ(HostPrintedName(a), a);
+    EXPECT_EQ(HostPrintedName(a + "b"), a + "...");
     // Characters of three bytes of UTF-8, and of a surrogate pair of 16-bit units, count once.
     const std::string sun = "\u65e5", face = "\U0001F600";
-    EXPECT_EQ(HostCutName(a.substr(2) + sun + sun), a.substr(2) + sun + sun);
-    EXPECT_EQ(HostCutName(a.substr(1) + sun + sun), a.substr(1) + sun + "...");
+    EXPECT_EQ(HostPrintedName(a.substr(2) + sun + sun), a.substr(2) + sun + sun);
+    EXPECT_EQ(HostPrintedName(a.substr(1) + sun + sun), a.substr(1) + sun + "...");
     const std::u16string wide(most - 2, u'a');
-    EXPECT_EQ(HostCutName(wide + u"\U0001F600\U0001F600"), a.substr(2) + face + face);
-    EXPECT_EQ(HostCutName(wide + u"a\U0001F600\U0001F600"), a.substr(1) + face + "...");
+    EXPECT_EQ(HostPrintedName(wide + u"\U0001F600\U0001F600"), a.substr(2) + face + face);
+    EXPECT_EQ(HostPrintedName(wide + u"a\U0001F600\U0001F600"), a.substr(1) + face + "...");
 
     // A record's value of a thousand letters, or of letters then CJK, as a monster's name.
     auto monster = [&](const std::string& name) {
@@ -115,14 +119,54 @@ TEST_F(HostNameTest, ALongNameIsCutBetweenCharactersWithDotsAfter)
         cjk += "\u65e5\u672c";
     EXPECT_EQ(monster(std::string(250, 'C') + cjk), std::string(250, 'C') + "\u65e5\u672c...");
     EXPECT_EQ(monster(std::string(251, 'D') + cjk), std::string(251, 'D') + "\u65e5...");
+    // 300 bytes, too long for a tag: cut once to 256 bytes of whole characters, "..." after.
+    for (const size_t letters : {254, 255}) {
+        const std::string value = std::string(letters, static_cast<char>('E' + letters - 254)) + cjk.substr(0, 300 - letters);
+        EXPECT_EQ(monster(value), value.substr(0, letters) + "...") << letters;
+    }
 
     // A client's player keeps its host's number after its cut name; a text names it cut.
     const std::u16string thousand(1000, u'L');
     const std::string cut = std::string(most, 'L') + "...";
     EXPECT_EQ(HostPlayerName(0x10000002, thousand), cut + " 1");
     const std::string joined = std::string(1000, 'L') + " has joined the party, and Ann too.";
-    EXPECT_EQ(HostCutNamesIn(joined, {"Ann", std::string(999, 'L'), std::string(1000, 'L')}),
+    EXPECT_EQ(HostPrintedNamesIn(joined, {"Ann", std::string(999, 'L'), std::string(1000, 'L')}),
               cut + " has joined the party, and Ann too.");
+}
+
+TEST_F(HostNameTest, ControlCharactersAreLeftOutOfEveryNameBeforeItIsCut)
+{
+    // C0 (a line break, a carriage return, an escape, a tab), DEL and C1 (CSI); then counted.
+    EXPECT_EQ(HostPrintedName("A\nB\rC\x1b[1mD\x7f\tE\xc2\x9b" "F"), "ABC[1mDEF");
+    EXPECT_EQ(HostPrintedName(std::string(300, '\n') + "a"), "a");
+    // A saved player's, a creature's from its text, a tool tip's item, and each in a text.
+    EXPECT_EQ(HostPlayerName(0x10000002, u"Ann\ngamehost: loaded \"Forged\"\r\x1b[2K"),
+              "Anngamehost: loaded \"Forged\"[2K 1");
+    LocalizationManager::Instance().RegisterTags("tagTwoLines=Marsh\\nHound\n");
+    RecordDatabase::Get().RegisterRecord("Records/Test/TwoLines.dbr", "Class,Monster,\ndescription,tagTwoLines,\n");
+    EXPECT_EQ(HostName(Make<Monster>("Records/Test/TwoLines.dbr")), "MarshHound");
+    EXPECT_EQ(HostLineText(GameTextLine(GameTextClass::ItemNameRare, u"^yTwo\nLines", false)), "TwoLines");
+    EXPECT_EQ(HostPrintedNamesIn("Ann\nBee joined, and Ann too.", {"Ann", "Ann\nBee"}), "AnnBee joined, and Ann too.");
+}
+
+TEST_F(HostNameTest, AServerKeepsAJoiningClientsNameAsLongAsAHostPrintsIt)
+{
+    // 255 letters, whole; 300 emoji (600 units), cut after 256 as the player's own host cuts.
+    std::vector<PlayerNetBasicInfo> joins = Roster({0x10000002, 0x20000002});
+    joins[0].playerName = std::u16string(255, u'N');
+    joins[1].playerName.clear();
+    for (int i = 0; i < 300; ++i)
+        joins[1].playerName += u"\U0001F600";
+    LogCapture log;
+    for (const PlayerNetBasicInfo& join : joins)
+        engine->GetPlayerManagerServer()->HandleNewPlayer(join);
+    const std::vector<PlayerNetBasicInfo>& roster = engine->GetPlayerManagerServer()->GetPlayerInfos();
+    ASSERT_EQ(roster.size(), 2u);
+    EXPECT_EQ(HostPlayerName(roster[0].playerId, roster[0].playerName), std::string(255, 'N') + " 1");
+    EXPECT_EQ(HostPlayerName(roster[1].playerId, roster[1].playerName), HostPrintedName(joins[1].playerName) + " 2");
+    EXPECT_EQ(roster[1].playerName.size(), 2 * 256 + 3);
+    EXPECT_TRUE(log.Contains("PlayerManagerServer: player 536870914 joined with a name longer than 256 characters; "
+                             "the roster keeps its first 256, \"...\" after them"));
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# A saved name of a thousand characters (250 letters, then CJK) is printed cut to its first
-# 256 characters, "..." after, by every line that names the loaded player: the load, the
-# player, the roster and the notification of its party.
+# A saved name is printed as every line prints a name, by every line that names the loaded
+# player (the load, the player, the roster, the notification of its party) and by the save
+# made again: a name of a thousand characters (250 letters, then CJK) cut to its first 256
+# characters, "..." after; a name holding a line break, a carriage return and an escape
+# without them, each line it is on one line.
 #   LongNameStory.sh GAMEHOST
 set -u
 gamehost=$1
@@ -9,15 +11,18 @@ source "$(dirname "$0")/lib.sh"
 
 save=$dir/hero.chr
 "$gamehost" --quiet --frames 10 --save "$save" >"$dir/save.txt" 2>&1 || fail "the saving run failed"
-# The save's name made long, and its list of parts made anew for the part changed.
-python3 - "$save" <<'EOF' || fail "the save could not be renamed"
+cp "$save" "$dir/plain.chr"
+# The save's player named NAME (a Python expression), and its list of parts made anew for the
+# part changed.
+rename() {
+    python3 - "$save" "$dir/plain.chr" "$1" <<'EOF' || fail "the save could not be renamed"
 import os, struct, sys, zlib
 stem = sys.argv[1]
-b = open(stem, 'rb').read()
+b = open(sys.argv[2], 'rb').read()
 key = b'\x02\x0cmyPlayerName'
 i = b.index(key) + len(key)
 n = struct.unpack('<I', b[i:i + 4])[0]
-name = ('L' * 250 + '\u65e5' * 750).encode('utf-16-le')
+name = eval(sys.argv[3]).encode('utf-16-le')
 open(stem, 'wb').write(b[:i] + struct.pack('<I', len(name) // 2) + name + b[i + 4 + 2 * n:])
 def u32(k, v): return b'\x04' + bytes([len(k)]) + k.encode() + struct.pack('<I', v)
 def text(k, v): return b'\x05' + bytes([len(k)]) + k.encode() + struct.pack('<I', len(v)) + v.encode()
@@ -30,14 +35,24 @@ for part in parts:
 open(stem + '.id', 'wb').write(b'GKPS' + struct.pack('<I', 1) + b'\x40' + text('save', '%08x' % crc) +
                                u32('parts', len(parts)) + body + b'\x41')
 EOF
-"$gamehost" --quiet --frames 30 --load "$save" >"$dir/load.txt" 2>"$dir/load.err" || fail "the loading run failed"
+}
+# Loads the save and saves it again; each line that names the player names it as $1 (a pattern).
+load_names() {
+    "$gamehost" --quiet --frames 30 --load "$save" --save "$dir/again.chr" >"$dir/load.txt" 2>&1 || fail "the load failed"
+    for line in "gamehost: loaded \"$1\": level 2," "gamehost: the player ($1)" "gamehost: saved \"$1\" to " \
+        "gamehost: roster: player [0-9]* \"$1\" level 2" "notification: frame [0-9]*: $1 has joined the party."; do
+        grep -q "^$line" "$dir/load.txt" || fail "no line \"$line\""
+    done
+}
 
+rename "'L' * 250 + '\u65e5' * 750"
 letters=$(printf 'L%.0s' $(seq 250))
-cut="$letters日日日日日日\.\.\."
-for line in "gamehost: loaded \"$cut\": level 2," "gamehost: the player ($cut)" \
-    "gamehost: roster: player [0-9]* \"$cut\" level 2" "notification: frame [0-9]*: $cut has joined the party."; do
-    grep -q "^$line" "$dir/load.txt" || fail "no line \"$line\""
-done
+load_names "$letters日日日日日日\.\.\."
 whole=$(grep -c "${letters}日日日日日日日" "$dir/load.txt")
 [ "$whole" = 0 ] || fail "$whole lines print more of the name than its first 256 characters"
-echo "PASS: a long saved name is printed cut"
+
+rename "'Ann\ngamehost: loaded \"Forged\": level 99\r\x1b[2KBee'"
+load_names 'Anngamehost: loaded "Forged": level 99\[2KBee'
+held=$(grep -c -e '^gamehost: loaded "Forged"' -e $'[\r\x1b]' "$dir/load.txt")
+[ "$held" = 0 ] || fail "$held lines start at the name's line break or print its carriage return or escape"
+echo "PASS: a saved name is printed cut and without control characters"
