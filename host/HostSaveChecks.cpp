@@ -345,8 +345,14 @@ std::string HostSave::Open()
         m_taken = true;
         why = CheckParts();
         m_taken = false;
+        if (!why.empty() && m_plan->Unfinished())
+            return Refuse(true, why.starts_with("no save there") ? why : unfinished(why));
+        // With no journal, a whole save whose files lie beside their places (a backup taken
+        // while a save ran copies such a folder) is told with the steps that put it in place.
+        if (const SaveWayOut out = why.empty() ? SaveWayOut{} : WayOut(*m_folders, m_path, {}); out.moves)
+            return Refuse(true, why + "; " + out.text);
         if (!why.empty())
-            return Refuse(true, m_plan->Unfinished() && !why.starts_with("no save there") ? unfinished(why) : why);
+            return Refuse(true, why);
     } else if (m_plan->Unfinished()) {
         // A save completed as planned must still be whole, or the run would save over one
         // that its own list calls broken.

@@ -314,20 +314,25 @@ SaveWayOut WayOut(SetFolders& folders, const std::string& path, const std::vecto
             others.push_back(Whereabouts(path, save, nullptr));
         return {"no step by hand is named, since no save is whole there: " +
                     (others.empty() ? "no list of a save's parts is there" : Joined(others, "list")),
-                false};
+                false, false};
     }
     Steps steps(path, found, saves, recorded, *kept);
     const std::vector<std::string> made = steps.Make(folders);
     for (const SaveFound& save : saves)
         if (&save != &*kept)
             others.push_back(Whereabouts(path, save, &steps));
+    if (made.empty())
+        return {};
     std::string text = "to finish it by hand, keeping the save " + Quoted(kept->list->place.path) + " lists, ";
     for (size_t i = 0; i < made.size(); ++i)
         text += (i == 0 ? "" : i + 1 == made.size() ? ", then " : ", ") + made[i];
     text += ", if no run is saving there";
     if (!others.empty())
         text += "; after them, " + Joined(others, "list");
-    return {text, true};
+    const bool moves = std::any_of(made.begin(), made.end(), [](const std::string& step) {
+        return step.starts_with("rename ") || step.starts_with("move ");
+    });
+    return {text, true, moves};
 }
 
 }  // namespace GAME

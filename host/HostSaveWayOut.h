@@ -13,6 +13,7 @@ struct JournalFile;
 struct SaveWayOut {
     std::string text;
     bool named = false;
+    bool moves = false;   // a step renames a file, or moves one away
 };
 
 // The way out, of the files of the save `path` in `folders` as they stand, never of a plan's
