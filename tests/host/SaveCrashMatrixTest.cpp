@@ -459,8 +459,14 @@ protected:
         const std::string whole = Whole(), loaded = Loaded(true);
         if (loaded == "old" || loaded == "new")
             return {};
+        // Naming no step, it says where each save lies whose list is beside its place.
+        const bool beside = std::any_of(before.begin(), before.end(), [](const auto& file) {
+            return file.first.starts_with("hero.chr.id.") && file.first.ends_with(".tmp");
+        });
         if (loaded.find("; to finish it by hand, ") == std::string::npos)
-            return whole.empty() && SaveFiles() == before ? std::string() : "whole: " + whole + "; " + loaded;
+            return whole.empty() && SaveFiles() == before && (!beside || loaded.find(" lists ") != std::string::npos)
+                       ? std::string()
+                       : "whole: " + whole + "; " + loaded;
         ++m_followed;
         const std::string after = Follow(loaded);
         if (after != "old" && after != "new")
