@@ -464,7 +464,7 @@ protected:
             return file.first.starts_with("hero.chr.id.") && file.first.ends_with(".tmp");
         });
         if (loaded.find("; to finish it by hand, ") == std::string::npos)
-            return whole.empty() && SaveFiles() == before && (!beside || loaded.find(" lists ") != std::string::npos)
+            return whole.empty() && SaveFiles() == before && (!beside || loaded.find(" lies in ") != std::string::npos)
                        ? std::string()
                        : "whole: " + whole + "; " + loaded;
         ++m_followed;
