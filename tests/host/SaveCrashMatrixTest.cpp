@@ -839,9 +839,9 @@ TEST_F(SaveCrashMatrixTest, ABackupTakenMidSaveLoadsOrIsGivenUpLosingNoWholeSave
             EXPECT_EQ(LoadsOrGivesUp(), "") << static_cast<int>(over) << ", " << how;
         };
         for (int a = 0; a <= steps; ++a) {
-            // Over a save of the same parts, only the backups that skip temporaries.
+            // Over a save of the same parts, only those listed before the save's first step.
             for (const int b : {a + 1, a + 2, a + 4, a + 8, steps}) {
-                if (b <= a || b > steps || over == Over::SameParts)
+                if (b <= a || b > steps || (over == Over::SameParts && a > 0))
                     continue;
                 for (size_t split = 0; split <= at[a].size(); ++split) {
                     Files backup;
