@@ -116,7 +116,7 @@ TEST_F(HostSavePartsTest, ALoadRefusesAPartOfAnotherSave)
         const std::string said = m_saves.Open(m_path, "");
         const size_t none = said.find("; no step by hand is named, since no save is whole there: the save \"" + m_path +
                                       ".id\" lists lacks ");
-        return none == std::string::npos ? said : said.substr(0, none);
+        return none == std::string::npos ? "no whereabouts: " + said : said.substr(0, none);
     };
     for (const std::string part : {".quests/quests.sav", ".village", ""}) {
         fs::copy_file(m_path + part, other + ".mine", fs::copy_options::overwrite_existing);
