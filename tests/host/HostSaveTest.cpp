@@ -111,18 +111,24 @@ TEST_F(HostSavePartsTest, ALoadRefusesAPartOfAnotherSave)
     const std::string other = (m_folder.Path() / "other.chr").string();
     ASSERT_TRUE(Save(2, other));
     const std::string refusal = "--load " + m_path + ": ";
+    // What the refusal says after its reason: no save is whole there, and where it lies.
+    const auto reason = [&] {
+        const std::string said = m_saves.Open(m_path, "");
+        const size_t none = said.find("; no step by hand is named, since no save is whole there: the save \"" + m_path +
+                                      ".id\" lists lacks ");
+        return none == std::string::npos ? "no whereabouts: " + said : said.substr(0, none);
+    };
     for (const std::string part : {".quests/quests.sav", ".village", ""}) {
         fs::copy_file(m_path + part, other + ".mine", fs::copy_options::overwrite_existing);
         fs::copy_file(other + part, m_path + part, fs::copy_options::overwrite_existing);
-        EXPECT_EQ(m_saves.Open(m_path, ""), refusal + m_path + part + " differs from the part " + m_path +
+        EXPECT_EQ(reason(), refusal + m_path + part + " differs from the part " + m_path +
                                                   ".id lists (it is a part of another save: " + other + ".id lists it as " +
                                                   other + part + ")");
         fs::rename(other + ".mine", m_path + part);
     }
     // A part no save lists is one changed after the save.
     std::ofstream(m_path + ".village", std::ios::app) << "frame 9\n";
-    EXPECT_EQ(m_saves.Open(m_path, ""),
-              refusal + m_path + ".village differs from the part " + m_path + ".id lists (it changed after the save)");
+    EXPECT_EQ(reason(), refusal + m_path + ".village differs from the part " + m_path + ".id lists (it changed after the save)");
     ASSERT_TRUE(Save(1));
     // A quest's state that the save did not write; a save without its list, written before
     // saves had one, is read as it is.
@@ -226,10 +232,9 @@ TEST_F(HostSavePartsTest, AJournalTouchesOnlyItsOwnSave)
             EXPECT_TRUE(refusal.starts_with("--load " + m_path + ": a save left unfinished there cannot be completed"))
                 << name;
             // The files in place are the listed save but for the file the list does not name.
-            EXPECT_TRUE(refusal.ends_with("; the files in place are the save " + m_path +
-                                          ".id lists: to finish it by hand, move \"" + m_path +
-                                          ".quests/0001.que\" away, then remove \"" + journal +
-                                          "\", if no run is saving there"))
+            EXPECT_TRUE(refusal.ends_with("; to finish it by hand, keeping the save \"" + m_path +
+                                          ".id\" lists, move \"" + m_path + ".quests/0001.que\" away, then remove \"" +
+                                          journal + "\", if no run is saving there"))
                 << refusal;
         }
         EXPECT_EQ(m_saves.Open("", m_path), "--save " + refusal.substr(std::string("--load ").size()));
@@ -241,16 +246,76 @@ TEST_F(HostSavePartsTest, AJournalTouchesOnlyItsOwnSave)
     std::ofstream(journal) << "not a journal";
     fs::remove(m_path + ".quests/0001.que");
     EXPECT_EQ(m_saves.Open("", m_path), "--save " + m_path + ": a save left unfinished there cannot be completed (\"" +
-                                              journal + "\" does not read (not a property stream (at byte 0))); the " +
-                                              "files in place are the save " + m_path + ".id lists: to finish it by " +
-                                              "hand, remove \"" + journal + "\", if no run is saving there");
+                                              journal + "\" does not read (not a property stream (at byte 0))); " +
+                                              "to finish it by hand, keeping the save \"" + m_path + ".id\" lists, " +
+                                              "remove \"" + journal + "\", if no run is saving there");
     // A part that is not the one listed: no whole save, and no step.
     std::ofstream(m_path + ".tokens", std::ios::app) << "x";
     const std::string refused = m_saves.Open("", m_path);
-    EXPECT_TRUE(refused.ends_with("); no step by hand is named, since the files in place are no whole save (" +
-                                  m_path + ".tokens differs from the part " + m_path +
-                                  ".id lists (it changed after the save))"))
+    EXPECT_TRUE(refused.ends_with("); no step by hand is named, since no save is whole there: the save \"" + m_path +
+                                  ".id\" lists lacks \"" + m_path + ".tokens\": it lies in \"" + m_path + ".id\", \"" +
+                                  m_path + "\", \"" + m_path + ".quests/quests.sav\", \"" + m_path + ".village\""))
         << refused;
+}
+
+// The way out of a refused journal is of the files as they stand. A save whole in temporaries
+// beside the one in place is kept where the journal (of the second layout too) records its
+// list as new, else by where its list lies, the other then kept aside; a user's file named as
+// no temporary is (FILE.5..tmp) stays; the journal's own temporary goes with the journal.
+TEST_F(HostSavePartsTest, TheWayOutOfARefusedSaveIsOfTheFilesAsTheyStand)
+{
+    const std::string other = (m_folder.Path() / "other.chr").string(), journal = IOStreamWrite::JournalPath(m_path);
+    ASSERT_TRUE(Save(2, other));
+    ASSERT_TRUE(Save(1));
+    const auto bytes = [](const std::string& path) {
+        std::ostringstream in;
+        in << std::ifstream(path, std::ios::binary).rdbuf();
+        return in.str();
+    };
+    const std::string list = bytes(SaveIdPath(m_path));
+    // A journal of `layout` undoing a save whose list was the one in place, or no journal.
+    const auto write = [&](uint32_t layout) {
+        IOStreamWrite out(journal);
+        uint32_t state = 2, count = 1, size = static_cast<uint32_t>(list.size()), crc = Crc32(list.data(), list.size());
+        uint32_t none = 0;
+        std::string file = ".id", temporary = ".7.1.tmp", kept;
+        out.BeginBlock();
+        out.StreamUInt32("layout", layout), out.StreamUInt32("state", state), out.StreamUInt32("files", count);
+        out.StreamString("file", file), out.StreamString("temporary", temporary), out.StreamString("kept", kept);
+        out.StreamUInt32("size", size), out.StreamUInt32("crc", crc), out.StreamUInt32("had", none);
+        out.StreamUInt32("wasSize", none), out.StreamUInt32("wasCrc", none);
+        out.EndBlock();
+        ASSERT_TRUE(out.Close());
+    };
+    const auto q = [&](const std::string& suffix) { return "\"" + m_path + suffix + "\""; };
+    std::ofstream(m_path + ".5..tmp") << "mine";
+    // The journal's temporary, cut short in its header: a list's first bytes are a stream's.
+    std::ofstream(journal + ".tmp") << list.substr(0, 4);
+    const std::string journalSteps =
+        "remove " + q(".commit.tmp") + ", then remove " + q(".commit") + ", if no run is saving there";
+    // The other save's files, as temporaries of this one's.
+    const std::vector<std::string> parts{"", ".tokens", ".quests/quests.sav", ".village", ".id"};
+    for (size_t i = 0; i < parts.size(); ++i)
+        fs::copy_file(other + parts[i], m_path + parts[i] + ".9." + std::to_string(i) + ".tmp");
+    std::string renames;
+    for (size_t i = 0; i < parts.size(); ++i)
+        renames += "rename " + q(parts[i]) + " to " + q(parts[i] + ".0.0.old.tmp") + ", rename " +
+                   q(parts[i] + ".9." + std::to_string(i) + ".tmp") + " to " + q(parts[i]) + ", ";
+    struct Case {
+        uint32_t layout;   // of the journal; 0: another file's bytes
+        std::string steps;
+    };
+    for (const Case& c : {Case{2, "to finish it by hand, keeping the save " + q(".id") + " lists, " + journalSteps},
+                          Case{0, "to finish it by hand, keeping the save " + q(".id.9.4.tmp") + " lists, " + renames +
+                                      journalSteps}}) {
+        if (c.layout == 0)
+            std::ofstream(journal) << "not a journal";
+        else
+            write(c.layout);
+        const std::string refused = m_saves.Open(m_path, "");
+        EXPECT_NE(std::string::npos, refused.find("); " + c.steps)) << refused;
+        m_saves.Release();
+    }
 }
 
 // A save removes, of what the earlier save's list names, only what a save has: a list naming

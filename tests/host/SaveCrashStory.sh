@@ -109,7 +109,7 @@ grep -q 'holds no' <<<"$said" && fail "a quest state's main file that is a pipe 
 restore id
 printf 'x' | dd of="$save.tokens" bs=1 seek=20 conv=notrunc status=none
 refused --load "$save"
-[ "$said" = "gamehost: --load $save: $save.tokens differs from the part $save.id lists (it changed after the save)" ] ||
+[[ "$said" == "gamehost: --load $save: $save.tokens differs from the part $save.id lists (it changed after the save); no step by hand is named, since no save is whole there: the save \"$save.id\" lists lacks \"$save.tokens\": it lies in "* ]] ||
     fail "a part changed in place is not told so: $said"
 # A quest folder that is a link to another folder (where a journal could reach) is refused
 # before the run plays, as is a journal that does not read.
@@ -121,7 +121,7 @@ refused --save "$save"
 restore id
 : >"$save.commit"
 refused --save "$save"
-grep -qF "; the files in place are the save $save.id lists: to finish it by hand, remove \"$save.commit\", if no run is saving there" <<<"$said" ||
+grep -qF "; to finish it by hand, keeping the save \"$save.id\" lists, remove \"$save.commit\", if no run is saving there" <<<"$said" ||
     fail "an empty journal is not told what to do: $said"
 rm "$save.commit"
 before=$(stat -c %y "$dir/run")
