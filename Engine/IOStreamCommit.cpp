@@ -199,18 +199,12 @@ std::string JournalPlan::Apply()
 
 namespace {
 
-// A refusal of Read's, `why`, with what a user does by hand about it.
-std::string Advised(const JournalPlan& plan, const std::string& why)
-{
-    return plan.ByHand().empty() ? why : why + "; " + plan.ByHand();
-}
-
 // Completes the journal of `stem` in `folders`: FinishTogether's answer.
 std::string FinishIn(SetFolders& folders, const std::string& stem, IOStreamWrite::OwnFile own)
 {
     JournalPlan plan;
     if (std::string why = plan.Read(folders, stem, own); !why.empty())
-        return Advised(plan, why);
+        return why;
     return plan.Apply();
 }
 
@@ -674,7 +668,7 @@ std::string IOStreamWrite::CheckJournal(const std::string& stem, OwnFile own)
 {
     SetFolders folders(stem);
     JournalPlan plan;
-    return Advised(plan, plan.Read(folders, stem, own));
+    return plan.Read(folders, stem, own);
 }
 
 std::string IOStreamWrite::FinishTogether(const std::string& stem, OwnFile own)

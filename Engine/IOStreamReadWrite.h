@@ -190,9 +190,9 @@ public:
     // and puts its save's files back, holds an unknown state, names a file `own` does not
     // take as the set's (or a temporary file not named as the set names its own, or a file
     // twice), or names a file on disk that is not the one it recorded ("... does not match
-    // the files there ("FILE" is not the file its save recorded): it is not completed"). A
-    // journal of an earlier layout refused says how to finish it by hand. Empty when it can
-    // be completed, or when there is none.
+    // the files there ("FILE" is not the file its save recorded): it is not completed"). The
+    // refusal alone: which save is whole there, and the way out, the set's own lists tell.
+    // Empty when it can be completed, or when there is none.
     static std::string CheckJournal(const std::string& stem, OwnFile own);
     static std::string JournalPath(const std::string& stem);
     // Whether the set this writer was closed with failed and left the journal it wrote itself

@@ -1,5 +1,5 @@
 // The journal of a set closed together through one: its layout, and one entry's plan. Shared
-// by the code that plans a journal's completion (JournalPlan.cpp, JournalByHand.cpp) and the
+// by the code that plans a journal's completion (JournalPlan.cpp) and the
 // code that writes a journal and completes it (IOStreamCommit.cpp); of the rest, only a test
 // that reads journals as they do includes it.
 #pragma once
@@ -78,20 +78,6 @@ inline std::string SystemError(const std::string& what, const std::string& path)
     return what + " " + Quoted(path) + " failed: " + std::strerror(errno);
 }
 
-// Where an entry's file ends once steps by hand are done: its bytes at the tail `tail` after
-// its path (empty: its own place), or no file (`there` false).
-struct HandOutcome {
-    std::string file, tail;
-    bool there = false;
-};
-// What a user does by hand to end the journal at `journal` of `stem` that is not completed
-// (JournalPlan::ByHand's text), with `named` true where it names steps: the journal's own way
-// unless `planned` (it is completed so, and what that leaves is refused), else the other way
-// (where each file then ends, into `outcome`), else which files hold which save.
-std::string HandSteps(SetFolders& folders, const std::string& stem, uint32_t layout, uint32_t state,
-                      const std::vector<SetFile>& entries, const FilePlace& journal, bool planned, bool& named,
-                      std::vector<HandOutcome>* outcome = nullptr);
-
 // Streams a journal in `layout` (read: the layout it is of) and `state`, and its entries.
 void StreamJournal(IOStream& stream, uint32_t& layout, uint32_t& state, std::vector<SetFile>& entries);
 }  // namespace IOStreamJournal
@@ -100,8 +86,6 @@ void StreamJournal(IOStream& stream, uint32_t& layout, uint32_t& state, std::vec
 // build they are one translation unit, with other files' helpers of the same names).
 namespace {
 using IOStreamJournal::EntryStep;
-using IOStreamJournal::HandOutcome;
-using IOStreamJournal::HandSteps;
 using IOStreamJournal::kJournalCommitted;
 using IOStreamJournal::kJournalLayout;
 using IOStreamJournal::kJournalUndoing;
@@ -126,12 +110,8 @@ struct JournalPlan::Steps {
     bool dropTemporary = false;      // and its own temporary, which goes
     bool inPlace = false;            // Apply put every new file in place
     std::vector<std::pair<std::string, IOStreamJournal::EntryStep>> entries;
-    std::string byHand;               // ByHand()
-    bool byHandNamed = false;
-    std::string stem;                 // the journal read, for Instead()
-    uint32_t layout = 0, state = 0;
+    uint32_t layout = 0;              // the journal read, when it reads
     std::vector<IOStreamJournal::SetFile> recorded;
-    std::vector<IOStreamJournal::HandOutcome> instead;   // where Instead()'s steps leave each file
 };
 
 }  // namespace GAME

@@ -1,5 +1,5 @@
 // A journal left by a process that ended midway, read and its completion planned: each
-// entry's step by what stands at its places, or the refusal and the steps by hand.
+// entry's step by what stands at its places, or the refusal.
 #include <algorithm>
 #include <cstring>
 
@@ -353,51 +353,31 @@ std::string JournalPlan::Read(SetFolders& folders, const std::string& stem, IOSt
         return why;
     }
     journalSeen.kind = 1, journalSeen.print = PrintOf(bytes.data(), bytes.size());
+    m_steps->layout = layout;
+    m_steps->recorded = entries;
     why = EarlierLayout(layout, state);
     if (why.empty())
         why = PlanEntries(folders, layout, state, entries, m_steps->entries);
-    if (why.empty()) {
-        m_steps->stem = stem, m_steps->layout = layout, m_steps->state = state;
-        m_steps->recorded = std::move(entries);
+    if (why.empty())
         return {};
-    }
-    // Refused: nothing is planned, and the user is told what to do by hand.
-    bool named = false;
-    std::string byHand = HandSteps(folders, stem, layout, state, entries, journal, false, named);
+    // Refused: nothing is planned; what the journal records stays, for the way out of it.
     why = Quoted(journal.path) + " " + why;
+    std::vector<SetFile> recorded = std::move(m_steps->recorded);
     *m_steps = Steps{};
-    m_steps->byHand = std::move(byHand);
-    m_steps->byHandNamed = named;
+    m_steps->layout = layout;
+    m_steps->recorded = std::move(recorded);
     return why;
 }
 
-std::string JournalPlan::Instead(bool* named)
+std::vector<JournalFile> JournalPlan::Recorded() const
 {
-    bool stepsNamed = false;
-    std::string byHand;
-    m_steps->instead.clear();
-    if (m_steps->there && m_steps->folders)
-        byHand = HandSteps(*m_steps->folders, m_steps->stem, m_steps->layout, m_steps->state, m_steps->recorded,
-                           m_steps->journal, true, stepsNamed, &m_steps->instead);
-    if (named)
-        *named = stepsNamed;
-    return byHand;
-}
-
-int JournalPlan::InsteadOutcome(const std::string& suffix, FilePlace& from) const
-{
-    for (const HandOutcome& ends : m_steps->instead) {
-        if (ends.file != suffix)
-            continue;
-        if (!ends.there || !m_steps->folders)
-            return 0;
-        std::string why;
-        if (!m_steps->folders->Find(suffix, from, why))
-            return 0;
-        from.name += ends.tail, from.path += ends.tail;
-        return 1;
-    }
-    return -1;
+    std::vector<JournalFile> files;
+    // The first layout recorded no file's size or CRC-32.
+    if (m_steps->layout < 2)
+        return files;
+    for (const SetFile& entry : m_steps->recorded)
+        files.push_back({entry.file, !entry.temporary.empty(), entry.had != 0, entry.now, entry.was});
+    return files;
 }
 
 int JournalPlan::Outcome(const std::string& suffix, FilePlace& from) const
@@ -419,13 +399,6 @@ bool JournalPlan::Written(const std::string& suffix) const
         if (file == suffix)
             return step.fileWritten;
     return false;
-}
-
-std::string JournalPlan::ByHand(bool* named) const
-{
-    if (named)
-        *named = m_steps->byHandNamed;
-    return m_steps->byHand;
 }
 
 bool JournalPlan::Of(uint64_t inode) const { return m_steps->there && m_steps->journalSeen.mark.inode == inode; }

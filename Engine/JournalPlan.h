@@ -8,11 +8,20 @@
 #include <vector>
 
 #include "Engine/IOStreamReadWrite.h"
+#include "Engine/SetFolders.h"
 
 namespace GAME {
 
 struct FilePlace;
 class SetFolders;
+
+// A file a journal records: its name after the stem, the print of its new bytes where it
+// has new bytes (`renewed`), and the print of the file that stood there where one did (`had`).
+struct JournalFile {
+    std::string file;
+    bool renewed = false, had = false;
+    FilePrint now, was;
+};
 
 // The completion of a journal that a set closed through one left (CloseTogether with a stem),
 // read and planned without touching a file, and done only when asked: a caller can check the
@@ -41,20 +50,9 @@ public:
     // Whether the file at `suffix` (after the stem) is the new bytes' own file, which the
     // journal bound by its inode: the save's own, whatever a list of the set names.
     bool Written(const std::string& suffix) const;
-    // When Read refused a journal that reads and names only the set's files: what a user does
-    // by hand, done to the letter on a folder no process uses, to leave one whole save of the
-    // files there (the new one once the journal records its renames, else the one before):
-    // "to finish it by hand, " then the renames and removals, ending with the journal's, with
-    // `named` true. Where the files do not show which are its save's, none is named to remove:
-    // it says which files hold which save, with `named` false. Empty for any other refusal.
-    std::string ByHand(bool* named = nullptr) const;
-    // When Read planned a completion whose outcome a caller refuses: what a user does by hand
-    // to leave the other save instead (the earlier one where the plan puts the new one in
-    // place, else the new one), as ByHand words it; or which files hold which save.
-    std::string Instead(bool* named = nullptr);
-    // After Instead named steps: what the file `suffix` holds once they are done, as Outcome
-    // says of the plan.
-    int InsteadOutcome(const std::string& suffix, FilePlace& from) const;
+    // What the journal read records of each file, kept whether or not its completion could be
+    // planned: empty where it does not read (nor is of a layout that records prints).
+    std::vector<JournalFile> Recorded() const;
     // Whether `name` is a set's temporary or kept file: the name of its file, then a tail the
     // set gives (".PID.N.tmp" for new bytes, ".PID.N.old.tmp", with `kept`, for a file kept
     // aside). The length of its file's name when so, else std::string_view::npos.

@@ -2,6 +2,7 @@
 #include "host/HostSaveList.h"
 #include "host/HostSaveLock.h"
 #include "host/HostSaveOpen.h"
+#include "host/HostSaveWayOut.h"
 
 #include <dirent.h>
 #include <sys/file.h>
@@ -35,21 +36,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The most entries of a folder looked at: a save's quest state, or its folder for the lists
-// of other saves.
-constexpr size_t kMaxListed = 4096;
 // The most the parts of a save a run loads hold in all: it reads them into memory.
 constexpr uint64_t kMaxSaveBytes = uint64_t{256} << 20;
 
-// The name of the file whose temporary or kept file `name` is; empty when it is none.
-std::string TemporaryOf(const std::string& name)
-{
-    const size_t of = JournalPlan::TemporaryOf(name);
-    return of == std::string::npos ? std::string() : name.substr(0, of);
-}
+}  // namespace
 
-// The names in the folder `folder` (a handle, kept open), at most `most`; `cut` when there
-// were more.
 std::vector<std::string> ListFolder(int folder, size_t most, bool& cut)
 {
     std::vector<std::string> names;
@@ -74,8 +65,6 @@ std::vector<std::string> ListFolder(int folder, size_t most, bool& cut)
     ::closedir(dir);
     return names;
 }
-
-}  // namespace
 
 bool There(int folder, const std::string& name)
 {
@@ -302,10 +291,10 @@ std::string HostSave::PlanJournal()
     if (why = m_plan->Read(*m_folders, m_path, IsOwnFile); !why.empty()) {
         if (why.starts_with("\"" + m_path + std::string(SaveSuffix::kJournalTemporary) + "\""))
             return Refuse(m_load, why);
-        return Refuse(m_load, "a save left unfinished there cannot be completed (" + why + "); " + GiveUp());
+        return Refuse(m_load, "a save left unfinished there cannot be completed (" + why + "); " + WayOutText());
     }
     if (why = CheckRemovals(); !why.empty())
-        return Refuse(m_load, "a save left unfinished there cannot be completed (" + why + "); " + GiveUp());
+        return Refuse(m_load, "a save left unfinished there cannot be completed (" + why + "); " + WayOutText());
     // A save is completed only under its lock: a load that could not open it reads only.
     if (m_plan->Unfinished() && m_lock < 0)
         return Refuse(m_load, SaveLockPath(m_path) + " cannot be opened: a save left unfinished there is completed " +
@@ -346,7 +335,7 @@ std::string HostSave::Open()
     // user would otherwise not see beside the part, and with what the user may do instead.
     const auto unfinished = [&](const std::string& why) {
         return "the save left unfinished there (" + IOStreamWrite::JournalPath(m_path) +
-               ") would not be whole once completed (" + why + "); " + Instead();
+               ") would not be whole once completed (" + why + "); " + WayOutText();
     };
     if (m_load) {
         // The parts are read once, as the save will stand: the checks below and the game
@@ -356,8 +345,14 @@ std::string HostSave::Open()
         m_taken = true;
         why = CheckParts();
         m_taken = false;
+        if (!why.empty() && m_plan->Unfinished())
+            return Refuse(true, why.starts_with("no save there") ? why : unfinished(why));
+        // With no journal, a whole save whose files lie beside their places (a backup taken
+        // while a save ran copies such a folder) is told with the steps that put it in place.
+        if (const SaveWayOut out = why.empty() ? SaveWayOut{} : WayOut(*m_folders, m_path, {}); out.moves)
+            return Refuse(true, why + "; " + out.text);
         if (!why.empty())
-            return Refuse(true, m_plan->Unfinished() && !why.starts_with("no save there") ? unfinished(why) : why);
+            return Refuse(true, why);
     } else if (m_plan->Unfinished()) {
         // A save completed as planned must still be whole, or the run would save over one
         // that its own list calls broken.
@@ -367,82 +362,14 @@ std::string HostSave::Open()
     return {};
 }
 
-std::string HostSave::GiveUp() const
-{
-    // The plan's steps by hand where it names them; else those the list in place gives, where
-    // the files in place are the save it lists; else where each save's parts lie.
-    bool named = false;
-    std::string byHand = m_plan->ByHand(&named);
-    if (!named) {
-        bool listed = false;
-        std::string byList = ByList(listed);
-        if (listed || byHand.empty())
-            byHand = std::move(byList), named = listed;
-    }
-    return byHand + (named ? ", if no run is saving there" : "");
-}
-
-std::string HostSave::Instead() const
-{
-    // The other save's steps, named only where that save would be whole once they are done.
-    bool named = false;
-    const std::string instead = m_plan->Instead(&named);
-    if (!named)
-        return instead;
-    m_instead = true;
-    const std::string why = m_load ? CheckParts() : CheckList();
-    m_instead = false;
-    if (!why.empty())
-        return "no step by hand is named, since the other save would not be whole either (" + why + ")";
-    return instead + ", if no run is saving there";
-}
-
-std::string HostSave::ByList(bool& named) const
-{
-    named = false;
-    const std::string idPath = SaveIdPath(m_path);
-    const std::string none = "no step by hand is named, since the files in place are no whole save (";
-    std::vector<IdEntry> entries;
-    if (std::string why = ReadList(entries); !why.empty())
-        return none + why + ")";
-    std::vector<std::string> steps;
-    // A file the list does not name may be a user's: it is moved away, not removed.
-    for (const std::string& suffix : Parts())
-        if (std::none_of(entries.begin(), entries.end(), [&](const IdEntry& e) { return e.suffix == suffix; }))
-            steps.push_back("move \"" + m_path + EscapedExcerpt(suffix) + "\" away");
-    if (std::string why = CheckListed(entries); !why.empty())
-        return none + why + ")";
-    named = true;
-    // The temporary and kept files of its parts, which no save reads, go with the journal's.
-    FilePlace place;
-    std::string why;
-    bool cut = false;
-    const std::string quests(SaveSuffix::kQuests);
-    if (m_folders->Find("", place, why))
-        for (const std::string& name : ListFolder(place.folder, kMaxListed, cut)) {
-            const std::string of = TemporaryOf(name);
-            if (of.starts_with(place.name) &&
-                (IsSavePart(of.substr(place.name.size())) || of.substr(place.name.size()) == SaveSuffix::kId))
-                steps.push_back("remove \"" + m_path + EscapedExcerpt(name.substr(place.name.size())) + "\"");
-        }
-    if (m_folders->Find(quests + "/x", place, why))
-        for (const std::string& name : ListFolder(place.folder, kMaxListed, cut))
-            if (IsQuestPart(TemporaryOf(name)))
-                steps.push_back("remove \"" + m_path + quests + "/" + EscapedExcerpt(name) + "\"");
-    if (m_folders->Find(std::string(SaveSuffix::kJournalTemporary), place, why) && There(place.folder, place.name))
-        steps.push_back("remove \"" + m_path + std::string(SaveSuffix::kJournalTemporary) + "\"");
-    std::string text = "the files in place are the save " + idPath + " lists: to finish it by hand, ";
-    for (const std::string& step : steps)
-        text += step + ", ";
-    return text + (steps.empty() ? "" : "then ") + "remove \"" + IOStreamWrite::JournalPath(m_path) + "\"";
-}
+std::string HostSave::WayOutText() const { return WayOut(*m_folders, m_path, m_plan->Recorded()).text; }
 
 int HostSave::Source(const std::string& suffix, FilePlace& from) const
 {
     if (m_taken)
         return m_bytes.count(suffix) ? 1 : 0;
     std::string why;
-    int named = m_instead ? m_plan->InsteadOutcome(suffix, from) : m_plan->Outcome(suffix, from);
+    int named = m_plan->Outcome(suffix, from);
     if (named == 0)
         return 0;
     if (named < 0 && !m_folders->Find(suffix, from, why))
@@ -581,6 +508,10 @@ std::string HostSave::CheckListed(const std::vector<IdEntry>& entries) const
 std::string HostSave::CheckParts() const
 {
     FilePlace from;
+    std::string why;
+    if (Source("", from) == 0 && m_folders->Find("", from, why) && There(from.folder, from.name))
+        return "no save there (" + m_path + " is the own file of a first save that failed, which completing that save " +
+               "removes)";
     if (Source("", from) == 0)
         return "no save there (" + m_path + " does not exist)";
     for (const std::string& part : {std::string(), std::string(SaveSuffix::kTokens)}) {
@@ -594,7 +525,6 @@ std::string HostSave::CheckParts() const
     const std::string main = "/" + std::string(HostQuest::kMainFile);
     const std::vector<std::string> parts = Parts();
     FilePlace folder;
-    std::string why;
     if (!m_folders->Find(std::string(SaveSuffix::kQuests), folder, why) || !There(folder.folder, folder.name))
         return quests + " does not exist (a save has its quest state there)";
     if (std::find(parts.begin(), parts.end(), std::string(SaveSuffix::kQuests) + main) == parts.end())

@@ -81,17 +81,9 @@ private:
     std::string CheckRemovals() const;
     std::string FolderRefusal() const;
     std::string PlanJournal();
-    // What a user does about a save left unfinished that is refused: the plan's steps by hand
-    // (JournalPlan::ByHand) where it names them, else ByList's where it names them, else where
-    // each save's parts lie.
-    std::string GiveUp() const;
-    // Where the files in place (the journal not followed) are the save their list names, the
-    // steps by hand that leave it: the parts it does not list moved away, the temporary and
-    // kept files of its parts and the journal removed, with `named`; else why no step is named.
-    std::string ByList(bool& named) const;
-    // Where a planned completion would leave a save that is not whole: the steps by hand that
-    // leave the other save (JournalPlan::Instead), where it would be whole; else why none.
-    std::string Instead() const;
+    // The way out of a save left unfinished that is refused, of the files as they stand
+    // (WayOut), as the refusal prints it.
+    std::string WayOutText() const;
     std::string Take();
     // The save as it will stand: its parts' names after PATH, and one's bytes.
     std::vector<std::string> Parts() const;
@@ -108,7 +100,6 @@ private:
     bool m_lockMade = false;         // made by this run
     std::map<std::string, std::string> m_bytes;   // the parts a load read, by their suffix
     bool m_taken = false;            // the checks read m_bytes, not the folder
-    mutable bool m_instead = false;  // the checks read the save Instead's steps leave
     std::vector<std::string> m_notes;
 };
 

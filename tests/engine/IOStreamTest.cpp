@@ -531,7 +531,6 @@ TEST(SaveJournalTest, AJournalTouchesOnlyTheFilesItRecorded)
     // by hand removes it.
     WriteJournal(hero, 1, {{".quests/quests.sav", "", "", "", "earlier quests"}});
     refused(mismatch(".quests/quests.sav"));
-    EXPECT_NE(std::string::npos, IOStreamWrite::CheckJournal(hero, Own).find("; no step by hand is named"));
     // Putting back: new files with no previous, which are not the bytes recorded, go.
     WriteJournal(hero, 2, {{"", ".3.2.tmp", "", "other", ""}, {".tokens", ".3.3.tmp", "", "other", ""},
                     {".id", ".3.4.tmp", "", "other", ""}});
@@ -547,8 +546,7 @@ TEST(SaveJournalTest, AJournalTouchesOnlyTheFilesItRecorded)
         ASSERT_TRUE(out.Close());
     }
     refused("is of the first layout, which records no file's size or CRC-32, so it cannot show any file to be its "
-            "save's: it is not completed; to finish it by hand, remove \"" + hero +
-            "\" if its save wrote it (none stood there before), then remove \"" + journal + "\"");
+            "save's: it is not completed");
     // A temporary or a kept file named as the set names the other.
     fs::remove(journal);
     WriteJournal(hero, 1, {{".tokens", ".3.7.old.tmp", "", "new", "tokens"}});
@@ -698,10 +696,12 @@ TEST(SaveJournalTest, ALinkMadeToAPlannedFileStopsNoCompletion)
     EXPECT_FALSE(fs::exists(dropped));
 }
 
-// A refused journal's steps by hand, followed to the letter, leave one whole save: the other
-// save where the journal's own is nowhere whole, and none where a file they would replace or
-// remove holds neither save's bytes. A copy's refusal names what its bytes lack.
-TEST(SaveJournalTest, StepsByHandLeaveOneWholeSaveAndNoFileOfNeither)
+// A refused journal touches no file, and says which file is not its save's: a file of neither
+// save where a step would replace or remove it (a kept file forwards, the part a rename forwards
+// would replace, the part an undo's rename would replace), and the new character overwritten by
+// the earlier one. A copy's refusal names what its bytes lack. The way out of each is the set's
+// own: only its lists show which save is whole there.
+TEST(SaveJournalTest, ARefusedJournalTouchesNothingAndNamesTheFileNotItsSaves)
 {
     Scratch scratch;
     const std::string &hero = scratch.hero, &journal = scratch.journal;
@@ -711,8 +711,17 @@ TEST(SaveJournalTest, StepsByHandLeaveOneWholeSaveAndNoFileOfNeither)
         fs::remove_all(scratch.save);
         fs::create_directory(scratch.save);
     };
-    // A file of neither save where a step would replace or remove it: a kept file forwards,
-    // the part a rename forwards would replace, and the part an undo's rename would replace.
+    const auto refused = [&] {
+        const auto before = Snapshot(scratch.save);
+        const std::string why = IOStreamWrite::CheckJournal(hero, Own);
+        EXPECT_EQ(why, IOStreamWrite::FinishTogether(hero, Own));
+        EXPECT_EQ(before, Snapshot(scratch.save)) << why;
+        return why;
+    };
+    const auto notRecorded = [&](const std::string& name) {
+        return q(journal) + " does not match the files there (" + q(hero + name) +
+               " is not the file its save recorded): it is not completed";
+    };
     for (const int fault : {0, 1, 2}) {
         clear();
         Put(hero + ".tokens", fault == 0 ? "old" : "mine");
@@ -722,46 +731,34 @@ TEST(SaveJournalTest, StepsByHandLeaveOneWholeSaveAndNoFileOfNeither)
             fs::remove(hero + ".tokens.6.1.tmp");
         WriteJournal(hero, fault == 2 ? 2 : 1,
                      {{".tokens", ".6.1.tmp", fault == 1 ? "" : ".6.2.old.tmp", "new", "old"}});
-        const std::string refused = IOStreamWrite::CheckJournal(hero, Own);
-        EXPECT_NE(std::string::npos, refused.find("; no step by hand is named, since not every file there is one its "
-                                                  "save recorded: ")) << fault << ": " << refused;
+        EXPECT_EQ(notRecorded(fault == 0 ? ".tokens.6.2.old.tmp" : ".tokens"), refused()) << fault;
     }
-    // The new character overwritten by the earlier one: the earlier save is kept.
+    // The new character overwritten by the earlier one.
     clear();
     Put(hero, "new"), Put(hero + ".7.2.old.tmp", "old"), Put(hero + ".tokens", "newt"),
         Put(hero + ".tokens.7.4.old.tmp", "oldt");
     WriteJournal(hero, 1, {{"", ".7.1.tmp", ".7.2.old.tmp", "new", "old"},
                            {".tokens", ".7.3.tmp", ".7.4.old.tmp", "newt", "oldt"}});
     Put(hero, "old");
-    const std::string refused = IOStreamWrite::CheckJournal(hero, Own);
-    EXPECT_TRUE(refused.ends_with("; the new save is not whole there (no file holds the new " + q(hero) +
-                                  "); to finish it by hand, keeping the earlier save, remove " + q(hero + ".7.2.old.tmp") +
-                                  ", rename " + q(hero + ".tokens.7.4.old.tmp") + " to " + q(hero + ".tokens") +
-                                  ", then remove " + q(journal)))
-        << refused;
-    fs::remove(hero + ".7.2.old.tmp"), fs::rename(hero + ".tokens.7.4.old.tmp", hero + ".tokens"), fs::remove(journal);
-    EXPECT_EQ((std::map<std::string, std::string>{{"hero", "old"}, {"hero.tokens", "oldt"}}), Snapshot(scratch.save));
+    const auto gone = [&](const std::string& name) {
+        return q(journal) + " does not match the files there (the new bytes' temporary " + q(hero + name) +
+               " is gone): it is not completed";
+    };
+    EXPECT_EQ(gone(".7.1.tmp"), refused());
     // A copy (new inodes) whose temporary is gone is refused for that, not for its inodes.
     clear();
     Put(hero, "new"), Put(hero + ".tokens", "oldt");
     WriteJournal(hero, 1, {{"", ".8.1.tmp", "", "new", "old"}, {".tokens", ".8.2.tmp", "", "newt", "oldt"}});
     Put(hero + ".copy", "new"), fs::rename(hero + ".copy", hero);
-    EXPECT_TRUE(IOStreamWrite::CheckJournal(hero, Own).starts_with(
-        q(journal) + " does not match the files there (the new bytes' temporary " + q(hero + ".tokens.8.2.tmp") +
-        " is gone)"));
-    // A completion planned whose outcome a caller refuses: the other save's steps instead.
+    EXPECT_EQ(gone(".tokens.8.2.tmp"), refused());
+    // A completion planned before the renames were recorded: the earlier save stays and the
+    // temporary goes.
     clear();
     Put(hero + ".tokens", "oldt"), Put(hero + ".tokens.9.1.tmp", "newt");
     WriteJournal(hero, 0, {{".tokens", ".9.1.tmp", "", "newt", "oldt"}});
     SetFolders folders(hero);
     JournalPlan plan;
     ASSERT_EQ("", plan.Read(folders, hero, Own));
-    bool named = false;
-    EXPECT_EQ("to finish it by hand, keeping the new save, rename " + q(hero + ".tokens.9.1.tmp") + " to " +
-                  q(hero + ".tokens") + ", then remove " + q(journal),
-              plan.Instead(&named));
-    EXPECT_TRUE(named);
-    // Completed as planned instead, the earlier save stays and the temporary goes.
     EXPECT_EQ("", plan.Apply());
     EXPECT_EQ((std::map<std::string, std::string>{{"hero.tokens", "oldt"}}), Snapshot(scratch.save));
 }
@@ -784,9 +781,7 @@ TEST(SaveJournalTest, AJournalOfTheSecondLayoutIsCompletedForwardsOnly)
     WriteJournal(hero, 2, files, 2);
     EXPECT_EQ("\"" + journal +
                   "\" is of an earlier layout, which does not bind its new files to the files its save wrote, and it "
-                  "puts back the save before it, removing new files: it is not completed; to finish it by hand, "
-                  "rename \"" + hero + ".6.1.old.tmp\" to \"" + hero + "\", remove \"" + hero +
-                  ".tokens.6.4.old.tmp\", remove \"" + hero + ".tokens.6.2.tmp\", then remove \"" + journal + "\"",
+                  "puts back the save before it, removing new files: it is not completed",
               IOStreamWrite::FinishTogether(hero, Own));
     auto after = Snapshot(save);
     after.erase("hero.commit");

@@ -226,10 +226,9 @@ TEST_F(HostSavePartsTest, AJournalTouchesOnlyItsOwnSave)
             EXPECT_TRUE(refusal.starts_with("--load " + m_path + ": a save left unfinished there cannot be completed"))
                 << name;
             // The files in place are the listed save but for the file the list does not name.
-            EXPECT_TRUE(refusal.ends_with("; the files in place are the save " + m_path +
-                                          ".id lists: to finish it by hand, move \"" + m_path +
-                                          ".quests/0001.que\" away, then remove \"" + journal +
-                                          "\", if no run is saving there"))
+            EXPECT_TRUE(refusal.ends_with("; to finish it by hand, keeping the save \"" + m_path +
+                                          ".id\" lists, move \"" + m_path + ".quests/0001.que\" away, then remove \"" +
+                                          journal + "\", if no run is saving there"))
                 << refusal;
         }
         EXPECT_EQ(m_saves.Open("", m_path), "--save " + refusal.substr(std::string("--load ").size()));
@@ -241,15 +240,15 @@ TEST_F(HostSavePartsTest, AJournalTouchesOnlyItsOwnSave)
     std::ofstream(journal) << "not a journal";
     fs::remove(m_path + ".quests/0001.que");
     EXPECT_EQ(m_saves.Open("", m_path), "--save " + m_path + ": a save left unfinished there cannot be completed (\"" +
-                                              journal + "\" does not read (not a property stream (at byte 0))); the " +
-                                              "files in place are the save " + m_path + ".id lists: to finish it by " +
-                                              "hand, remove \"" + journal + "\", if no run is saving there");
+                                              journal + "\" does not read (not a property stream (at byte 0))); " +
+                                              "to finish it by hand, keeping the save \"" + m_path + ".id\" lists, " +
+                                              "remove \"" + journal + "\", if no run is saving there");
     // A part that is not the one listed: no whole save, and no step.
     std::ofstream(m_path + ".tokens", std::ios::app) << "x";
     const std::string refused = m_saves.Open("", m_path);
-    EXPECT_TRUE(refused.ends_with("); no step by hand is named, since the files in place are no whole save (" +
-                                  m_path + ".tokens differs from the part " + m_path +
-                                  ".id lists (it changed after the save))"))
+    EXPECT_TRUE(refused.ends_with("); no step by hand is named, since no save is whole there: the save \"" + m_path +
+                                  ".id\" lists lacks \"" + m_path + ".tokens\": it lies in \"" + m_path + ".id\", \"" +
+                                  m_path + "\", \"" + m_path + ".quests/quests.sav\", \"" + m_path + ".village\""))
         << refused;
 }
 

@@ -29,9 +29,11 @@
 
 #include <gtest/gtest.h>
 
+#include "Engine/Crc32.h"
 #include "Engine/Engine.h"
 #include "Engine/FileSystem.h"
 #include "Engine/IOStreamReadWrite.h"
+#include "Engine/JournalPlan.h"
 #include "SaveCrashState.h"
 #include "TempFolder.h"
 #include "host/HostSave.h"
@@ -387,7 +389,9 @@ protected:
     // Which save loads there, as --load reads it (its start check, then the completion of a
     // save left unfinished, once the run goes on): "old" or "new" when it holds one of them
     // whole, else what it holds.
-    std::string Loaded() const
+    // With `inPlace`, the files in place alone are compared: a temporary or kept file that
+    // steps by hand left, holding a part of the other save, is not.
+    std::string Loaded(bool inPlace = false) const
     {
         HostSaves saves;
         if (const std::string refusal = saves.Open(m_path, ""); !refusal.empty())
@@ -396,7 +400,7 @@ protected:
         saves.Close();
         if (!refusal.empty())
             return refusal;
-        const Files files = SaveFiles();
+        const Files files = SaveFiles(!inPlace);
         if (files == m_old)
             return "old";
         if (files == m_new)
@@ -405,6 +409,66 @@ protected:
         for (const auto& [name, bytes] : files)
             names += " " + name;
         return names;
+    }
+
+    // Which of the old and the new save are whole there: each of its files' bytes at its name,
+    // or at a temporary or kept name of it ("old new", "old", "new" or "").
+    std::string Whole() const
+    {
+        const Files files = SaveFiles();
+        std::string whole;
+        for (const auto& [label, save] : {std::pair("old", &m_old), std::pair("new", &m_new)}) {
+            const bool all = !save->empty() && std::all_of(save->begin(), save->end(), [&](const auto& part) {
+                return std::any_of(files.begin(), files.end(), [&](const auto& file) {
+                    return file.second == part.second &&
+                           (file.first == part.first || JournalPlan::TemporaryOf(file.first) == part.first.size()) &&
+                           file.first.starts_with(part.first);
+                });
+            });
+            whole += all ? std::string(whole.empty() ? "" : " ") + label : "";
+        }
+        return whole;
+    }
+    // Does the steps a refusal names, to the letter (a file moved away goes out of the
+    // folder), then says which save loads there, by the files in place.
+    std::string Follow(const std::string& refused)
+    {
+        static const std::regex kStep(R"#(rename "([^"]*)" to "([^"]*)"|remove "([^"]*)"|move "([^"]*)" away)#");
+        const size_t from = refused.find("by hand, "), to = refused.find("; after them, ");
+        if (from == std::string::npos)
+            return "no step named: " + refused;
+        const std::string steps = refused.substr(from, to == std::string::npos ? std::string::npos : to - from);
+        for (std::sregex_iterator step(steps.begin(), steps.end(), kStep), end; step != end; ++step) {
+            if ((*step)[3].matched) {
+                EXPECT_TRUE(fs::remove((*step)[3].str())) << (*step)[0];
+            } else if ((*step)[4].matched) {
+                fs::create_directories(m_scratch.Path() / "away");
+                fs::rename((*step)[4].str(), m_scratch.Path() / "away" / std::to_string(m_moved++));
+            } else {
+                fs::rename((*step)[1].str(), (*step)[2].str());
+            }
+        }
+        return Loaded(true);
+    }
+    // Loads the folder there, following the steps of a refusal: empty when it loads the old save
+    // or the new one at once, or after steps that leave one in place and lose no save whole
+    // before them; where no step is named, none is whole and no file changed. Else what is wrong.
+    std::string LoadsOrGivesUp()
+    {
+        const Files before = SaveFiles();
+        const std::string whole = Whole(), loaded = Loaded(true);
+        if (loaded == "old" || loaded == "new")
+            return {};
+        if (loaded.find("; to finish it by hand, ") == std::string::npos)
+            return whole.empty() && SaveFiles() == before ? std::string() : "whole: " + whole + "; " + loaded;
+        ++m_followed;
+        const std::string after = Follow(loaded);
+        if (after != "old" && after != "new")
+            return loaded + "\nafter its steps: " + after;
+        for (const std::string label : {"old", "new"})
+            if (whole.find(label) != std::string::npos && Whole().find(label) == std::string::npos)
+                return loaded + "\nits steps lost the " + label + " save";
+        return {};
     }
 
     // Whether the save there is one a run may end with after a save over `over` failed or was
@@ -466,6 +530,8 @@ protected:
     Files m_old;
     Files m_new;
     std::map<Over, Files> m_olds;
+    int m_moved = 0;      // files Follow moved away
+    int m_followed = 0;   // refusals whose steps LoadsOrGivesUp followed
 };
 
 // Killed before its first rename, after each, and after its last: the next load plays the
@@ -671,20 +737,6 @@ TEST_F(SaveCrashMatrixTest, ARefusedJournalIsGivenUpAsItsRefusalSays)
         ::lstat(path.c_str(), &info);
         return std::pair(info.st_ctim.tv_sec, info.st_ctim.tv_nsec);
     };
-    // Does the steps a refusal names, to the letter, then loads again.
-    const auto follow = [&](const std::string& refused) {
-        static const std::regex kStep(R"#(rename "([^"]*)" to "([^"]*)"|remove "([^"]*)")#");
-        for (std::sregex_iterator step(refused.begin() + static_cast<long>(refused.find("by hand, ")), refused.end(),
-                                       kStep),
-             end;
-             step != end; ++step) {
-            if ((*step)[3].matched)
-                EXPECT_TRUE(fs::remove((*step)[3].str())) << (*step)[0];
-            else
-                fs::rename((*step)[1].str(), (*step)[2].str());
-        }
-        return Loaded();
-    };
     enum class Change { Copied, Mode, PutBack };
     int followed = 0;
     for (const Over over : {Over::SameParts, Over::Village}) {
@@ -722,19 +774,8 @@ TEST_F(SaveCrashMatrixTest, ARefusedJournalIsGivenUpAsItsRefusalSays)
                     EXPECT_TRUE(loaded == "old" || loaded == "new") << int(change) << " after step " << n << ": " << loaded;
                     continue;
                 }
-                if (loaded == "old" || loaded == "new" || loaded.find("; to finish it by hand, ") == std::string::npos) {
-                    EXPECT_TRUE(loaded == "old" || loaded == "new" ||
-                                loaded.find("no step by hand is named, since neither save is whole there") !=
-                                    std::string::npos ||
-                                !fs::exists(journal))
-                        << "put back after step " << n << ": " << loaded;
-                    continue;
-                }
-                ++followed;
-                const std::string refused = loaded;
-                loaded = follow(refused);
-                EXPECT_TRUE(loaded == "old" || loaded == "new")
-                    << "put back after step " << n << ": " << refused << "\n" << loaded;
+                followed += loaded.find("; to finish it by hand, ") != std::string::npos ? 1 : 0;
+                EXPECT_EQ(LoadsOrGivesUp(), "") << "put back after step " << n;
             }
     }
     // The steps by hand were followed where the earlier character was put back.
@@ -747,12 +788,98 @@ TEST_F(SaveCrashMatrixTest, ARefusedJournalIsGivenUpAsItsRefusalSays)
             std::ofstream(m_folder / name) << "mine";
     const Files before = SaveFiles();
     const std::string refused = Loaded();
-    EXPECT_NE(std::string::npos, refused.find("); the files in place are the save " + m_path + ".id lists: to finish it "
-                                              "by hand, remove \""))
+    EXPECT_NE(std::string::npos, refused.find("); to finish it by hand, keeping the save \"" + m_path + ".id\" lists, "
+                                              "remove \""))
         << refused;
-    EXPECT_TRUE(refused.ends_with("then remove \"" + journal + "\", if no run is saving there")) << refused;
+    EXPECT_NE(std::string::npos, refused.find("then remove \"" + journal + "\", if no run is saving there")) << refused;
     EXPECT_EQ(before, SaveFiles());
-    EXPECT_EQ("old", follow(refused));
+    EXPECT_EQ("old", Follow(refused));
+}
+
+// A backup of the folder taken while a save ran: listed at step A of the save, each file
+// copied in name order, as it stood at A up to a split and at a later step B after it (B one of
+// A+1, A+2, A+4, A+8 and the end); or one that skipped the temporary files of a save killed
+// after any step; or, of a resave killed after its 4th rename, one whose journal is damaged
+// (another file's bytes, cut short, a name changed, a CRC-32 changed). Each loads the old save
+// or the new one at once, or its refusal's steps, done to the letter, leave one in place byte
+// for byte and lose no save that was whole; a refusal names no step only where none is.
+TEST_F(SaveCrashMatrixTest, ABackupTakenMidSaveLoadsOrIsGivenUpLosingNoWholeSave)
+{
+    const auto lay = [&](const Files& files) {
+        fs::remove_all(m_folder);
+        fs::create_directory(m_folder);
+        for (const auto& [name, bytes] : files) {
+            fs::create_directories((m_folder / name).parent_path());
+            std::ofstream(m_folder / name, std::ios::binary) << bytes;
+        }
+    };
+    int backups = 0;
+    m_followed = 0;
+    for (const Over over : {Over::Village, Over::SameParts}) {
+        Restore(over);
+        const int steps = Steps([&] { return Commit(); });
+        std::vector<Files> at;
+        for (int n = 0; n <= steps; ++n) {
+            Restore(over);
+            ASSERT_TRUE(Run(Kill(n), [&] { return Commit(); }).killed) << n;
+            at.push_back(SaveFiles());
+        }
+        std::set<Files> seen;
+        const auto check = [&](const Files& backup, const std::string& how) {
+            if (!seen.insert(backup).second)
+                return;
+            ++backups;
+            lay(backup);
+            EXPECT_EQ(LoadsOrGivesUp(), "") << static_cast<int>(over) << ", " << how;
+        };
+        for (int a = 0; a <= steps; ++a) {
+            // Over a save of the same parts, only the backups that skip temporaries.
+            for (const int b : {a + 1, a + 2, a + 4, a + 8, steps}) {
+                if (b <= a || b > steps || over == Over::SameParts)
+                    continue;
+                for (size_t split = 0; split <= at[a].size(); ++split) {
+                    Files backup;
+                    size_t i = 0;
+                    for (const auto& [name, bytes] : at[a]) {
+                        const Files& from = i++ < split ? at[a] : at[b];
+                        if (from.contains(name))
+                            backup[name] = from.at(name);
+                    }
+                    check(backup, "listed at " + std::to_string(a) + ", copied at " + std::to_string(b) +
+                                      " from name " + std::to_string(split));
+                }
+            }
+            Files kept;
+            for (const auto& [name, bytes] : at[a])
+                if (!name.ends_with(".tmp"))
+                    kept[name] = bytes;
+            check(kept, "its temporaries skipped, killed after " + std::to_string(a));
+        }
+    }
+    // A resave killed after its 4th rename, its journal then damaged.
+    Restore(Over::SameParts);
+    ASSERT_TRUE(CommitRun({{"SAVE_CRASH_AFTER", "4"}}, Layout::Listed).killed);
+    const Files killed = SaveFiles();
+    const std::string journal = killed.at("hero.chr.commit");
+    const uint32_t crc = Crc32(m_new.at("hero.chr.tokens").data(), m_new.at("hero.chr.tokens").size());
+    std::vector<std::string> damaged{killed.at("hero.chr.id"), journal, journal};
+    damaged[2].replace(damaged[2].find(".tokens"), 7, ".tokenz");
+    for (size_t cut = 0; cut < journal.size(); cut += 9)
+        damaged.push_back(journal.substr(0, cut));
+    for (size_t at = 0; at + 4 <= journal.size(); ++at)
+        if (journal.compare(at, 4, std::string{static_cast<char>(crc), static_cast<char>(crc >> 8),
+                                               static_cast<char>(crc >> 16), static_cast<char>(crc >> 24)}) == 0)
+            damaged[1][at] = static_cast<char>(~journal[at]);
+    const LogCapture quiet;   // a journal that does not read is logged
+    for (size_t i = 0; i < damaged.size(); ++i) {
+        Files backup = killed;
+        backup["hero.chr.commit"] = damaged[i];
+        lay(backup);
+        ++backups;
+        EXPECT_EQ(LoadsOrGivesUp(), "") << "journal damaged so: " << i;
+    }
+    EXPECT_GT(backups, 100);
+    EXPECT_GT(m_followed, 10);
 }
 
 // Renames failing from the nth on (and every other n, removals too) fail the save, which says
