@@ -149,6 +149,23 @@ bool Holds(const Files& files, const Files& save)
     return std::all_of(save.begin(), save.end(), [&](const auto& part) { return files.contains(part.first); });
 }
 
+// The first part of `save` (its list there) that files of `files` hold and `said` names in
+// none of them; "" when it names where each lies.
+std::string Unnamed(const Files& files, const Files& save, const std::string& folder, const std::string& said)
+{
+    if (!Held(files).contains(save.at("hero.chr.id")))
+        return {};
+    for (const auto& [part, bytes] : save) {
+        bool held = false, named = false;
+        for (const auto& [name, in] : files)
+            if (in == bytes)
+                held = true, named = named || said.find("\"" + folder + "/" + name + "\"") != std::string::npos;
+        if (held && !named)
+            return part;
+    }
+    return {};
+}
+
 // A load of the save at `path`: "" when it loads, else its refusal.
 std::string Load(const std::string& path)
 {
@@ -230,6 +247,9 @@ Played PlayBackup(const fs::path& folder, const std::string& path, const fs::pat
                            " save is whole there";
         else if (FolderFiles(folder) != backup)
             played.fault = "no step is named, and the files changed";
+        else if (std::string name = Unnamed(backup, oldSave, folder, played.said);
+                 !(name.empty() ? name = Unnamed(backup, newSave, folder, played.said) : name).empty())
+            played.fault = "no step is named, nor where the part " + name + " lies";
         else
             played.verdict = Verdict::NoneNamed;
         return played;

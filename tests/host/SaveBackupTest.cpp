@@ -69,7 +69,8 @@ protected:
         save.Stream(".quests/quests.sav").StreamUInt32("quests", value);
         save.Stream(".quests/0001.que").StreamUInt32("step", value);
         if (kind == Kind::Village) {
-            save.Stream(".quests/f91e.que").StreamUInt32("step", value);
+            // Bytes of its own: a part is found whole by its bytes.
+            save.Stream(".quests/f91e.que").StreamUInt32("stage", value);
             save.Text(".village", "frame " + std::to_string(value) + "\n");
         }
         return save.Commit();
