@@ -247,9 +247,10 @@ Played PlayBackup(const fs::path& folder, const std::string& path, const fs::pat
                            " save is whole there";
         else if (FolderFiles(folder) != backup)
             played.fault = "no step is named, and the files changed";
-        else if (std::string name = Unnamed(backup, oldSave, folder, played.said);
-                 !(name.empty() ? name = Unnamed(backup, newSave, folder, played.said) : name).empty())
-            played.fault = "no step is named, nor where the part " + name + " lies";
+        else if (const std::string name = Unnamed(backup, oldSave, folder, played.said); !name.empty())
+            played.fault = "no step is named, nor where the old save's part " + name + " lies";
+        else if (const std::string part = Unnamed(backup, newSave, folder, played.said); !part.empty())
+            played.fault = "no step is named, nor where the new save's part " + part + " lies";
         else
             played.verdict = Verdict::NoneNamed;
         return played;
