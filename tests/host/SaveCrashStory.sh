@@ -121,7 +121,7 @@ refused --save "$save"
 restore id
 : >"$save.commit"
 refused --save "$save"
-grep -qF "; the files in place are the save $save.id lists: to finish it by hand, remove \"$save.commit\", if no run is saving there" <<<"$said" ||
+grep -qF "; to finish it by hand, keeping the save \"$save.id\" lists, remove \"$save.commit\", if no run is saving there" <<<"$said" ||
     fail "an empty journal is not told what to do: $said"
 rm "$save.commit"
 before=$(stat -c %y "$dir/run")

@@ -95,7 +95,7 @@ mv "$save.1.1.tmp" "$d/new"
 refused "gamehost: --load $save: *\"$save.commit\" does not match the files there (\"$save\" is not the file *" \
     "${g[@]}" --load "$save"
 journal "$save" 2 "" .1.1.tmp "$save" 0 "" "$(stat -c %i "$save")"
-refused "gamehost: --load $save: no save there ($save does not exist)" "${g[@]}" --load "$save"
+refused "gamehost: --load $save: no save there ($save is the own file of a first save that failed, which completing that save removes)" "${g[@]}" --load "$save"
 # Before its renames, a journal removes a temporary only as long as its bytes at most.
 echo "longer than the new bytes" >"$save.1.1.tmp"
 journal "$save" 0 "" .1.1.tmp "$d/new" 0 "" 0
@@ -105,10 +105,10 @@ refused "gamehost: --load $save: *\"$save.1.1.tmp\" is not the file its save rec
 # A journal that removes a part its own list requires is refused, touching nothing.
 rm "$save.1.1.tmp"
 journal "$save" 1 .quests/quests.sav "" "" 1 "$save.quests/quests.sav" 0
-# The steps it names instead keep the earlier save, which is whole.
-refused "gamehost: --load $save: the save left unfinished there ($save.commit) would not be whole once completed ($save.quests holds no quests.sav); to finish it by hand, keeping the earlier save, remove \"$save.commit\", if no run is saving there" \
+# The steps it names keep the save its list names, which is whole there.
+refused "gamehost: --load $save: the save left unfinished there ($save.commit) would not be whole once completed ($save.quests holds no quests.sav); to finish it by hand, keeping the save \"$save.id\" lists, remove \"$save.commit\", if no run is saving there" \
     "${g[@]}" --load "$save"
-refused "gamehost: --save $save: the save left unfinished there ($save.commit) would not be whole once completed (*); to finish it by hand, keeping the earlier save, remove \"$save.commit\", if no run is saving there" "${g[@]}" --save "$save"
+refused "gamehost: --save $save: the save left unfinished there ($save.commit) would not be whole once completed (*); to finish it by hand, keeping the save \"$save.id\" lists, remove \"$save.commit\", if no run is saving there" "${g[@]}" --save "$save"
 # A journal removes no file no list of the save names, bound to its bytes or not.
 rm "$save.commit"
 echo "mine" >"$save.quests/mine.que"
@@ -130,8 +130,8 @@ env LD_PRELOAD="$crashshim" SAVE_CRASH_PATH="$save" SAVE_CRASH_AFTER=3 "${g[@]}"
 # A village's run reads the save as it will stand: it has no progress.
 refused "gamehost: --load $save: $save.village does not exist (*)" "$gamehost" --quiet --level village --frames 10 --load "$save"
 echo "frame 200" >"$save.village"
-# Nor would the earlier save be whole: no step is named.
-either="no step by hand is named, since the other save would not be whole either ($save.village is no part of this save (*))"
+# The new save is whole beside it: the steps put it in place and move the stray part away.
+either="to finish it by hand, keeping the save \"$save.id.*.tmp\" lists, *, move \"$save.village\" away, *, then remove \"$save.commit\", if no run is saving there; after them, the save \"$save.id\" lists is whole: *"
 refused "gamehost: --load $save: the save left unfinished there ($save.commit) would not be whole once completed ($save.village is no part of this save (*)); $either" \
     "${g[@]}" --load "$save"
 refused "gamehost: --save $save: the save left unfinished there ($save.commit) would not be whole once completed ($save.village is no part of this save (*)); $either" "${g[@]}" --save "$save"
