@@ -349,7 +349,7 @@ std::string HostSave::Open()
             return Refuse(true, why.starts_with("no save there") ? why : unfinished(why));
         // With no journal, a whole save whose files lie beside their places (a backup taken
         // while a save ran copies such a folder) is told with the steps that put it in place.
-        if (const SaveWayOut out = why.empty() ? SaveWayOut{} : WayOut(*m_folders, m_path, {}); out.moves)
+        if (const SaveWayOut out = why.empty() ? SaveWayOut{} : WayOut(*m_folders, m_path, {}); out.renames)
             return Refuse(true, why + "; " + out.text);
         if (!why.empty())
             return Refuse(true, why);

@@ -329,10 +329,9 @@ SaveWayOut WayOut(SetFolders& folders, const std::string& path, const std::vecto
     text += ", if no run is saving there";
     if (!others.empty())
         text += "; after them, " + Joined(others, "list");
-    const bool moves = std::any_of(made.begin(), made.end(), [](const std::string& step) {
-        return step.starts_with("rename ") || step.starts_with("move ");
-    });
-    return {text, true, moves};
+    const bool renames =
+        std::any_of(made.begin(), made.end(), [](const std::string& step) { return step.starts_with("rename "); });
+    return {text, true, renames};
 }
 
 }  // namespace GAME

@@ -13,7 +13,7 @@ struct JournalFile;
 struct SaveWayOut {
     std::string text;
     bool named = false;
-    bool moves = false;   // a step renames a file, or moves one away
+    bool renames = false;   // a step renames a file: a part lies beside its place
 };
 
 // The way out, of the files of the save `path` in `folders` as they stand, never of a plan's

@@ -252,6 +252,66 @@ TEST_F(HostSavePartsTest, AJournalTouchesOnlyItsOwnSave)
         << refused;
 }
 
+// The way out of a refused journal is of the files as they stand. A save whole in temporaries
+// beside the one in place is kept where the journal (of the second layout too) records its
+// list as new, else by where its list lies, the other then kept aside; a user's file named as
+// no temporary is (FILE.5..tmp) stays; the journal's own temporary goes with the journal.
+TEST_F(HostSavePartsTest, TheWayOutOfARefusedSaveIsOfTheFilesAsTheyStand)
+{
+    const std::string other = (m_folder.Path() / "other.chr").string(), journal = IOStreamWrite::JournalPath(m_path);
+    ASSERT_TRUE(Save(2, other));
+    ASSERT_TRUE(Save(1));
+    const auto bytes = [](const std::string& path) {
+        std::ostringstream in;
+        in << std::ifstream(path, std::ios::binary).rdbuf();
+        return in.str();
+    };
+    const std::string list = bytes(SaveIdPath(m_path));
+    // A journal of `layout` undoing a save whose list was the one in place, or no journal.
+    const auto write = [&](uint32_t layout) {
+        IOStreamWrite out(journal);
+        uint32_t state = 2, count = 1, size = static_cast<uint32_t>(list.size()), crc = Crc32(list.data(), list.size());
+        uint32_t none = 0;
+        std::string file = ".id", temporary = ".7.1.tmp", kept;
+        out.BeginBlock();
+        out.StreamUInt32("layout", layout), out.StreamUInt32("state", state), out.StreamUInt32("files", count);
+        out.StreamString("file", file), out.StreamString("temporary", temporary), out.StreamString("kept", kept);
+        out.StreamUInt32("size", size), out.StreamUInt32("crc", crc), out.StreamUInt32("had", none);
+        out.StreamUInt32("wasSize", none), out.StreamUInt32("wasCrc", none);
+        out.EndBlock();
+        ASSERT_TRUE(out.Close());
+    };
+    const auto q = [&](const std::string& suffix) { return "\"" + m_path + suffix + "\""; };
+    std::ofstream(m_path + ".5..tmp") << "mine";
+    // The journal's temporary, cut short in its header: a list's first bytes are a stream's.
+    std::ofstream(journal + ".tmp") << list.substr(0, 4);
+    const std::string journalSteps =
+        "remove " + q(".commit.tmp") + ", then remove " + q(".commit") + ", if no run is saving there";
+    // The other save's files, as temporaries of this one's.
+    const std::vector<std::string> parts{"", ".tokens", ".quests/quests.sav", ".village", ".id"};
+    for (size_t i = 0; i < parts.size(); ++i)
+        fs::copy_file(other + parts[i], m_path + parts[i] + ".9." + std::to_string(i) + ".tmp");
+    std::string renames;
+    for (size_t i = 0; i < parts.size(); ++i)
+        renames += "rename " + q(parts[i]) + " to " + q(parts[i] + ".0.0.old.tmp") + ", rename " +
+                   q(parts[i] + ".9." + std::to_string(i) + ".tmp") + " to " + q(parts[i]) + ", ";
+    struct Case {
+        uint32_t layout;   // of the journal; 0: another file's bytes
+        std::string steps;
+    };
+    for (const Case& c : {Case{2, "to finish it by hand, keeping the save " + q(".id") + " lists, " + journalSteps},
+                          Case{0, "to finish it by hand, keeping the save " + q(".id.9.4.tmp") + " lists, " + renames +
+                                      journalSteps}}) {
+        if (c.layout == 0)
+            std::ofstream(journal) << "not a journal";
+        else
+            write(c.layout);
+        const std::string refused = m_saves.Open(m_path, "");
+        EXPECT_NE(std::string::npos, refused.find("); " + c.steps)) << refused;
+        m_saves.Release();
+    }
+}
+
 // A save removes, of what the earlier save's list names, only what a save has: a list naming
 // another file beside it leaves that file, and so does a part changed since it was listed.
 TEST_F(HostSavePartsTest, ASaveRemovesOnlyThePartsTheEarlierListNames)
