@@ -67,12 +67,10 @@ protected:
         save.Stream("").StreamUInt32("money", value);
         save.Stream(".tokens").StreamUInt32("tokens", value);
         save.Stream(".quests/quests.sav").StreamUInt32("quests", value);
-        save.Stream(".quests/0001.que").StreamUInt32("step", value);
-        if (kind == Kind::Village) {
-            // Bytes of its own: a part is found whole by its bytes.
-            save.Stream(".quests/f91e.que").StreamUInt32("stage", value);
+        // Each holds the state of its own quest, as the bundled run and the village do.
+        save.Stream(kind == Kind::Village ? ".quests/f91e.que" : ".quests/7c32.que").StreamUInt32("step", value);
+        if (kind == Kind::Village)
             save.Text(".village", "frame " + std::to_string(value) + "\n");
-        }
         return save.Commit();
     }
 
@@ -105,16 +103,17 @@ protected:
     }
     static void OnStep(int) { s_watching->m_states.push_back(FolderFiles(s_watching->m_folder)); }
 
-    // The number of the step after which the save's `nth` rename is done (0: none).
-    int AfterRename(int nth) const
+    // The number of the step after which the save's `nth` step of `kind` is done (0: none),
+    // and the path it made.
+    std::pair<int, std::string> After(const std::string& kind, int nth) const
     {
         std::ifstream lines(m_count);
         int n = 0, seen = 0;
-        std::string kind, path;
-        while (lines >> n >> kind >> path)
-            if (kind == "rename" && ++seen == nth)
-                return n;
-        return 0;
+        std::string was, path;
+        while (lines >> n >> was >> path)
+            if (was == kind && ++seen == nth)
+                return {n, path.substr(m_path.size())};
+        return {0, ""};
     }
 
     // Plays `backup` as --load finds it (SaveBackupFolder.h); a fault goes to m_failures with
@@ -160,6 +159,15 @@ TEST_F(SaveBackupTest, ABackupTakenWhileASaveRunsLeadsToAWholeSave)
 {
     for (const Scenario& scenario : kScenarios) {
         Watch(scenario);
+        // Among them, over a village's save: the character, its new bytes' temporary, the
+        // earlier one kept aside and the journal as they stand after step 3 (the character
+        // kept aside), the rest after step 11 (the list renamed in).
+        if (scenario.old == Kind::Village) {
+            const auto [kept, tail] = After("link", 1);
+            EXPECT_EQ(kept, 3);
+            EXPECT_TRUE(std::regex_match(tail, std::regex(R"(\.[0-9]+\.[0-9]+\.old\.tmp)"))) << tail;
+            EXPECT_EQ(After("rename", 7), std::pair(11, std::string(".id")));
+        }
         const int end = static_cast<int>(m_states.size()) - 1;
         std::set<Files> played;
         for (int a = 0; a < end; ++a)
@@ -206,7 +214,7 @@ TEST_F(SaveBackupTest, ADamagedJournalOfAResaveLeadsToTheNewerSave)
 {
     for (const Scenario& scenario : kScenarios) {
         Watch(scenario);
-        const int k = AfterRename(4);
+        const int k = After("rename", 4).first;
         ASSERT_GT(k, 0) << scenario.name;
         const Files killed = m_states[static_cast<size_t>(k)];
         ASSERT_EQ(killed.at("hero.chr"), m_new.at("hero.chr")) << scenario.name;
