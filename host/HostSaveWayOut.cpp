@@ -308,13 +308,16 @@ SaveWayOut WayOut(SetFolders& folders, const std::string& path, const std::vecto
     const std::vector<Found> found = Gather(folders, path);
     const std::vector<SaveFound> saves = ReadLists(found, recorded);
     const auto kept = std::find_if(saves.begin(), saves.end(), [](const SaveFound& save) { return save.whole; });
+    const bool beside = std::any_of(found.begin(), found.end(), [](const Found& file) {
+        return file.suffix == SaveSuffix::kId && file.where != kInPlace;
+    });
     std::vector<std::string> others;
     if (kept == saves.end()) {
         for (const SaveFound& save : saves)
             others.push_back(Whereabouts(path, save, nullptr));
         return {"no step by hand is named, since no save is whole there: " +
                     (others.empty() ? "no list of a save's parts is there" : Joined(others, "list")),
-                false, false};
+                false, false, beside};
     }
     Steps steps(path, found, saves, recorded, *kept);
     const std::vector<std::string> made = steps.Make(folders);
@@ -331,7 +334,7 @@ SaveWayOut WayOut(SetFolders& folders, const std::string& path, const std::vecto
         text += "; after them, " + Joined(others, "list");
     const bool renames =
         std::any_of(made.begin(), made.end(), [](const std::string& step) { return step.starts_with("rename "); });
-    return {text, true, renames};
+    return {text, true, renames, beside};
 }
 
 }  // namespace GAME

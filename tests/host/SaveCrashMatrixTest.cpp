@@ -459,8 +459,14 @@ protected:
         const std::string whole = Whole(), loaded = Loaded(true);
         if (loaded == "old" || loaded == "new")
             return {};
+        // Naming no step, it says where each save lies whose list is beside its place.
+        const bool beside = std::any_of(before.begin(), before.end(), [](const auto& file) {
+            return file.first.starts_with("hero.chr.id.") && file.first.ends_with(".tmp");
+        });
         if (loaded.find("; to finish it by hand, ") == std::string::npos)
-            return whole.empty() && SaveFiles() == before ? std::string() : "whole: " + whole + "; " + loaded;
+            return whole.empty() && SaveFiles() == before && (!beside || loaded.find(" lies in ") != std::string::npos)
+                       ? std::string()
+                       : "whole: " + whole + "; " + loaded;
         ++m_followed;
         const std::string after = Follow(loaded);
         if (after != "old" && after != "new")
@@ -833,9 +839,9 @@ TEST_F(SaveCrashMatrixTest, ABackupTakenMidSaveLoadsOrIsGivenUpLosingNoWholeSave
             EXPECT_EQ(LoadsOrGivesUp(), "") << static_cast<int>(over) << ", " << how;
         };
         for (int a = 0; a <= steps; ++a) {
-            // Over a save of the same parts, only the backups that skip temporaries.
+            // Over a save of the same parts, only those listed before the save's first step.
             for (const int b : {a + 1, a + 2, a + 4, a + 8, steps}) {
-                if (b <= a || b > steps || over == Over::SameParts)
+                if (b <= a || b > steps || (over == Over::SameParts && a > 0))
                     continue;
                 for (size_t split = 0; split <= at[a].size(); ++split) {
                     Files backup;
