@@ -150,13 +150,15 @@ bool Holds(const Files& files, const Files& save)
 }
 
 // The first part of `save` (its list there) that files of `files` hold and `said` names in
-// none of them; "" when it names where each lies.
+// none of them; "" when it names where each lies. A part at its own place, of a save whose
+// list is at its own place, is where that list says.
 std::string Unnamed(const Files& files, const Files& save, const std::string& folder, const std::string& said)
 {
     if (!Held(files).contains(save.at("hero.chr.id")))
         return {};
+    const auto at = [&](const std::string& name) { return files.contains(name) && files.at(name) == save.at(name); };
     for (const auto& [part, bytes] : save) {
-        bool held = false, named = false;
+        bool held = false, named = at(part) && at("hero.chr.id");
         for (const auto& [name, in] : files)
             if (in == bytes)
                 held = true, named = named || said.find("\"" + folder + "/" + name + "\"") != std::string::npos;

@@ -123,8 +123,14 @@ protected:
         const Played played = PlayBackup(m_folder, m_path, m_away, backup, m_old, m_new);
         m_last = played;
         ++m_counts[played.verdict];
-        if (played.verdict == Verdict::Failed && m_failures.size() < 40)
-            m_failures.push_back(what + ":\n  " + played.said + "\n  " + played.fault);
+        if (played.verdict == Verdict::Failed && m_failures.size() < 40) {
+            std::string names;
+            for (const auto& [name, bytes] : backup)
+                names += " " + name + (m_old.contains(name) && m_old.at(name) == bytes   ? " (old)"
+                                       : m_new.contains(name) && m_new.at(name) == bytes ? " (new)"
+                                                                                         : "");
+            m_failures.push_back(what + ":\n  " + played.said + "\n  " + played.fault + "\n  the backup:" + names);
+        }
         return played.verdict;
     }
     // Says what the plays came to; a fault fails the test.
