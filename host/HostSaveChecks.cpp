@@ -348,10 +348,10 @@ std::string HostSave::Open()
         if (!why.empty() && m_plan->Unfinished())
             return Refuse(true, why.starts_with("no save there") ? why : unfinished(why));
         // With no journal, a save whose files lie beside their places (a backup taken while a
-        // save ran copies such a folder) is told: the steps that put a whole one in place, or
-        // where each one's parts lie.
+        // save ran copies such a folder) is told: the steps that put a whole one in place; where
+        // none is whole, where each listed one's parts lie.
         if (const SaveWayOut out = why.empty() ? SaveWayOut{} : WayOut(*m_folders, m_path, {});
-            out.renames || (!out.named && out.beside))
+            out.renames || (!out.named && (out.beside || out.listed)))
             return Refuse(true, why + "; " + out.text);
         if (!why.empty())
             return Refuse(true, why);

@@ -317,7 +317,8 @@ SaveWayOut WayOut(SetFolders& folders, const std::string& path, const std::vecto
             others.push_back(Whereabouts(path, save, nullptr));
         return {"no step by hand is named, since no save is whole there: " +
                     (others.empty() ? "no list of a save's parts is there" : Joined(others, "list")),
-                false, false, beside};
+                false, false, beside,
+                std::any_of(saves.begin(), saves.end(), [](const SaveFound& save) { return save.unread.empty(); })};
     }
     Steps steps(path, found, saves, recorded, *kept);
     const std::vector<std::string> made = steps.Make(folders);
@@ -334,7 +335,7 @@ SaveWayOut WayOut(SetFolders& folders, const std::string& path, const std::vecto
         text += "; after them, " + Joined(others, "list");
     const bool renames =
         std::any_of(made.begin(), made.end(), [](const std::string& step) { return step.starts_with("rename "); });
-    return {text, true, renames, beside};
+    return {text, true, renames, beside, true};
 }
 
 }  // namespace GAME

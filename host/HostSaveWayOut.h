@@ -15,6 +15,7 @@ struct SaveWayOut {
     bool named = false;
     bool renames = false;   // a step renames a file: a part lies beside its place
     bool beside = false;    // a list lies beside its place, in a temporary or kept aside
+    bool listed = false;    // a list there reads
 };
 
 // The way out, of the files of the save `path` in `folders` as they stand, never of a plan's

@@ -111,18 +111,24 @@ TEST_F(HostSavePartsTest, ALoadRefusesAPartOfAnotherSave)
     const std::string other = (m_folder.Path() / "other.chr").string();
     ASSERT_TRUE(Save(2, other));
     const std::string refusal = "--load " + m_path + ": ";
+    // What the refusal says after its reason: no save is whole there, and where it lies.
+    const auto reason = [&] {
+        const std::string said = m_saves.Open(m_path, "");
+        const size_t none = said.find("; no step by hand is named, since no save is whole there: the save \"" + m_path +
+                                      ".id\" lists lacks ");
+        return none == std::string::npos ? "no whereabouts: " + said : said.substr(0, none);
+    };
     for (const std::string part : {".quests/quests.sav", ".village", ""}) {
         fs::copy_file(m_path + part, other + ".mine", fs::copy_options::overwrite_existing);
         fs::copy_file(other + part, m_path + part, fs::copy_options::overwrite_existing);
-        EXPECT_EQ(m_saves.Open(m_path, ""), refusal + m_path + part + " differs from the part " + m_path +
+        EXPECT_EQ(reason(), refusal + m_path + part + " differs from the part " + m_path +
                                                   ".id lists (it is a part of another save: " + other + ".id lists it as " +
                                                   other + part + ")");
         fs::rename(other + ".mine", m_path + part);
     }
     // A part no save lists is one changed after the save.
     std::ofstream(m_path + ".village", std::ios::app) << "frame 9\n";
-    EXPECT_EQ(m_saves.Open(m_path, ""),
-              refusal + m_path + ".village differs from the part " + m_path + ".id lists (it changed after the save)");
+    EXPECT_EQ(reason(), refusal + m_path + ".village differs from the part " + m_path + ".id lists (it changed after the save)");
     ASSERT_TRUE(Save(1));
     // A quest's state that the save did not write; a save without its list, written before
     // saves had one, is read as it is.

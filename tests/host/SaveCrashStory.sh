@@ -109,7 +109,7 @@ grep -q 'holds no' <<<"$said" && fail "a quest state's main file that is a pipe 
 restore id
 printf 'x' | dd of="$save.tokens" bs=1 seek=20 conv=notrunc status=none
 refused --load "$save"
-[ "$said" = "gamehost: --load $save: $save.tokens differs from the part $save.id lists (it changed after the save)" ] ||
+[[ "$said" == "gamehost: --load $save: $save.tokens differs from the part $save.id lists (it changed after the save); no step by hand is named, since no save is whole there: the save \"$save.id\" lists lacks \"$save.tokens\": it lies in "* ]] ||
     fail "a part changed in place is not told so: $said"
 # A quest folder that is a link to another folder (where a journal could reach) is refused
 # before the run plays, as is a journal that does not read.

@@ -70,7 +70,7 @@ rm -rf "$again".*
 cp "$again.quests/quests.sav" "$save.quests/quests.sav"
 out=$("$gamehost" --quiet --frames 10 --load "$save" 2>&1)
 rc=$?
-[ "$rc" = 2 ] && [ "$out" = "gamehost: --load $save: $save.quests/quests.sav differs from the part $save.id lists (it is a part of another save: $again.id lists it as $again.quests/quests.sav)" ] ||
+[ "$rc" = 2 ] && [[ "$out" == "gamehost: --load $save: $save.quests/quests.sav differs from the part $save.id lists (it is a part of another save: $again.id lists it as $again.quests/quests.sav); no step by hand is named, since no save is whole there: "* ]] ||
     fail "a save with another save's quest state is not refused as such (status $rc): $out"
 # Without its list of parts the save is read as it is, and said to be so.
 rm "$save.id"
