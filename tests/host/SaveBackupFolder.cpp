@@ -46,6 +46,24 @@ Files Copied(const Files& listed, const Files& later, size_t split)
     return copy;
 }
 
+Files CopiedByFolder(const Files& listed, const Files& later, size_t split, size_t* items)
+{
+    std::set<std::string> top;
+    for (const auto& [name, bytes] : listed)
+        top.insert(name.substr(0, name.find('/')) + (name.find('/') == std::string::npos ? "" : "/"));
+    Files copy;
+    size_t i = 0;
+    for (const std::string& item : top) {
+        const Files& from = i++ < split ? listed : later;
+        for (auto file = from.lower_bound(item); file != from.end() && file->first.starts_with(item); ++file)
+            if (item.ends_with('/') || file->first == item)
+                copy.insert(*file);
+    }
+    if (items)
+        *items = top.size();
+    return copy;
+}
+
 Files WithoutTemporaries(Files files)
 {
     std::erase_if(files, [](const auto& file) { return file.first.ends_with(".tmp"); });

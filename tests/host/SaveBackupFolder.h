@@ -18,6 +18,10 @@ Files FolderFiles(const std::filesystem::path& folder);
 // name order: those before `split` as `listed` holds them, the rest as `later` holds them (a
 // file `later` has not, not at all).
 Files Copied(const Files& listed, const Files& later, size_t split);
+// The same of a copier that lists each folder as it reaches it (cp -r): the top of the folder
+// as `listed` holds it, each folder in it (a save's quest state) one item, listed and copied
+// as `listed` holds it before `split`, else as `later` holds it. `items`: how many there are.
+Files CopiedByFolder(const Files& listed, const Files& later, size_t split, size_t* items = nullptr);
 // `files` without their temporary ones (rsync --exclude '*.tmp').
 Files WithoutTemporaries(Files files);
 

@@ -160,7 +160,8 @@ protected:
 
 // A copier lists the folder at step A of the save, then copies each file in name order: those
 // before a split as they stand at A, the rest as they stand at a later step B (one of A+1,
-// A+2, A+4, A+8 and the end), a file gone by then not at all. Each distinct backup is played.
+// A+2, A+4, A+8 and the end), a file gone by then not at all; or lists the quest folder only as
+// it reaches it. Each distinct backup is played.
 TEST_F(SaveBackupTest, ABackupTakenWhileASaveRunsLeadsToAWholeSave)
 {
     for (const Scenario& scenario : kScenarios) {
@@ -180,13 +181,16 @@ TEST_F(SaveBackupTest, ABackupTakenWhileASaveRunsLeadsToAWholeSave)
             for (const int b : {a + 1, a + 2, a + 4, a + 8, end}) {
                 if (b > end)
                     continue;
-                for (size_t split = 0; split <= m_states[a].size(); ++split) {
-                    const Files backup = Copied(m_states[a], m_states[b], split);
-                    if (played.insert(backup).second)
-                        Play(backup, std::string(scenario.name) + ", listed at step " + std::to_string(a) +
-                                         ", copied at step " + std::to_string(b) + " from file " +
-                                         std::to_string(split));
-                }
+                const std::string at = std::string(scenario.name) + ", listed at step " + std::to_string(a) +
+                                       ", copied at step " + std::to_string(b) + " from ";
+                for (size_t split = 0; split <= m_states[a].size(); ++split)
+                    if (const Files backup = Copied(m_states[a], m_states[b], split); played.insert(backup).second)
+                        Play(backup, at + "file " + std::to_string(split));
+                size_t items = 0;
+                CopiedByFolder(m_states[a], m_states[b], 0, &items);
+                for (size_t split = 0; split <= items; ++split)
+                    if (const Files backup = CopiedByFolder(m_states[a], m_states[b], split); played.insert(backup).second)
+                        Play(backup, at + "item " + std::to_string(split) + ", its quest folder listed as it is reached");
             }
         Tell(scenario.name + std::string(": ") + std::to_string(played.size()) + " backups");
     }
