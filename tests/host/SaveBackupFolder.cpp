@@ -1,0 +1,299 @@
+// Backups of a save's folder, and a backup played, as SaveBackupFolder.h says.
+#include "SaveBackupFolder.h"
+
+#include <algorithm>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <vector>
+
+#include "Engine/Engine.h"
+#include "Engine/IOStreamReadWrite.h"
+#include "Engine/JournalEntry.h"
+#include "host/HostSaveOpen.h"
+
+namespace GAME {
+
+namespace fs = std::filesystem;
+
+Files FolderFiles(const fs::path& folder)
+{
+    Files files;
+    if (!fs::exists(folder))
+        return files;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder)) {
+        const std::string name = fs::relative(entry.path(), folder).string();
+        if (!entry.is_regular_file() || name.ends_with(".lock"))
+            continue;
+        std::ostringstream bytes;
+        bytes << std::ifstream(entry.path(), std::ios::binary).rdbuf();
+        files[name] = bytes.str();
+    }
+    return files;
+}
+
+Files Copied(const Files& listed, const Files& later, size_t split)
+{
+    Files copy;
+    size_t i = 0;
+    for (const auto& [name, bytes] : listed) {
+        if (i++ < split)
+            copy[name] = bytes;
+        else if (const auto now = later.find(name); now != later.end())
+            copy[name] = now->second;
+    }
+    return copy;
+}
+
+Files CopiedByFolder(const Files& listed, const Files& later, size_t split, size_t* items)
+{
+    std::set<std::string> top;
+    for (const auto& [name, bytes] : listed)
+        top.insert(name.substr(0, name.find('/')) + (name.find('/') == std::string::npos ? "" : "/"));
+    Files copy;
+    size_t i = 0;
+    for (const std::string& item : top) {
+        const Files& from = i++ < split ? listed : later;
+        for (auto file = from.lower_bound(item); file != from.end() && file->first.starts_with(item); ++file)
+            if (item.ends_with('/') || file->first == item)
+                copy.insert(*file);
+    }
+    if (items)
+        *items = top.size();
+    return copy;
+}
+
+Files WithoutTemporaries(Files files)
+{
+    std::erase_if(files, [](const auto& file) { return file.first.ends_with(".tmp"); });
+    return files;
+}
+
+namespace {
+
+// The journal `bytes` read, changed by `change`, and written again (in the layout it is
+// left with); false when it does not read.
+template <typename Change>
+bool Rewritten(std::string& bytes, Change change)
+{
+    uint32_t layout = 0, state = 0;
+    std::vector<IOStreamJournal::SetFile> entries;
+    {
+        IOStreamRead in(bytes.data(), bytes.size());
+        IOStreamJournal::StreamJournal(in, layout, state, entries);
+        if (in.Failed())
+            return false;
+    }
+    change(layout, state, entries);
+    IOStreamWrite out;
+    IOStreamJournal::StreamJournal(out, layout, state, entries);
+    const auto written = out.GetBytes();
+    bytes.assign(reinterpret_cast<const char*>(written.data()), written.size());
+    return out.Close();
+}
+
+}  // namespace
+
+bool AsSecondLayout(Files& files, const std::string& journal)
+{
+    const auto at = files.find(journal);
+    return at != files.end() && Rewritten(at->second, [](uint32_t& layout, uint32_t&, auto&) { layout = 2; });
+}
+
+const char* DamageName(Damage damage)
+{
+    switch (damage) {
+    case Damage::Garbage: return "replaced by bytes that do not read";
+    case Damage::CutThird: return "cut to a third";
+    case Damage::CutHalf: return "cut to a half";
+    case Damage::CutLast: return "cut short of its last byte";
+    case Damage::UnknownState: return "holding an unknown state";
+    case Damage::UnknownFile: return "naming a file no save has";
+    case Damage::TokensCrc: return "with the CRC-32 of the new tokens changed";
+    }
+    return "";
+}
+
+bool Damaged(Files& files, const std::string& journal, Damage damage)
+{
+    const auto at = files.find(journal);
+    if (at == files.end())
+        return false;
+    std::string& bytes = at->second;
+    switch (damage) {
+    case Damage::Garbage: bytes = "no journal\n"; return true;
+    case Damage::CutThird: bytes.resize(bytes.size() / 3); return true;
+    case Damage::CutHalf: bytes.resize(bytes.size() / 2); return true;
+    case Damage::CutLast: bytes.pop_back(); return true;
+    case Damage::UnknownState: return Rewritten(bytes, [](uint32_t&, uint32_t& state, auto&) { state = 7; });
+    case Damage::UnknownFile:
+        return Rewritten(bytes, [](uint32_t&, uint32_t&, std::vector<IOStreamJournal::SetFile>& entries) {
+            entries.push_back({".other", "", "", {}, 1, {5, 5}, 0});
+        });
+    case Damage::TokensCrc:
+        return Rewritten(bytes, [](uint32_t&, uint32_t&, std::vector<IOStreamJournal::SetFile>& entries) {
+            for (IOStreamJournal::SetFile& entry : entries)
+                if (entry.file == ".tokens")
+                    entry.now.crc ^= 1;
+        });
+    }
+    return false;
+}
+
+namespace {
+
+// Every byte string `files` hold.
+std::set<std::string> Held(const Files& files)
+{
+    std::set<std::string> held;
+    for (const auto& [name, bytes] : files)
+        held.insert(bytes);
+    return held;
+}
+
+// Whether every part of `save` is held by some file of `held`.
+bool Whole(const Files& save, const std::set<std::string>& held)
+{
+    return std::all_of(save.begin(), save.end(), [&](const auto& part) { return held.contains(part.second); });
+}
+
+// Whether `files` are `save` byte for byte, a temporary file aside.
+bool Holds(const Files& files, const Files& save)
+{
+    for (const auto& [name, bytes] : files)
+        if (!name.ends_with(".tmp") && (!save.contains(name) || save.at(name) != bytes))
+            return false;
+    return std::all_of(save.begin(), save.end(), [&](const auto& part) { return files.contains(part.first); });
+}
+
+// The first part of `save` (its list there) that files of `files` hold and `said` names in
+// none of them; "" when it names where each lies. A part at its own place, of a save whose
+// list is at its own place, is where that list says.
+std::string Unnamed(const Files& files, const Files& save, const std::string& folder, const std::string& said)
+{
+    if (!Held(files).contains(save.at("hero.chr.id")))
+        return {};
+    const auto at = [&](const std::string& name) { return files.contains(name) && files.at(name) == save.at(name); };
+    for (const auto& [part, bytes] : save) {
+        bool held = false, named = at(part) && at("hero.chr.id");
+        for (const auto& [name, in] : files)
+            if (in == bytes)
+                held = true, named = named || said.find("\"" + folder + "/" + name + "\"") != std::string::npos;
+        if (held && !named)
+            return part;
+    }
+    return {};
+}
+
+// A load of the save at `path`: "" when it loads, else its refusal.
+std::string Load(const std::string& path)
+{
+    const LogCapture quiet;
+    HostSaves saves;
+    std::string refusal = saves.Open(path, "");
+    if (refusal.empty())
+        refusal = saves.Apply();
+    if (refusal.empty())
+        saves.Close();
+    else
+        saves.Release();
+    return refusal;
+}
+
+void Lay(const fs::path& folder, const Files& files)
+{
+    fs::remove_all(folder);
+    fs::create_directories(folder / "hero.chr.quests");
+    for (const auto& [name, bytes] : files) {
+        fs::create_directories((folder / name).parent_path());
+        std::ofstream(folder / name, std::ios::binary) << bytes;
+    }
+}
+
+// Does the steps by hand `refused` names, to the letter; "" when each could be done, else why not.
+std::string Follow(const std::string& refused, const fs::path& away)
+{
+    static const std::regex kStep(R"#(rename "([^"]*)" to "([^"]*)"|remove "([^"]*)"|move "([^"]*)" away)#");
+    int moved = 0;
+    for (std::sregex_iterator step(refused.begin() + static_cast<long>(refused.find("by hand, ")), refused.end(), kStep),
+         end;
+         step != end; ++step) {
+        const std::smatch& named = *step;
+        std::error_code error;
+        if (named[3].matched) {
+            if (!fs::remove(named[3].str(), error) && !error)
+                error = std::make_error_code(std::errc::no_such_file_or_directory);
+        } else if (named[4].matched)
+            fs::rename(named[4].str(), away / (std::to_string(++moved) + "." + fs::path(named[4].str()).filename().string()),
+                       error);
+        else
+            fs::rename(named[1].str(), named[2].str(), error);
+        if (error)
+            return "the step " + named[0].str() + " cannot be done: " + error.message();
+    }
+    return {};
+}
+
+}  // namespace
+
+Played PlayBackup(const fs::path& folder, const std::string& path, const fs::path& away, const Files& backup,
+                  const Files& oldSave, const Files& newSave)
+{
+    Lay(folder, backup);
+    fs::remove_all(away);
+    fs::create_directories(away);
+    const std::set<std::string> held = Held(backup);
+    const bool oldWhole = Whole(oldSave, held), newWhole = Whole(newSave, held);
+    Played played;
+    played.said = Load(path);
+    const auto landed = [&](const Files& files) {
+        played.landed = Holds(files, newSave) ? "new" : Holds(files, oldSave) ? "old" : "";
+        if (played.landed.empty()) {
+            played.fault = "it loads, and the folder holds neither save:";
+            for (const auto& [name, bytes] : files)
+                played.fault += " " + name;
+        }
+        return !played.landed.empty();
+    };
+    if (played.said.empty()) {
+        if (landed(FolderFiles(folder)))
+            played.verdict = Verdict::AtOnce;
+        return played;
+    }
+    if (played.said.find("by hand, ") == std::string::npos) {
+        if (oldWhole || newWhole)
+            played.fault = std::string("no step is named, though the ") + (newWhole ? "new" : "old") +
+                           " save is whole there";
+        else if (FolderFiles(folder) != backup)
+            played.fault = "no step is named, and the files changed";
+        else if (const std::string name = Unnamed(backup, oldSave, folder, played.said); !name.empty())
+            played.fault = "no step is named, nor where the old save's part " + name + " lies";
+        else if (const std::string part = Unnamed(backup, newSave, folder, played.said); !part.empty())
+            played.fault = "no step is named, nor where the new save's part " + part + " lies";
+        else
+            played.verdict = Verdict::NoneNamed;
+        return played;
+    }
+    if (played.fault = Follow(played.said, away); !played.fault.empty())
+        return played;
+    const Files after = FolderFiles(folder);
+    std::set<std::string> kept = Held(after);
+    for (const auto& [name, bytes] : FolderFiles(away))
+        kept.insert(bytes);
+    if (const std::string again = Load(path); !again.empty()) {
+        played.fault = "the steps done, the load is refused: " + again;
+        return played;
+    }
+    if (!landed(FolderFiles(folder)))
+        return played;
+    if ((oldWhole && !Whole(oldSave, kept)) || (newWhole && !Whole(newSave, kept))) {
+        played.fault = std::string("the steps lost the ") + (oldWhole && !Whole(oldSave, kept) ? "old" : "new") +
+                       " save, whole before them";
+        return played;
+    }
+    played.verdict = Verdict::Followed;
+    return played;
+}
+
+}  // namespace GAME

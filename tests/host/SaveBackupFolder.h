@@ -1,0 +1,54 @@
+// Backups of a save's folder, made of the folder's bytes as a save left them at its steps,
+// and a backup played as a user would: --load, then, when refused, the steps by hand its
+// refusal names, done to the letter.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <string>
+
+namespace GAME {
+
+// A folder's regular files by their path there, with their bytes (the lock a run takes left
+// out: no save holds it).
+using Files = std::map<std::string, std::string>;
+Files FolderFiles(const std::filesystem::path& folder);
+
+// What a copier makes that lists the folder as `listed` holds it, then copies each file in
+// name order: those before `split` as `listed` holds them, the rest as `later` holds them (a
+// file `later` has not, not at all).
+Files Copied(const Files& listed, const Files& later, size_t split);
+// The same of a copier that lists each folder as it reaches it (cp -r): the top of the folder
+// as `listed` holds it, each folder in it (a save's quest state) one item, listed and copied
+// as `listed` holds it before `split`, else as `later` holds it. `items`: how many there are.
+Files CopiedByFolder(const Files& listed, const Files& later, size_t split, size_t* items = nullptr);
+// `files` without their temporary ones (rsync --exclude '*.tmp').
+Files WithoutTemporaries(Files files);
+
+// A journal at `journal` in `files` rewritten: as the second layout wrote it (without the
+// inodes of its new files), or damaged as a Damage says. False when there is none to rewrite.
+bool AsSecondLayout(Files& files, const std::string& journal);
+enum class Damage { Garbage, CutThird, CutHalf, CutLast, UnknownState, UnknownFile, TokensCrc };
+constexpr Damage kDamages[] = {Damage::Garbage,      Damage::CutThird,    Damage::CutHalf,  Damage::CutLast,
+                               Damage::UnknownState, Damage::UnknownFile, Damage::TokensCrc};
+const char* DamageName(Damage damage);
+bool Damaged(Files& files, const std::string& journal, Damage damage);
+
+// What playing a backup came to: loaded at once, old or new byte for byte; refused naming
+// steps that, done, leave one of them so; refused naming none, where neither save is whole
+// and no file changed; or anything else.
+enum class Verdict { AtOnce, Followed, NoneNamed, Failed };
+struct Played {
+    Verdict verdict = Verdict::Failed;
+    std::string said;     // the refusal, or "" where it loaded at once
+    std::string landed;   // "old" or "new": the save the folder ends with
+    std::string fault;    // what failed, for a verdict Failed
+};
+// Lays `backup` as the folder `folder` of the save `path`, loads it (its start check, then
+// the completion of a save left unfinished), and where refused follows the steps by hand its
+// refusal names, a file moved away going into `away`, then loads again. No save whole in
+// `backup` (each of its files' bytes held by some file there) may be lost.
+Played PlayBackup(const std::filesystem::path& folder, const std::string& path, const std::filesystem::path& away,
+                  const Files& backup, const Files& oldSave, const Files& newSave);
+
+}  // namespace GAME
