@@ -418,6 +418,12 @@ protected:
         own = engine->GetMainPlayer();
         ASSERT_NE(own, nullptr);
         theirs = GiveHelm(*own, 9);
+        ItemReplicaInfo potion;
+        potion.baseName = "Records/Item/Bench/BenchPotion.dbr";
+        Item* made = Item::CreateItem(potion);
+        ASSERT_NE(made, nullptr);
+        own->GiveItemToCharacter(made);
+        theirPotion = made->GetObjectId();
         mine = GiveHelm(*client, kHeldSeed);
         ASSERT_TRUE(own->HasItem(theirs) && client->HasItem(mine));
     }
@@ -433,8 +439,9 @@ protected:
         return item->GetObjectId();
     }
 
-    Player* own = nullptr;   // the server's player, holding `theirs`
+    Player* own = nullptr;   // the server's player, holding `theirs` and a potion
     uint32_t theirs = 0;
+    uint32_t theirPotion = 0;
     uint32_t mine = 0;   // the client's own helm
 };
 
@@ -455,6 +462,8 @@ TEST_F(ItemChecksDispatchTest, ACommandNamesOnlyAnItemItsActorHoldsOrOneLyingWit
         {"drop another's item", [&] { return new DropItemConfigCmd(kClientPlayer, theirs, 0, 0); },
          "DropItemConfigCmdPacket", kNotHeld},
         {"use another's item", [&] { return new UseItemConfigCmd(kClientPlayer, theirs, true); },
+         "UseItemConfigCmdPacket", kNotHeld},
+        {"drink another's potion", [&] { return new UseItemConfigCmd(kClientPlayer, theirPotion, true); },
          "UseItemConfigCmdPacket", kNotHeld},
         {"use an item lying far off", [&] { return new UseItemConfigCmd(kClientPlayer, far, true); },
          "UseItemConfigCmdPacket", "it names a loose item out of its character's reach"},
@@ -493,6 +502,7 @@ TEST_F(ItemChecksDispatchTest, ACommandNamesOnlyAnItemItsActorHoldsOrOneLyingWit
             EXPECT_TRUE(log.Contains(Dropped(c.packet, 1, c.refusal))) << ::testing::PrintToString(log.Texts());
         }
         EXPECT_TRUE(own->HasItem(theirs));
+        EXPECT_NE(ObjectManager::Get().GetObject(theirPotion), nullptr);
         EXPECT_FALSE(client->HasItem(theirs));
         EXPECT_FALSE(client->HasItem(far));
     }
@@ -559,7 +569,10 @@ TEST_F(ItemChecksDispatchTest, AGoldReportPaysOnlyAPileOfItsAmountAndOnlyGold)
     RecordDatabase::Get().RegisterRecord("Records/Test/ChecksGold.dbr", "Class,OneShot_Gold,\n");
     SinglePlayerHeartbeatPacket beat;
     beat.info = {kClientPlayer, 40.0f, 100.0f, 10.0f, 20.0f, 3, 0, Point(2.0f), "Warrior", {}};
-    Send(beat);
+    {
+        LogCapture quiet;   // its class tag is none of the data's: only where it stands counts here
+        Send(beat);
+    }
     ItemReplicaInfo pile;
     pile.baseName = "Records/Test/ChecksGold.dbr";
     pile.var1 = 5;
@@ -599,9 +612,9 @@ TEST_F(ItemChecksDispatchTest, AGoldReportPaysOnlyAPileOfItsAmountAndOnlyGold)
     EXPECT_EQ(client->GetCurrentMoney(), 0u);
     for (const char* line :
          {"BonusToServerPacket from host 1 dropped: it speaks for 268435200, which is not the host's",
-          "PlayerManagerServer from host 1 dropped: bonus reported for player 268435458 refused: the player is not in "
+          "BonusToServerPacket from host 1 dropped: bonus reported for player 268435458 refused: the player is not in "
           "the roster",
-          "PlayerManagerServer from host 1 dropped: bonus reported for player 268435457 refused: no gold pile of that "
+          "BonusToServerPacket from host 1 dropped: bonus reported for player 268435457 refused: no gold pile of that "
           "amount lies there",
           "GiveGoldPacket from host 1 dropped: only the server sends it",
           "BonusToClientPacket from host 1 dropped: only the server sends it"})
