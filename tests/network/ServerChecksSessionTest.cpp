@@ -1,0 +1,441 @@
+// The server's checks of what a client's packet asks, one table of cases a check family:
+// each packet goes through the host's real dispatch as host 1 sends it, the check refuses
+// it with its line, and the server's state is as the rule says afterwards. The list of
+// checks is docs/checks.md; tests/checks/session.txt takes each out in turn.
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "Engine/NetDropLog.h"
+#include "Game/characters/CharacterBio.h"
+#include "Game/characters/Npc.h"
+#include "Game/core/ClientCreations.h"
+#include "Game/core/PartyManager.h"
+#include "Game/core/PlayerManagerClient.h"
+#include "Game/core/PlayerManagerServer.h"
+#include "Game/core/PlayerManagerSettings.h"
+#include "Game/core/foundation/MathUtil.h"
+#include "Game/network/ActorConfigCommands.h"
+#include "Game/network/CharacterActionPackets.h"
+#include "Game/network/ConfigCmdPackets.h"
+#include "Game/network/GameWorldPackets.h"
+#include "Game/network/GoldBonusPartyPackets.h"
+#include "Game/network/PlayerRosterPackets.h"
+#include "Game/skills/Skill.h"
+#include "Game/skills/SkillManager.h"
+#include "Game/world/FixedItem.h"
+#include "Game/world/StrategicMovementBase.h"
+#include "tests/network/HostileServerFixture.h"
+
+namespace GAME {
+namespace server_checks_session {
+
+class SessionChecksTest : public HostileServerTest {
+protected:
+    static WorldCoords At(float x) { return WorldCoords(Here().GetRegion(), Coords::MakeTranslation(Vec3(x, 0, 0))); }
+    template <class C>
+    static C* Place(const char* record, float x)
+    {
+        C* made = ObjectManager::Get().CreateObjectFromFile<C>(record);
+        EXPECT_TRUE(made && World::Get().AddEntity(made, At(x)));
+        return made;
+    }
+    // Every line the server logged of the packet, sent at once and followed by a frame.
+    std::string Logged(NetPacket& packet)
+    {
+        LogCapture log;
+        Send(packet);
+        gEngine->UpdateFrame(16);
+        std::string lines;
+        for (const std::string& line : log.Texts())
+            lines += line + "\n";
+        return lines;
+    }
+    std::string Logged(GameConfigCmd&& command)
+    {
+        std::unique_ptr<NetPacket> packet(command.GetNetPacket());
+        return Logged(*packet);
+    }
+    void SendFrom(int host, NetPacket& packet)
+    {
+        const Bytes bytes = Written(packet);
+        ConnectionManager::Get().HandleIncoming(host, bytes.data(), bytes.size());
+    }
+    static bool Has(const std::string& lines, const std::string& line) { return lines.find(line) != std::string::npos; }
+    // The client's teleport after its use; whether the server took it.
+    bool TeleportTaken()
+    {
+        StartTeleportPacket teleport;
+        teleport.playerId = kClientPlayer;
+        teleport.x = 50.0f;
+        return !Has(Logged(teleport), "used no portal, shrine or boat the server saw");
+    }
+    Skill* Learn(const char* record, unsigned level)
+    {
+        auto* skill = ObjectManager::Get().CreateObjectFromFile<Skill>(record);
+        EXPECT_NE(skill, nullptr);
+        client->GetSkillManager().AddSkill(skill);
+        skill->SetSkillLevel(level);
+        return skill;
+    }
+};
+
+// ---- Actions: what a use, talk or death names, and the teleport a use leads to ---------------
+
+// A use of a way's travel point reaches it from the player's extents and a walk's end only:
+// one from afar is refused, and no teleport follows it. A use of any other object, or a
+// talk to a townsperson who keeps no boat, leads to no teleport either.
+TEST_F(SessionChecksTest, AUseOrTalkLeadsToATeleportOnlyWithinReachOfAWayPointPortalOrBoat)
+{
+    RecordDatabase& records = RecordDatabase::Get();
+    records.RegisterRecord("Records/Test/ChecksMarker.dbr", "Class,StrategicMovementMarker,\n");
+    records.RegisterRecord("Records/Test/ChecksWell.dbr", "Class,FixedItemWell,\n");
+    records.RegisterRecord("Records/Test/ChecksSage.dbr", "Class,Npc,\n");
+    const float wayReach = client->GetExtents() + kUseWalkTolerance;
+    struct Case {
+        const char* rule;
+        const char* record;
+        float x;
+        bool refused;    // out of reach
+        bool teleports;  // a teleport follows
+    };
+    const Case cases[] = {
+        {"a way point beyond the player's extents and a walk's end", "Records/Test/ChecksMarker.dbr",
+         wayReach + 0.25f, true, false},
+        {"a way point far off", "Records/Test/ChecksMarker.dbr", 400.0f, true, false},
+        {"a well beside the player", "Records/Test/ChecksWell.dbr", 1.0f, false, false},
+        {"a townsperson keeping no boat", "Records/Test/ChecksSage.dbr", 1.0f, false, false},
+        {"a way point within reach", "Records/Test/ChecksMarker.dbr", wayReach - 0.05f, false, true},
+    };
+    for (const Case& c : cases) {
+        Entity* target = Place<Entity>(c.record, c.x);
+        ASSERT_NE(target, nullptr) << c.rule;
+        std::string lines;
+        if (DynamicCast<Npc>(target)) {
+            EngageNpcPacket engage;
+            engage.characterId = kClientPlayer;
+            engage.targetId = target->GetObjectId();
+            lines = Logged(engage);
+        } else {
+            UseItemPacket use;
+            use.characterId = kClientPlayer;
+            use.position = client->GetCoords().GetPosition();
+            use.itemId = target->GetObjectId();
+            lines = Logged(use);
+        }
+        EXPECT_EQ(Has(lines, " is out of reach of " + std::to_string(target->GetObjectId())), c.refused) << c.rule;
+        EXPECT_EQ(TeleportTaken(), c.teleports) << c.rule;
+        World::Get().RemoveEntity(target);
+    }
+}
+
+// A client tells of its character's death with ids its death handlers make objects under:
+// each its own host's, within its quota.
+TEST_F(SessionChecksTest, ADeathMakesItsObjectsOnlyUnderTheSendersOwnIds)
+{
+    const struct {
+        const char* rule;
+        std::vector<uint32_t> ids;
+        bool refused;
+    } cases[] = {
+        {"an id of the server's", {0x00000700}, true},
+        {"an id of another client's", {0x20000700}, true},
+        {"no id at all", {0}, true},
+        {"its own", {0x10000700}, false},
+    };
+    for (const auto& c : cases) {
+        DiePacket death;
+        death.characterId = kClientPlayer;
+        death.deathHandlerIds = c.ids;
+        EXPECT_EQ(Has(Logged(death), "DiePacket from host 1 dropped: character " + std::to_string(kClientPlayer) +
+                                         "'s death: "),
+                  c.refused)
+            << c.rule;
+    }
+}
+
+// ---- Run starts --------------------------------------------------------------------------------
+
+// A run starts where the client says only within the latency's tolerance of where the server
+// has the player now, however far the server carried it since the last start: a start as far
+// behind that one as the run went ahead is replaced by the server's position.
+TEST_F(SessionChecksTest, ARunStartsNoFartherFromTheServersPlayerThanTheToleranceWhateverTheGroundCovered)
+{
+    PlayTheFighter();
+    MoveToPacket run;
+    run.characterId = kClientPlayer;
+    run.startLocation = client->GetPathPosition();
+    run.worldLocation = At(60.0f).GetPosition();
+    Send(run);
+    ASSERT_TRUE(client->IsMoving());
+    for (int frame = 0; frame < 150; ++frame)   // 2.4 s of the fighter's run: about 10 units
+        gEngine->UpdateFrame(16);
+    const float x = client->GetPathPosition().GetRegionPosition().x;
+    ASSERT_GT(2.0f * x - 0.5f, kClientLeadTolerance);
+    const struct {
+        const char* rule;
+        float start;
+        bool replaced;
+    } cases[] = {
+        {"as far behind the last start as the run went", -x + 0.5f, true},
+        {"within the tolerance of the server's player", x - kClientLeadTolerance + 0.5f, false},
+    };
+    for (const auto& c : cases) {
+        const WorldVec3 here = client->GetPathPosition();
+        run.startLocation = At(c.start).GetPosition();
+        run.worldLocation = At(c.start + 1.0f).GetPosition();
+        transport.sent.clear();
+        Send(run);
+        ASSERT_FALSE(transport.sent.empty()) << c.rule;
+        MoveToPacket played = run;
+        if (c.replaced)
+            played.startLocation = here;
+        EXPECT_EQ(transport.sent.back().bytes, Written(played)) << c.rule;
+        EXPECT_LT(WorldDistance(client->GetPathPosition(), c.replaced ? here : run.startLocation), 1.0f) << c.rule;
+    }
+}
+
+// ---- Buffs ---------------------------------------------------------------------------------------
+
+// A buff a client puts on is one its caster's skill grants, at no more than the skill's level,
+// with each modifier it carries one of that skill's at no more than the modifier's level.
+TEST_F(SessionChecksTest, ABuffCarriesOnlyItsCastersSkillAndModifiersAtTheirLevels)
+{
+    RecordDatabase& records = RecordDatabase::Get();
+    records.RegisterRecord("Records/Test/ChecksBoost.dbr", "Class,Skill_Modifier,\nskillMaxLevel,3,\n");
+    records.RegisterRecord("Records/Test/ChecksWiden.dbr", "Class,Skill_Modifier,\nskillMaxLevel,3,\n");
+    records.RegisterRecord("Records/Test/ChecksStray.dbr", "Class,Skill_Modifier,\nskillMaxLevel,3,\n");
+    constexpr const char* kRallyBuff = "Records/Skills/Buffs/ArenaRallyBuff.dbr";
+    Skill* rally = Learn("Records/Skills/ArenaRally.dbr", 1);
+    rally->AddModifier(Learn("Records/Test/ChecksBoost.dbr", 2)->GetObjectId());
+    rally->AddModifier(Learn("Records/Test/ChecksWiden.dbr", 1)->GetObjectId());
+    Learn("Records/Test/ChecksStray.dbr", 3);   // the player's, but not the rally's
+    struct Case {
+        const char* rule;
+        uint32_t level;
+        const char* modifier1;
+        uint32_t level1;
+        const char* modifier2;
+        uint32_t level2;
+        uint32_t caster;
+        const char* refusal;
+    };
+    const char* const kModifier = "its buff carries a modifier its caster's skill has not";
+    const Case cases[] = {
+        {"a second modifier the skill lacks", 1, "Records/Test/ChecksBoost.dbr", 2, "Records/Test/ChecksStray.dbr", 1,
+         kClientPlayer, kModifier},
+        {"a second modifier above its level", 1, "Records/Test/ChecksBoost.dbr", 2, "Records/Test/ChecksWiden.dbr", 2,
+         kClientPlayer, kModifier},
+        {"a second modifier at a level without its name", 1, "Records/Test/ChecksBoost.dbr", 1, "", 1, kClientPlayer,
+         kModifier},
+        {"a first modifier the skill lacks", 1, "Records/Test/ChecksStray.dbr", 1, "", 0, kClientPlayer, kModifier},
+        {"the buff above its skill's level", 2, "", 0, "", 0, kClientPlayer,
+         "its buff is of a higher level than its caster's skill"},
+        {"a caster that is no character", 1, "", 0, "", 0, 0x10000777, "its buff's caster is no character"},
+        {"both modifiers at their levels", 1, "Records/Test/ChecksBoost.dbr", 2, "Records/Test/ChecksWiden.dbr", 1,
+         kClientPlayer, nullptr},
+    };
+    for (const Case& c : cases) {
+        const std::string lines = Logged(CreateRemoveSkillBuffConfigCmd(
+            kClientPlayer, 0, kRallyBuff, c.level, c.modifier1, c.level1, c.modifier2, c.level2, 5000, c.caster));
+        const std::string refused = std::string("CreateRemoveSkillBuffConfigCmdPacket from host 1 dropped: ") +
+                                    (c.refusal ? c.refusal : "");
+        EXPECT_EQ(Has(lines, refused), c.refusal != nullptr) << c.rule << "\n" << lines;
+        EXPECT_EQ(client->GetSkillManager().IsSkillBuffActive(kRallyBuff), c.refusal == nullptr) << c.rule;
+    }
+}
+
+// A client asks a pet of its own only in the name of its own host's characters.
+TEST_F(SessionChecksTest, APetIsAskedOnlyInTheNameOfItsHostsOwnCharacter)
+{
+    ASSERT_NE(ObjectManager::Get().CreateObject("Monster", 0x10000500), nullptr);
+    ASSERT_NE(ObjectManager::Get().CreateObject("Player", 0x20000001), nullptr);
+    const struct {
+        const char* rule;
+        uint32_t requester;
+        bool move;
+        bool refused;
+    } cases[] = {
+        {"an attack asked for the server's player", kMainPlayerId, false, true},
+        {"a move asked for another client's player", 0x20000001, true, true},
+        {"an attack asked for its own player", kClientPlayer, false, false},
+    };
+    for (const auto& c : cases) {
+        const std::string lines =
+            c.move ? Logged(RequestAllyMoveConfigCmd(0x10000500, c.requester, client->GetCoords().GetPosition()))
+                   : Logged(RequestAllyAttackConfigCmd(0x10000500, c.requester, kMainPlayerId));
+        EXPECT_EQ(Has(lines, "dropped: it speaks for a character of another host"), c.refused) << c.rule;
+    }
+}
+
+// ---- Parties ------------------------------------------------------------------------------------
+
+// A client's player joins a party only on an invitation the server saw, once: having joined,
+// been put out and left, it needs a new one. It moves no other player.
+TEST_F(SessionChecksTest, APlayerJoinsAPartyOnlyOnAnInvitationAndOnlyOnceAnInvitation)
+{
+    Player* self = ObjectManager::Get().GetObject<Player>(kMainPlayerId);
+    ASSERT_NE(self, nullptr);
+    const uint32_t leader = self->GetObjectId();
+    const auto party = [this](uint32_t player) { return engine->GetPartyManager()->GetParty(player); };
+    const auto move = [this](uint32_t player, uint32_t to) {
+        JoinPartyConfigCmdPacket change;
+        change.playerId = player;
+        change.partyId = static_cast<int32_t>(to);
+        Send(change);
+        gEngine->UpdateFrame(16);
+    };
+    engine->AddPlayerToParty(leader, static_cast<int>(leader));
+    engine->InvitePlayerToParty(kClientPlayer, static_cast<int>(leader));
+    move(kClientPlayer, leader);
+    ASSERT_EQ(party(kClientPlayer), leader);
+    // It moves neither the leader out of its own party nor into its own.
+    move(leader, 0);
+    move(leader, kClientPlayer);
+    EXPECT_EQ(party(leader), leader);
+    const struct {
+        const char* rule;
+        std::function<void()> before;   // how it came out of the party
+    } cases[] = {
+        {"put out by its leader", [&] { engine->GetPartyManager()->AttemptToKickFromLocalParty(kClientPlayer); }},
+        {"left of its own accord", [&] { move(kClientPlayer, 0); }},
+    };
+    for (const auto& c : cases) {
+        c.before();
+        ASSERT_EQ(party(kClientPlayer), 0u) << c.rule;
+        move(kClientPlayer, leader);
+        EXPECT_EQ(party(kClientPlayer), 0u) << c.rule;
+        engine->InvitePlayerToParty(kClientPlayer, static_cast<int>(leader));
+        move(kClientPlayer, leader);
+        EXPECT_EQ(party(kClientPlayer), leader) << c.rule;
+    }
+}
+
+// ---- Words and heartbeats ---------------------------------------------------------------------
+
+// A client's message goes under its player's name, without control characters, to another
+// host: never as the server's summary, from a host with no player, nor back to its own host.
+// A joining name is cut to a player's length.
+TEST_F(SessionChecksTest, AMessageGoesOnlyUnderItsPlayersNameAndNeverAsTheServersSummary)
+{
+    constexpr uint32_t kOther = 0x20000001;
+    transport.Connect(2);
+    transport.Connect(3);
+    SinglePlayerBasicInfoPacket join;
+    join.info = Roster({kOther})[0];
+    join.info.playerName = std::u16string(40, u'n');
+    SendFrom(2, join);
+    EXPECT_EQ(engine->GetPlayerManagerClient()->GetPlayerName(kOther), std::u16string(kMaxPlayerNameLength, u'n'));
+    const std::u16string name = engine->GetPlayerManagerClient()->GetPlayerName(kClientPlayer);
+    ASSERT_FALSE(name.empty());
+    const struct {
+        const char* rule;
+        int from;
+        uint32_t to;
+        std::u16string text;
+        const char* refusal;   // null: passed on to host 2
+        std::u16string passed;
+    } cases[] = {
+        {"a message with control characters", 1, kOther, u"hi\u001b[2J\u009b", nullptr, name + u": hi[2J"},
+        {"a message passing for the server's summary", 1, kOther, u"world: the level is finished",
+         "only the server sends the world's summary", u""},
+        {"a message of a host with no player", 3, kOther, u"hello", "the host has no player in the game", u""},
+        {"a message for its own host", 1, kClientPlayer, u"hello", "it is for the sender's own host", u""},
+    };
+    for (const auto& c : cases) {
+        RemoteWMessagePacket message;
+        message.receiver = c.to;
+        message.text = c.text;
+        transport.sent.clear();
+        LogCapture log;
+        SendFrom(c.from, message);
+        if (c.refusal) {
+            EXPECT_TRUE(log.Contains("RemoteWMessagePacket from host " + std::to_string(c.from) + " dropped: " +
+                                     c.refusal))
+                << c.rule;
+            EXPECT_TRUE(transport.sent.empty()) << c.rule;
+            continue;
+        }
+        RemoteWMessagePacket passedOn;
+        ASSERT_EQ(transport.sent.size(), 1u) << c.rule;
+        EXPECT_EQ(transport.sent[0].to, HostOf(2)) << c.rule;
+        ASSERT_TRUE(ReadInto(passedOn, transport.sent[0].bytes)) << c.rule;
+        EXPECT_TRUE(passedOn.text == c.passed) << c.rule;
+    }
+}
+
+// What a heartbeat tells is held to the server's copy of the player: no more life or mana than
+// the copy holds, and no class tag no class has.
+TEST_F(SessionChecksTest, AHeartbeatIsHeldToTheServersCopyOfThePlayer)
+{
+    PlayTheFighter();
+    const auto record = [this] {
+        for (const PlayerNetBasicInfo& info : engine->GetPlayerManagerServer()->GetPlayerInfos())
+            if (info.playerId == kClientPlayer)
+                return info;
+        return PlayerNetBasicInfo{};
+    };
+    const float lifeLimit = client->GetLifeLimit();
+    const float mana = client->GetTotalCharAttribute(CharAttributeType_Mana);
+    ASSERT_GT(lifeLimit, 0.0f);
+    const struct {
+        const char* rule;
+        std::function<void(PlayerNetHeartbeatInfo&)> shape;
+        std::function<bool(const PlayerNetBasicInfo&)> holds;
+    } cases[] = {
+        {"more life than its copy holds", [](auto& beat) { beat.maxLife = beat.life = 1e6f; },
+         [&](const auto& r) { return r.maxLife == lifeLimit && r.life == lifeLimit; }},
+        {"more mana than its copy holds", [](auto& beat) { beat.maxMana = beat.mana = 1e6f; },
+         [&](const auto& r) { return r.maxMana == mana && r.mana == mana; }},
+        {"a class tag no class has", [](auto& beat) { beat.classTag = "tagNoSuchClass"; },
+         [](const auto& r) { return r.classTag.empty(); }},
+    };
+    for (const auto& c : cases) {
+        SinglePlayerHeartbeatPacket beat;
+        beat.info = Roster({kClientPlayer})[0];
+        beat.info.life = beat.info.maxLife = 1.0f;
+        beat.info.level = 1;
+        Send(beat);
+        c.shape(beat.info);
+        Logged(beat);
+        EXPECT_TRUE(c.holds(record())) << c.rule;
+    }
+}
+
+// ---- Growth ------------------------------------------------------------------------------------
+
+// A joining image raises no base attribute that its record's levels raise by nothing: a
+// player whose levels give mana nothing joins with its record's mana, not one point more.
+TEST_F(SessionChecksTest, AJoiningImageRaisesNoAttributeItsLevelsRaiseByNothing)
+{
+    ForgetClientPlayer();
+    std::ifstream file(std::string(GAME_DATA_DIR) + "/Records/Creatures/ArenaPlayer.dbr");
+    std::string player((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::string levels = "Records/Game/PlayerLevels.dbr";
+    ASSERT_NE(player.find(levels), std::string::npos);
+    player.replace(player.find(levels), levels.size(), "Records/Test/ChecksLevels.dbr");
+    RecordDatabase::Get().RegisterRecord("Records/Test/ChecksPlayer.dbr", player);
+    RecordDatabase::Get().RegisterRecord(
+        "Records/Test/ChecksLevels.dbr",
+        "experienceLevelEquation,((playerLevel*playerLevel)*500)+(playerLevel*500),\nmaxPlayerLevel,65,\n"
+        "characterModifierPoints,2,\nskillModifierPoints,3,\ninitialSkillPoints,1,\nstrengthIncrement,4,\n"
+        "dexterityIncrement,4,\nintelligenceIncrement,4,\nlifeIncrement,40,\n");
+    for (const float mana : {121.0f, 120.0f}) {
+        auto* image = ObjectManager::Get().CreateObjectFromFile<Player>("Records/Test/ChecksPlayer.dbr");
+        ASSERT_TRUE(image && World::Get().AddEntity(image, Here()));
+        image->GetCharacterBio().SetBaseCharAttribute(CharAttributeType_Mana, mana);
+        LogCapture log;
+        Send(*ClientSpawnOf(image));
+        gEngine->UpdateFrame(0);
+        EXPECT_EQ(log.Contains("SpawnPlayerPacket from host 1 dropped: it claims an attribute above its record's that "
+                               "no point raises"),
+                  mana > 120.0f)
+            << mana;
+        EXPECT_EQ(ObjectManager::Get().GetObject(kClientPlayer) != nullptr, mana <= 120.0f) << mana;
+    }
+}
+
+}  // namespace server_checks_session
+}  // namespace GAME
