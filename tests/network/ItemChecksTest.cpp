@@ -256,8 +256,8 @@ TEST_F(ItemChecksTradeTest, AStepToTheServersPlayerCountsOnlyInItsTradeAndTheTra
     EXPECT_EQ(trades.GetHisTradeState().GetGoldAmount(), 0u);
     Cancel(kClientPlayer, kServersOwn);
 
-    // Host 1's players invite host 2's, one more than the server keeps sides of trades for:
-    // the last is refused.
+    // The client's side is kept since its invitation: with 64 more of host 1's players
+    // inviting host 2's, the last is one more side than the server keeps.
     constexpr uint32_t kKept = 64;
     for (uint32_t i = 0; i < kKept; ++i) {
         ASSERT_NE(MakePlayer(kClientPlayer + 0x100 + i), nullptr);
@@ -573,11 +573,16 @@ TEST_F(ItemChecksDispatchTest, AGoldReportPaysOnlyAPileOfItsAmountAndOnlyGold)
         LogCapture quiet;   // its class tag is none of the data's: only where it stands counts here
         Send(beat);
     }
+    // Piles of 5 and of no gold lie beside the client's player.
     ItemReplicaInfo pile;
     pile.baseName = "Records/Test/ChecksGold.dbr";
     pile.var1 = 5;
-    World::Get().AddEntity(Item::CreateItem(pile),
-                           WorldCoords(World::Get().GetRegionById(7), Coords::MakeTranslation(Vec3(3, 0, 0))));
+    const WorldCoords beside(World::Get().GetRegionById(7), Coords::MakeTranslation(Vec3(3, 0, 0)));
+    World::Get().AddEntity(Item::CreateItem(pile), beside);
+    pile.var1 = 0;
+    Item* empty = Item::CreateItem(pile);
+    World::Get().AddEntity(empty, beside);
+    const uint32_t emptyId = empty->GetObjectId();
     const auto report = [this](uint32_t player, uint32_t gold, uint32_t skillPoints) {
         BonusToServerPacket packet;
         packet.bonus.goldPoints = gold;
@@ -599,6 +604,7 @@ TEST_F(ItemChecksDispatchTest, AGoldReportPaysOnlyAPileOfItsAmountAndOnlyGold)
     report(kServersOwn, 5, 0);
     report(kNoPlayer, 5, 0);
     report(kClientPlayer, 1000000, 0);
+    report(kClientPlayer, 0, 0);
     GiveGoldPacket give;
     give.playerId = kClientPlayer;
     give.amount = 1000000;
@@ -610,6 +616,7 @@ TEST_F(ItemChecksDispatchTest, AGoldReportPaysOnlyAPileOfItsAmountAndOnlyGold)
     gEngine->UpdateFrame(0);
     EXPECT_TRUE(shares().empty());
     EXPECT_EQ(client->GetCurrentMoney(), 0u);
+    EXPECT_NE(ObjectManager::Get().GetObject(emptyId), nullptr);
     for (const char* line :
          {"BonusToServerPacket from host 1 dropped: it speaks for 268435200, which is not the host's",
           "BonusToServerPacket from host 1 dropped: bonus reported for player 268435458 refused: the player is not in "
