@@ -229,8 +229,7 @@ public:
     bool Await(const HangGuard& guard)
     {
         m_awaited = true;
-        int polls = 0;
-        for (; !IsDone(); ++polls) {
+        for (int polls = 0; !IsDone(); ++polls) {
             if (guard.Expired(polls))
                 break;
             pollfd ended{m_ended, POLLIN, 0};
