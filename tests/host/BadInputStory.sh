@@ -244,7 +244,7 @@ refused bad_quest_state "gamehost: --load $work/hero.chr: the quest state in $wo
 grep -q '^[a-z ]*: frame [0-9]*: ' "$dir/bad_quest_state.out" && fail "a frame was played beside a broken quest state"
 cp "$dir/quests.sav" "$work/hero.chr.quests/"
 mv "$work/hero.chr.village" "$dir/progress"
-refused no_progress "gamehost: --load $work/hero.chr: $work/hero.chr.village does not exist (.*)" \
+refused no_progress "gamehost: --load $work/hero.chr: $work/hero.chr.village does not exist (.*); no step by hand is named, since no save is whole there: .*" \
     "${village[@]}" --load "$work/hero.chr"
 mv "$dir/progress" "$work/hero.chr.village"
 
