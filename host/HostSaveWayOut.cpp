@@ -42,6 +42,8 @@ struct SaveFound {
 
 constexpr size_t kMaxNamed = 64;
 constexpr size_t kMaxListBytes = size_t{1} << 20;
+// The most lists of parts read: a folder holds one in place, and a few beside it.
+constexpr size_t kMaxLists = 16;
 
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
@@ -107,7 +109,13 @@ std::vector<SaveFound> ReadLists(const std::vector<Found>& found, const std::vec
                           -list->where, list->place.name);
     };
     std::sort(lists.begin(), lists.end(), [&](const Found* a, const Found* b) { return age(a) < age(b); });
+    // The files of each part by its name, and at most kMaxLists lists read, the newest.
+    std::multimap<std::string, const Found*> bySuffix;
+    for (const Found& file : found)
+        bySuffix.emplace(file.suffix, &file);
     std::vector<SaveFound> saves;
+    if (lists.size() > kMaxLists)
+        lists.resize(kMaxLists);
     for (const Found* list : lists) {
         if (std::any_of(saves.begin(), saves.end(), [&](const SaveFound& s) {
                 return s.unread.empty() && list->kind == 1 && s.list->print == list->print;
@@ -135,10 +143,10 @@ std::vector<SaveFound> ReadLists(const std::vector<Found>& found, const std::vec
         save.whole = true;
         for (const IdEntry& entry : save.entries) {
             const Found* best = nullptr;
-            for (const Found& file : found)
-                if (file.suffix == entry.suffix && file.kind == 1 && file.print == FilePrint{entry.size, entry.crc} &&
-                    (!best || Rank(file) > Rank(*best)))
-                    best = &file;
+            for (auto [at, end] = bySuffix.equal_range(entry.suffix); at != end; ++at)
+                if (at->second->kind == 1 && at->second->print == FilePrint{entry.size, entry.crc} &&
+                    (!best || Rank(*at->second) > Rank(*best)))
+                    best = at->second;
             save.holds.push_back(best);
             save.whole = save.whole && best;
         }
@@ -163,8 +171,21 @@ class Steps {
 public:
     Steps(const std::string& path, const std::vector<Found>& found, const std::vector<SaveFound>& saves,
           const std::vector<JournalFile>& recorded, const SaveFound& kept)
-        : m_path(path), m_found(found), m_saves(saves), m_recorded(recorded), m_kept(kept)
+        : m_path(path), m_found(found), m_kept(kept)
     {
+        for (const SaveFound& save : saves) {
+            if (!save.unread.empty())
+                continue;
+            m_parts.insert({std::string(SaveSuffix::kId), save.list->print.size, save.list->print.crc});
+            for (const IdEntry& e : save.entries)
+                m_parts.insert({e.suffix, e.size, e.crc});
+        }
+        for (const JournalFile& e : recorded) {
+            if (e.renewed)
+                m_parts.insert({e.file, e.now.size, e.now.crc});
+            if (e.had)
+                m_parts.insert({e.file, e.was.size, e.was.crc});
+        }
     }
 
     std::vector<std::string> Make(SetFolders& folders)
@@ -234,22 +255,7 @@ private:
     }
     bool Holds(const Found& file) const { return Holds(file.suffix, file.print); }
     // Whether a list there, or the journal, records the file's bytes as a part of a save.
-    bool PartOfAny(const Found& file) const
-    {
-        for (const SaveFound& save : m_saves) {
-            if (!save.unread.empty())
-                continue;
-            if (file.suffix == SaveSuffix::kId ? save.list->print == file.print
-                                               : std::any_of(save.entries.begin(), save.entries.end(), [&](const IdEntry& e) {
-                                                     return e.suffix == file.suffix &&
-                                                            FilePrint{e.size, e.crc} == file.print;
-                                                 }))
-                return true;
-        }
-        return std::any_of(m_recorded.begin(), m_recorded.end(), [&](const JournalFile& e) {
-            return e.file == file.suffix && ((e.renewed && e.now == file.print) || (e.had && e.was == file.print));
-        });
-    }
+    bool PartOfAny(const Found& file) const { return m_parts.count({file.suffix, file.print.size, file.print.crc}) > 0; }
     // Takes a file out of a part's place: renamed over (`replaced`) where its bytes are no
     // part of any save, kept aside under a name of its own where they are another save's,
     // else moved away.
@@ -274,9 +280,8 @@ private:
 
     const std::string& m_path;
     const std::vector<Found>& m_found;
-    const std::vector<SaveFound>& m_saves;
-    const std::vector<JournalFile>& m_recorded;
     const SaveFound& m_kept;
+    std::set<std::tuple<std::string, uint32_t, uint32_t>> m_parts;   // every part's name and print listed
     std::vector<std::string> m_steps;
     std::set<const Found*> m_placed;
     std::map<const Found*, std::string> m_aside;
