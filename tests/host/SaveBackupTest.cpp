@@ -164,8 +164,8 @@ protected:
 
 // A copier lists the folder at step A of the save, then copies each file in name order: those
 // before a split as they stand at A, the rest as they stand at a later step B (one of A+1,
-// A+2, A+4, A+8 and the end), a file gone by then not at all; or lists the quest folder only as
-// it reaches it. Each distinct backup is played.
+// A+2, A+4, A+8 and the end; any, for a listing before the first step), a file gone by then
+// not at all; or lists the quest folder only as it reaches it. Each distinct backup is played.
 TEST_F(SaveBackupTest, ABackupTakenWhileASaveRunsLeadsToAWholeSave)
 {
     for (const Scenario& scenario : kScenarios) {
@@ -182,8 +182,10 @@ TEST_F(SaveBackupTest, ABackupTakenWhileASaveRunsLeadsToAWholeSave)
         const int end = static_cast<int>(m_states.size()) - 1;
         std::set<Files> played;
         for (int a = 0; a < end; ++a)
-            for (const int b : {a + 1, a + 2, a + 4, a + 8, end}) {
-                if (b > end)
+            for (int b = a + 1; b <= end; ++b) {
+                // A copier that listed the folder before the save's first step may copy at any
+                // later one; else B is one of A+1, A+2, A+4, A+8 and the end.
+                if (a > 0 && b != a + 1 && b != a + 2 && b != a + 4 && b != a + 8 && b != end)
                     continue;
                 const std::string at = std::string(scenario.name) + ", listed at step " + std::to_string(a) +
                                        ", copied at step " + std::to_string(b) + " from ";
