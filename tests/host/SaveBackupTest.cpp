@@ -38,13 +38,16 @@ namespace fs = std::filesystem;
 // What a save holds: a plain save (the bundled run's parts) or a village's, which has a
 // village's progress and a quest of its own besides.
 enum class Kind { Plain, Village };
+// A village's save and the bundled run's hold the same quest tokens, as real ones do: the part
+// is then both saves' at once.
 struct Scenario {
     Kind old, made;
+    bool sameTokens;
     const char* name;
 };
-constexpr Scenario kScenarios[] = {{Kind::Plain, Kind::Plain, "a plain save over a plain one"},
-                                   {Kind::Village, Kind::Plain, "a plain save over a village's"},
-                                   {Kind::Plain, Kind::Village, "a village's save over a plain one"}};
+constexpr Scenario kScenarios[] = {{Kind::Plain, Kind::Plain, false, "a plain save over a plain one"},
+                                   {Kind::Village, Kind::Plain, true, "a plain save over a village's"},
+                                   {Kind::Plain, Kind::Village, true, "a village's save over a plain one"}};
 
 class SaveBackupTest : public ::testing::Test {
 protected:
@@ -61,14 +64,15 @@ protected:
     }
     void TearDown() override { ::unsetenv("SAVE_CRASH_NO_SYNC"); }
 
-    static bool Commit(const std::string& path, Kind kind, uint32_t value)
+    static bool Commit(const std::string& path, Kind kind, uint32_t value, uint32_t tokens)
     {
         HostSaveParts save(path);
         save.Stream("").StreamUInt32("money", value);
-        save.Stream(".tokens").StreamUInt32("tokens", value);
-        save.Stream(".quests/quests.sav").StreamUInt32("quests", value);
-        // Each holds the state of its own quest, as the bundled run and the village do.
+        save.Stream(".tokens").StreamUInt32("tokens", tokens);
+        // Each holds the state of its own quest, as the bundled run and the village do, written
+        // before the quest state's main file, as theirs is.
         save.Stream(kind == Kind::Village ? ".quests/f91e.que" : ".quests/7c32.que").StreamUInt32("step", value);
+        save.Stream(".quests/quests.sav").StreamUInt32("quests", value);
         if (kind == Kind::Village)
             save.Text(".village", "frame " + std::to_string(value) + "\n");
         return save.Commit();
@@ -80,7 +84,7 @@ protected:
     {
         fs::remove_all(m_folder);
         fs::create_directory(m_folder);
-        ASSERT_TRUE(Commit(m_path, scenario.old, 1));
+        ASSERT_TRUE(Commit(m_path, scenario.old, 1, scenario.sameTokens ? 0 : 1));
         m_old = FolderFiles(m_folder);
         m_states.clear();
         fs::remove(m_count);
@@ -91,7 +95,7 @@ protected:
         SaveCrashReset();
         s_watching = this;
         SaveCrashOnStep(&OnStep);
-        const bool committed = Commit(m_path, scenario.made, 2);
+        const bool committed = Commit(m_path, scenario.made, 2, scenario.sameTokens ? 0 : 2);
         SaveCrashOnStep(nullptr);
         for (const char* name : {"SAVE_CRASH_PATH", "SAVE_CRASH_STEPS", "SAVE_CRASH_COUNT"})
             ::unsetenv(name);
@@ -160,8 +164,8 @@ protected:
 
 // A copier lists the folder at step A of the save, then copies each file in name order: those
 // before a split as they stand at A, the rest as they stand at a later step B (one of A+1,
-// A+2, A+4, A+8 and the end), a file gone by then not at all; or lists the quest folder only as
-// it reaches it. Each distinct backup is played.
+// A+2, A+4, A+8 and the end; any, for a listing before the first step), a file gone by then
+// not at all; or lists the quest folder only as it reaches it. Each distinct backup is played.
 TEST_F(SaveBackupTest, ABackupTakenWhileASaveRunsLeadsToAWholeSave)
 {
     for (const Scenario& scenario : kScenarios) {
@@ -178,8 +182,10 @@ TEST_F(SaveBackupTest, ABackupTakenWhileASaveRunsLeadsToAWholeSave)
         const int end = static_cast<int>(m_states.size()) - 1;
         std::set<Files> played;
         for (int a = 0; a < end; ++a)
-            for (const int b : {a + 1, a + 2, a + 4, a + 8, end}) {
-                if (b > end)
+            for (int b = a + 1; b <= end; ++b) {
+                // A copier that listed the folder before the save's first step may copy at any
+                // later one; else B is one of A+1, A+2, A+4, A+8 and the end.
+                if (a > 0 && b != a + 1 && b != a + 2 && b != a + 4 && b != a + 8 && b != end)
                     continue;
                 const std::string at = std::string(scenario.name) + ", listed at step " + std::to_string(a) +
                                        ", copied at step " + std::to_string(b) + " from ";
