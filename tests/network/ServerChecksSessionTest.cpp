@@ -261,6 +261,28 @@ TEST_F(SessionChecksTest, ABuffCarriesOnlyItsCastersSkillAndModifiersAtTheirLeve
     }
 }
 
+// A lightning's result names the target it chose at its head, before those it gathered: that
+// one is held to the skill's reach as they are.
+TEST_F(SessionChecksTest, ALightningsChosenTargetAtTheHeadIsHeldToTheSkillsReach)
+{
+    RecordDatabase& records = RecordDatabase::Get();
+    records.RegisterRecord("Records/Test/ChecksFoe.dbr", "Class,Monster,\ncharacterLife,2000,\n");
+    records.RegisterRecord("Records/Test/ChecksBoltSpell.dbr", "Class,Skill_AttackRadiusLightning,\nskillMaxLevel,1,\n"
+                                                              "skillTargetRadius,3.0,\nskillTargetNumber,2,\n");
+    const uint32_t bolt = client->GetSkillReferenceNumber(Learn("Records/Test/ChecksBoltSpell.dbr", 1)->GetObjectId());
+    const uint32_t near = Place<Character>("Records/Test/ChecksFoe.dbr", 1.5f)->GetObjectId();
+    const uint32_t far = Place<Character>("Records/Test/ChecksFoe.dbr", 200.0f)->GetObjectId();
+    gEngine->UpdateFrame(16);
+    for (const uint32_t head : {far, near}) {
+        const std::string lines =
+            Logged(SkillTargetResultConfigCmd(kClientPlayer, bolt, {head, near}, client->GetCoords(), 7, 0, false, 1));
+        EXPECT_EQ(Has(lines, "SkillTargetResultConfigCmdPacket from host 1 dropped: a target is beyond the skill's "
+                             "reach"),
+                  head == far)
+            << lines;
+    }
+}
+
 // A client asks a pet of its own only in the name of its own host's characters.
 TEST_F(SessionChecksTest, APetIsAskedOnlyInTheNameOfItsHostsOwnCharacter)
 {
