@@ -70,12 +70,6 @@ protected:
 
 TEST_F(CyclopsChargeEndTest, TheChargeEndsInAnAttackOnlyBesideItsEnemyWithNothingBetween)
 {
-    // The data's fighter, whose attack slots a melee attacker strikes from.
-    auto* player = ObjectManager::Get().CreateObjectFromFile<Player>("Records/Creatures/ArenaPlayer.dbr", kMainPlayerId);
-    ASSERT_NE(player, nullptr);
-    engine->GetPlayerManagerClient()->SetMainPlayer(kMainPlayerId);
-    player->SetTeam(TeamManager::DefaultPlayerTeam());
-    ASSERT_TRUE(World::Get().AddEntity(player, At(3.0f)));
     const struct {
         const char* rule;
         float enemyAt;
@@ -87,7 +81,13 @@ TEST_F(CyclopsChargeEndTest, TheChargeEndsInAnAttackOnlyBesideItsEnemyWithNothin
         {"far off, nothing between", 40.0f, false, "Pursue"},
     };
     for (const auto& c : cases) {
-        player->TeleportToLocation(At(c.enemyAt));
+        // The data's fighter, whose attack slots a melee attacker strikes from, fresh each time.
+        auto* player =
+            ObjectManager::Get().CreateObjectFromFile<Player>("Records/Creatures/ArenaPlayer.dbr", kMainPlayerId);
+        ASSERT_NE(player, nullptr);
+        engine->GetPlayerManagerClient()->SetMainPlayer(kMainPlayerId);
+        player->SetTeam(TeamManager::DefaultPlayerTeam());
+        ASSERT_TRUE(World::Get().AddEntity(player, At(c.enemyAt)));
         player->SetPathPosition(At(c.enemyAt).GetPosition());
         Monster* cyclops = nullptr;
         ControllerCyclops* mind = Charging(*player, cyclops);
@@ -107,9 +107,10 @@ TEST_F(CyclopsChargeEndTest, TheChargeEndsInAnAttackOnlyBesideItsEnemyWithNothin
         }
         mind->EndOfPathReached();
         EXPECT_EQ(mind->GetExecutingStateName(), c.state) << c.rule << " from " << end;
-        if (boulder)
-            World::Get().RemoveEntity(boulder);
-        World::Get().RemoveEntity(cyclops);
+        for (Entity* gone : {static_cast<Entity*>(cyclops), static_cast<Entity*>(player), boulder})
+            if (gone)
+                ObjectManager::Get().DestroyObjectEx(gone, __FILE__, __LINE__);
+        ObjectManager::Get().FlushDestroyedObjects();
     }
 }
 

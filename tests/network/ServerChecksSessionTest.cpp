@@ -8,8 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "Engine/LoadTable.h"
 #include "Engine/NetDropLog.h"
 #include "Game/characters/CharacterBio.h"
+#include "Game/characters/Monster.h"
 #include "Game/characters/Npc.h"
 #include "Game/core/ClientCreations.h"
 #include "Game/core/PartyManager.h"
@@ -23,6 +25,7 @@
 #include "Game/network/GameWorldPackets.h"
 #include "Game/network/GoldBonusPartyPackets.h"
 #include "Game/network/PlayerRosterPackets.h"
+#include "Game/network/QuestPackets.h"
 #include "Game/skills/Skill.h"
 #include "Game/skills/SkillManager.h"
 #include "Game/world/FixedItem.h"
@@ -160,14 +163,25 @@ TEST_F(SessionChecksTest, ADeathMakesItsObjectsOnlyUnderTheSendersOwnIds)
 
 // A run starts where the client says only within the latency's tolerance of where the server
 // has the player now, however far the server carried it since the last start: a start as far
-// behind that one as the run went ahead is replaced by the server's position.
+// behind that one as the run went ahead is replaced by the server's position. A player the
+// server has nowhere does not run.
 TEST_F(SessionChecksTest, ARunStartsNoFartherFromTheServersPlayerThanTheToleranceWhateverTheGroundCovered)
 {
-    PlayTheFighter();
+    // A character the server has nowhere (made, not yet in the world) does not run.
+    ForgetClientPlayer();
+    client = DynamicCast<Player>(ObjectManager::Get().CreateObject("Player", kClientPlayer));
+    ASSERT_NE(client, nullptr);
     MoveToPacket run;
     run.characterId = kClientPlayer;
-    run.startLocation = client->GetPathPosition();
+    run.startLocation = At(0.0f).GetPosition();
     run.worldLocation = At(60.0f).GetPosition();
+    transport.sent.clear();
+    EXPECT_TRUE(Has(Logged(run), "MoveToPacket from host 1 dropped: character " + std::to_string(kClientPlayer) +
+                                     " stands nowhere on the server"));
+    EXPECT_TRUE(transport.sent.empty());
+
+    PlayTheFighter();
+    run.startLocation = client->GetPathPosition();
     Send(run);
     ASSERT_TRUE(client->IsMoving());
     for (int frame = 0; frame < 150; ++frame)   // 2.4 s of the fighter's run: about 10 units
@@ -247,6 +261,28 @@ TEST_F(SessionChecksTest, ABuffCarriesOnlyItsCastersSkillAndModifiersAtTheirLeve
     }
 }
 
+// A lightning's result names the target it chose at its head, before those it gathered: that
+// one is held to the skill's reach as they are.
+TEST_F(SessionChecksTest, ALightningsChosenTargetAtTheHeadIsHeldToTheSkillsReach)
+{
+    RecordDatabase& records = RecordDatabase::Get();
+    records.RegisterRecord("Records/Test/ChecksFoe.dbr", "Class,Monster,\ncharacterLife,2000,\n");
+    records.RegisterRecord("Records/Test/ChecksBoltSpell.dbr", "Class,Skill_AttackRadiusLightning,\nskillMaxLevel,1,\n"
+                                                              "skillTargetRadius,3.0,\nskillTargetNumber,2,\n");
+    const uint32_t bolt = client->GetSkillReferenceNumber(Learn("Records/Test/ChecksBoltSpell.dbr", 1)->GetObjectId());
+    const uint32_t near = Place<Character>("Records/Test/ChecksFoe.dbr", 1.5f)->GetObjectId();
+    const uint32_t far = Place<Character>("Records/Test/ChecksFoe.dbr", 200.0f)->GetObjectId();
+    gEngine->UpdateFrame(16);
+    for (const uint32_t head : {far, near}) {
+        const std::string lines =
+            Logged(SkillTargetResultConfigCmd(kClientPlayer, bolt, {head, near}, client->GetCoords(), 7, 0, false, 1));
+        EXPECT_EQ(Has(lines, "SkillTargetResultConfigCmdPacket from host 1 dropped: a target is beyond the skill's "
+                             "reach"),
+                  head == far)
+            << lines;
+    }
+}
+
 // A client asks a pet of its own only in the name of its own host's characters.
 TEST_F(SessionChecksTest, APetIsAskedOnlyInTheNameOfItsHostsOwnCharacter)
 {
@@ -311,6 +347,99 @@ TEST_F(SessionChecksTest, APlayerJoinsAPartyOnlyOnAnInvitationAndOnlyOnceAnInvit
         move(kClientPlayer, leader);
         EXPECT_EQ(party(kClientPlayer), leader) << c.rule;
     }
+    // Leading a party, it puts a member out of it, never into another's.
+    engine->AddPlayerToParty(kClientPlayer, static_cast<int>(kClientPlayer));
+    engine->AddPlayerToParty(leader, static_cast<int>(kClientPlayer));
+    move(leader, 0x20000001);
+    EXPECT_EQ(party(leader), kClientPlayer);
+    move(leader, 0);
+    EXPECT_EQ(party(leader), 0u);
+    // Nor does it lead a party of one who is not in the game.
+    engine->AddPlayerToParty(kClientPlayer, 0x20000001);
+    transport.sent.clear();
+    move(0x20000001, 0x20000001);
+    EXPECT_TRUE(transport.sent.empty());
+    // It makes no other player lead a party it is not in.
+    move(leader, leader);
+    EXPECT_EQ(party(leader), 0u);
+    // Nor joins, however invited, a party of one who is not in the game.
+    engine->AddPlayerToParty(kClientPlayer, 0);
+    engine->InvitePlayerToParty(kClientPlayer, 0x30000001);
+    move(kClientPlayer, 0x30000001);
+    EXPECT_EQ(party(kClientPlayer), 0u);
+}
+
+// ---- Quest commands --------------------------------------------------------------------------------
+
+// A client's quest command moves a character of the server's only for an action of the
+// server's quests that waits to move it: with none waiting, the character stays.
+TEST_F(SessionChecksTest, AQuestCommandMovesACharacterOnlyForAWaitingAction)
+{
+    RecordDatabase::Get().RegisterRecord("Records/Test/ChecksSage.dbr", "Class,Npc,\n");
+    Npc* sage = Place<Npc>("Records/Test/ChecksSage.dbr", 5.0f);
+    ASSERT_NE(sage, nullptr);
+    QuestCommandMovePacket move;
+    move.characterId = sage->GetObjectId();
+    move.targetPosition = At(50.0f).GetPosition();
+    EXPECT_TRUE(Has(Logged(move), "no pending Action_TaskCreatureToLocation commands it"));
+    EXPECT_FALSE(sage->IsMoving());
+}
+
+// ---- Creations ------------------------------------------------------------------------------------
+
+// A host keeps no more live entities than its quota, however many its skills could make.
+TEST_F(SessionChecksTest, AHostMakesNoMoreEntitiesThanItsQuota)
+{
+    LoadTable tree;
+    tree.SetValue("skillName1", "Records/Skills/ArenaFireball.dbr");
+    tree.SetValue("skillLevel1", "1");
+    client->GetSkillManager().LoadSkills(tree, 1);
+    size_t made = 0;
+    LogCapture log;
+    for (uint32_t i = 0; i <= kMaxLiveClientEntities; ++i) {
+        CreateEntityPacket packet;
+        packet.coords = Here();
+        packet.recordName = "Records/Skills/Projectiles/ArenaFireball.dbr";
+        packet.objectId = 0x10004000 + i;
+        Send(packet);
+        made += ObjectManager::Get().GetObject(packet.objectId) != nullptr;
+    }
+    EXPECT_EQ(made, kMaxLiveClientEntities);
+    EXPECT_TRUE(log.Contains("CreateEntityPacket from host 1 dropped: the host has as many entities as it may keep"));
+}
+
+// A skill's projectile is made only of a projectile's record: a skill naming a monster's
+// record as its projectile makes no monster.
+TEST_F(SessionChecksTest, ASkillsProjectileIsMadeOnlyOfAProjectilesRecord)
+{
+    RecordDatabase& records = RecordDatabase::Get();
+    records.RegisterRecord("Records/Test/ChecksBolt.dbr", "Class,Monster,\ncharacterLife,500,\n");
+    records.RegisterRecord("Records/Test/ChecksBoltSkill.dbr",
+                           "Class,Skill_AttackProjectile,\nskillMaxLevel,3,\nskillProjectileName,"
+                           "Records/Test/ChecksBolt.dbr,\n");
+    Learn("Records/Test/ChecksBoltSkill.dbr", 1);
+    CreateEntityPacket packet;
+    packet.coords = Here();
+    packet.recordName = "Records/Test/ChecksBolt.dbr";
+    packet.objectId = 0x10004800;
+    EXPECT_TRUE(Has(Logged(packet), "CreateEntityPacket from host 1 dropped: none of its player's skills makes that "
+                                    "record"));
+    EXPECT_EQ(ObjectManager::Get().GetObject(packet.objectId), nullptr);
+}
+
+// A client's spawn under its player's id makes only a player: a monster's image is refused.
+TEST_F(SessionChecksTest, AClientSpawnsUnderItsPlayersIdOnlyAPlayer)
+{
+    ForgetClientPlayer();
+    RecordDatabase::Get().RegisterRecord("Records/Test/ChecksOgre.dbr", "Class,Monster,\ncharacterLife,500,\n");
+    auto* ogre = ObjectManager::Get().CreateObjectFromFile<Monster>("Records/Test/ChecksOgre.dbr");
+    ASSERT_TRUE(ogre && World::Get().AddEntity(ogre, Here()));
+    std::unique_ptr<SpawnPlayerPacket> spawn = MakeSpawnPacket(*ogre);
+    ASSERT_NE(spawn, nullptr);
+    spawn->playerObjectId = kClientPlayer;
+    EXPECT_TRUE(Has(Logged(*spawn), "SpawnPlayerPacket from host 1 dropped: a client spawns only the player it joined "
+                                    "with"));
+    EXPECT_EQ(ObjectManager::Get().GetObject(kClientPlayer), nullptr);
 }
 
 // ---- Words and heartbeats ---------------------------------------------------------------------
