@@ -454,9 +454,9 @@ TEST_F(SessionChecksTest, AMessageGoesOnlyUnderItsPlayersNameAndNeverAsTheServer
     transport.Connect(3);
     SinglePlayerBasicInfoPacket join;
     join.info = Roster({kOther})[0];
-    join.info.playerName = std::u16string(40, u'n');
+    join.info.playerName = std::u16string(kMaxPlayerNameLength + 8, u'n');
     SendFrom(2, join);
-    EXPECT_EQ(engine->GetPlayerManagerClient()->GetPlayerName(kOther), std::u16string(kMaxPlayerNameLength, u'n'));
+    EXPECT_EQ(engine->GetPlayerManagerClient()->GetPlayerName(kOther), std::u16string(kMaxPlayerNameLength, u'n') + u"...");
     const std::u16string name = engine->GetPlayerManagerClient()->GetPlayerName(kClientPlayer);
     ASSERT_FALSE(name.empty());
     const struct {
