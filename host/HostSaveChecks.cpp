@@ -350,9 +350,10 @@ std::string HostSave::Open()
         // With no journal, a save whose files lie beside their places (a backup taken while a
         // save ran copies such a folder) is told: the steps that put a whole one in place; where
         // none is whole, where each listed one's parts lie, as where a part is not the one its
-        // list names (CheckListed's words).
+        // list names, or a file there is no part it names (CheckList's words).
         const bool unlisted = why.find(" differs from the part ") != std::string::npos ||
-                              why.ends_with(" lists it as a part of the save)");
+                              why.ends_with(" lists it as a part of the save)") ||
+                              why.find(" is no part of this save (") != std::string::npos;
         if (const SaveWayOut out = why.empty() ? SaveWayOut{} : WayOut(*m_folders, m_path, {});
             out.renames || (!out.named && (out.beside || (out.listed && unlisted))))
             return Refuse(true, why + "; " + out.text);

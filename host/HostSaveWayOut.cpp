@@ -339,7 +339,7 @@ SaveWayOut WayOut(SetFolders& folders, const std::string& path, const std::vecto
     if (!others.empty())
         text += "; after them, " + Joined(others, "list");
     const bool renames =
-        std::any_of(made.begin(), made.end(), [](const std::string& step) { return step.starts_with("rename "); });
+        std::any_of(made.begin(), made.end(), [](const std::string& step) { return !step.starts_with("remove "); });
     return {text, true, renames, beside, true};
 }
 

@@ -13,7 +13,7 @@ struct JournalFile;
 struct SaveWayOut {
     std::string text;
     bool named = false;
-    bool renames = false;   // a step renames a file: a part lies beside its place
+    bool renames = false;   // a step renames a file, or moves one away: a part is not in its place
     bool beside = false;    // a list lies beside its place, in a temporary or kept aside
     bool listed = false;    // a list there reads
 };

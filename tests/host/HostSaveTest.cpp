@@ -137,7 +137,9 @@ TEST_F(HostSavePartsTest, ALoadRefusesAPartOfAnotherSave)
     stray.StreamUInt32("step", step);
     ASSERT_TRUE(stray.Close());
     EXPECT_EQ(m_saves.Open(m_path, ""),
-              refusal + m_path + ".quests/0123.que is no part of this save (" + m_path + ".id does not list it)");
+              refusal + m_path + ".quests/0123.que is no part of this save (" + m_path + ".id does not list it); " +
+                  "to finish it by hand, keeping the save \"" + m_path + ".id\" lists, move \"" + m_path +
+                  ".quests/0123.que\" away, if no run is saving there");
     fs::remove(m_path + ".quests/0123.que");
     fs::remove(m_path + ".id");
     EXPECT_EQ(m_saves.Open(m_path, ""), "");
