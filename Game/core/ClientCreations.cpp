@@ -144,6 +144,14 @@ bool ReachesItemFrom(Character& user, const WorldVec3& from, const WorldVec3& at
     return reach + kUseWalkTolerance >= WorldDistance(from, at);
 }
 
+bool ReachesCharacterFrom(Character& user, const WorldVec3& from, float spare, Character& other)
+{
+    if (&other == &user)
+        return true;
+    const float reach = user.GetExtents() + other.GetExtents() + kTalkRange + spare;
+    return reach >= WorldDistance(from, other.GetPathPosition());
+}
+
 namespace {
 
 // The starts taken of each character a client acts for (TakeClientStart).

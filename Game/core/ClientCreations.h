@@ -33,6 +33,13 @@ inline constexpr float kItemReach = 1.0f;
 inline constexpr float kItemWalkLimit = 6.0f;
 // Whether `user`, standing at `from`, reaches an item of bounding radius `radius` at `at`.
 bool ReachesItemFrom(Character& user, const WorldVec3& from, const WorldVec3& at, float radius);
+// How far beyond touching a player talks to a character (and opens a body's loot or a
+// merchant's market): the player's own controller's rule for a click.
+inline constexpr float kTalkRange = 3.0f;
+// Whether `user`, standing at `from`, talks to `other`: within both extents and talking
+// range, and `spare`, the ground either may have covered meanwhile (ReachesOnServer). A
+// client's talk, purchase and sale back reach a character only so.
+bool ReachesCharacterFrom(Character& user, const WorldVec3& from, float spare, Character& other);
 
 // How far ahead of the server a client's character may be: its client's frames run ahead
 // of the server's, so where it says its character starts a run or stands when it uses,

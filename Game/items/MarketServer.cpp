@@ -9,6 +9,7 @@
 #include "Engine/ObjectManager.h"
 #include "Game/characters/NpcMerchant.h"
 #include "Game/characters/Player.h"
+#include "Game/core/ClientCreations.h"
 #include "Game/core/GameEngine.h"
 #include "Game/core/GameEngineNetworkInterface.h"
 #include "Game/core/GameEngineServicesModule.h"
@@ -168,11 +169,13 @@ void MarketServer::C2S_MarketUpdateRequest()
         SendUpdate();
 }
 
-void MarketServer::Deny(uint32_t itemIndex, uint32_t player, MarketItemStatus status, const char* reason) const
+void MarketServer::Deny(uint32_t itemIndex, uint32_t player, MarketItemStatus status, const char* reason,
+                        const char* request) const
 {
     // A client's request is refused through the drop log, one kind for each reason.
     if (reason) {
-        const std::string format = std::string("MarketServer %u: purchase of item %u by player %u denied: ") + reason;
+        const std::string format =
+            std::string("MarketServer %u: ") + request + " of item %u by player %u denied: " + reason;
         NetPacketRegistry::DropHandled("MarketServer", format.c_str(), m_merchantId, itemIndex, player);
     }
     if (GameEngineNetworkInterface* network = GetNetwork())
@@ -200,6 +203,17 @@ Player* MarketServer::RemoteBuyer(uint32_t player) const
     if (gGameEngine && gGameEngine->GetPlayerId() == player)
         return nullptr;
     return ObjectManager::Get().GetObject<Player>(player);
+}
+
+bool MarketServer::WithinReach(uint32_t player) const
+{
+    Player* remote = RemoteBuyer(player);
+    if (!remote)
+        return true;
+    NpcMerchant* merchant = GetMerchant();
+    return merchant && ReachesOnServer(*remote, [&](const WorldVec3& from, float spare) {
+               return ReachesCharacterFrom(*remote, from, spare, *merchant);
+           });
 }
 
 void MarketServer::C2S_MarketPurchaseRequest(uint32_t level, uint32_t seed, uint32_t itemIndex, uint32_t player)
@@ -233,6 +247,10 @@ void MarketServer::C2S_MarketPurchaseRequest(uint32_t level, uint32_t seed, uint
                                                                : "the buyer is no player here");
         return;
     }
+    if (!WithinReach(player)) {
+        Deny(itemIndex, player, MarketItemStatus_OnSale, "the buyer stands out of the merchant's reach");
+        return;
+    }
     // Everything beyond the list is on sale; the built stock (under kStockLimit) bounds
     // the growth.
     if (itemIndex >= m_stock.size())
@@ -262,6 +280,11 @@ void MarketServer::C2S_MarketSellBack(uint32_t level, uint32_t seed, uint32_t it
     if (entry.buyer != player) {
         NetPacketRegistry::DropHandled("MarketServer", "MarketServer %u: player %u sells back item %u, which player %u bought; ignored",
                                        m_merchantId, player, itemIndex, entry.buyer);
+        return;
+    }
+    // Refused, the item stays sold to its buyer, as every peer is told.
+    if (!WithinReach(player)) {
+        Deny(itemIndex, player, MarketItemStatus_Sold, "the seller stands out of the merchant's reach", "sale back");
         return;
     }
     if (Player* remote = entry.pricePaid > 0 ? RemoteBuyer(player) : nullptr)

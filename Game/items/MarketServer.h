@@ -9,7 +9,8 @@
 // merchant. A purchase is confirmed only for an index of the stock this machine's own
 // market client built from the current key, and only when the buyer's money, as this
 // machine holds it, covers that index's price; the price is then taken from it (and
-// given back when the buyer sells the item back).
+// given back when the buyer sells the item back). Another peer's player buys and sells
+// back only while it stands within talking reach of the merchant (WithinReach).
 #pragma once
 
 #include <cstdint>
@@ -96,7 +97,13 @@ private:
     // money the server keeps. Null for this machine's own player, whose market client
     // charges it on the confirmation, and for an id that names no player.
     Player* RemoteBuyer(uint32_t player) const;
-    void Deny(uint32_t itemIndex, uint32_t player, MarketItemStatus status, const char* reason) const;
+    // Whether the player stands where it could talk to the merchant, as the server holds a
+    // client's talk (ReachesCharacterFrom, ReachesOnServer): where its client opened the
+    // market, give or take its lag. This machine's own player always does.
+    bool WithinReach(uint32_t player) const;
+    // Refuses a purchase (or what `request` names), logging `reason` when there is one.
+    void Deny(uint32_t itemIndex, uint32_t player, MarketItemStatus status, const char* reason,
+              const char* request = "purchase") const;
     void LoadMarketRecord(const LoadTable& record);
     void LoadPlayerLevelEquation(const std::string& recordName);
     NpcMerchant* GetMerchant() const;

@@ -89,11 +89,6 @@ std::unique_ptr<CharacterAction> Rebuild(NetPacket& p)
     }
 }
 
-// How far beyond touching a player talks to a character (and opens a body's loot): the
-// player's own controller's rule for a click. A walk ends within kUseWalkTolerance of the
-// point it was heading for; an item is reached as ReachesItemFrom tells.
-constexpr float kTalkRange = 3.0f;
-
 // Whether the character, standing at `from`, reaches the object as a player's click would
 // use, take or talk to it there without walking: a fixed item from its approach point or
 // within its extra reach of it, a strategic-movement point within the character's extents
@@ -119,12 +114,8 @@ bool ReachesFrom(Character& user, const WorldVec3& from, float spare, const Obje
     }
     if (const auto* item = DynamicCast<Item>(target))
         return ReachesItemFrom(user, from, item->GetCoords().GetPosition(), item->GetBoundingRadius());
-    if (auto* other = DynamicCast<Character>(const_cast<Object*>(target))) {
-        if (other == &user)
-            return true;
-        const float reach = user.GetExtents() + other->GetExtents() + kTalkRange + spare;
-        return reach >= WorldDistance(from, other->GetPathPosition());
-    }
+    if (auto* other = DynamicCast<Character>(const_cast<Object*>(target)))
+        return ReachesCharacterFrom(user, from, spare, *other);
     return true;
 }
 

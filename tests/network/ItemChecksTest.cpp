@@ -336,8 +336,9 @@ protected:
 };
 
 // A purchase is confirmed only for an item of the stock on offer now, to a buyer of the
-// sender's whose money here covers it, which the server then takes; only its buyer sells it
-// back, for what it paid. The cases run in turn: item 1 is bought part-way.
+// sender's whose money here covers it and who stands within talking reach of the merchant,
+// which the server then takes; only its buyer sells it back, for what it paid, from there.
+// The cases run in turn: item 1 is bought part-way.
 TEST_F(ItemChecksMarketTest, AClientBuysOnlyWhatItsPlayerPaysForAndSellsBackOnlyWhatItBought)
 {
     struct Case {
@@ -347,7 +348,16 @@ TEST_F(ItemChecksMarketTest, AClientBuysOnlyWhatItsPlayerPaysForAndSellsBackOnly
         std::string refusal;
         std::vector<uint32_t> sold;
         uint32_t moneyAfter;
+        float standsAt = 0.0f;   // the client's player's distance from the merchant
     };
+    // Where its player talked to the merchant, give or take the ground its lag covers.
+    auto* merchant = ObjectManager::Get().GetObject<NpcMerchant>(kMerchant);
+    ASSERT_NE(merchant, nullptr);
+    const float reach = client->GetExtents() + merchant->GetExtents() + kTalkRange + kClientLeadTolerance;
+    const std::string sellBackAfar =
+        Dropped("MarketC2SSellBackPacket", 1,
+                "MarketServer " + std::to_string(kMerchant) + ": sale back of item 1 by player " +
+                    std::to_string(kClientPlayer) + " denied: the seller stands out of the merchant's reach");
     const std::vector<Case> cases = {
         {"an item past the stock", price, [this] { Buy(stockSize); },
          Denied(stockSize, kClientPlayer, "the stock has no such item"), {}, price},
@@ -361,6 +371,8 @@ TEST_F(ItemChecksMarketTest, AClientBuysOnlyWhatItsPlayerPaysForAndSellsBackOnly
         {"another host's player's money", price, [this] { Buy(1, kOther); },
          Dropped("MarketC2SPurchaseRequestPacket", 1, "it speaks for 536870913, which is not the host's"), {}, price},
         {"a sale back of an item nobody bought", price, [this] { SellBack(1); }, "", {}, price},
+        {"a purchase out of the merchant's reach", price, [this] { Buy(1); },
+         Denied(1, kClientPlayer, "the buyer stands out of the merchant's reach"), {}, price, reach + 1.0f},
         {"an item it pays for", price + 5, [this] { Buy(1); }, "", {1}, 5},
         {"an item sold already", price, [this] { Buy(1); }, "", {1}, price},
         {"a sale back by another player", 0, [this] { SellBack(1, kOther, kOtherHost); },
@@ -375,9 +387,15 @@ TEST_F(ItemChecksMarketTest, AClientBuysOnlyWhatItsPlayerPaysForAndSellsBackOnly
          0},
         {"a sale back past what was sold", 0, [this] { SellBack(stockSize + 40); }, "", {1}, 0},
         {"a sale back of its own item", 0, [this] { SellBack(1); }, "", {}, price},
+        {"a purchase at the edge of its reach", price, [this] { Buy(1); }, "", {1}, 0, reach - 0.05f},
+        {"a sale back out of the merchant's reach", 0, [this] { SellBack(1); }, sellBackAfar, {1}, 0, reach + 1.0f},
+        {"a sale back at the edge of its reach", 0, [this] { SellBack(1); }, "", {}, price, reach - 0.05f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.rule);
+        const WorldVec3 at(World::Get().GetRegionById(7), Vec3(c.standsAt, 0, 0));
+        World::Get().AddEntity(client, WorldCoords(at.GetRegion(), Coords::MakeTranslation(at.GetRegionPosition())));
+        client->SetPathPosition(at);
         client->SetCurrentMoney(c.money);
         other->SetCurrentMoney(1000);
         LogCapture log;
