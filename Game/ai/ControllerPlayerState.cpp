@@ -9,6 +9,7 @@
 #include "Game/characters/CharacterActions.h"
 #include "Game/characters/Npc.h"
 #include "Game/characters/Player.h"
+#include "Game/core/ClientCreations.h"
 #include "Game/core/foundation/MathUtil.h"
 #include "Game/items/Item.h"
 #include "Game/items/PlayerHotSlotCtrl.h"
@@ -21,14 +22,8 @@ namespace GAME {
 
 namespace {
 
-// How near the player must be to an NPC to talk without walking.
-constexpr float kPlayerNpcTalkRange = 3.0f;
-// The tolerance of every reachability test of the player's requests.
-constexpr float kPlayerReachTolerance = 0.5f;
 // A move click nearer than this to the player is ignored.
 constexpr float kPlayerMinimumMove = 1.6f;
-// An item whose approach point stays farther than this beyond reach is not walked to.
-constexpr float kPlayerItemWalkLimit = 6.0f;
 // The range a skill's target validation allows.
 constexpr float kPlayerSkillTargetRange = 1.5f;
 
@@ -213,7 +208,7 @@ bool ControllerPlayerState::DefaultRequestSkillAction(bool inPlace, bool, uint32
                    WorldDistance(own, aim) ||
                player->GetExtents() > WorldDistance(own, approach)) {
         SetState("UseSkill", data);
-    } else if (player->CanMoveTo(approach, kPlayerReachTolerance)) {
+    } else if (player->CanMoveTo(approach, kUseWalkTolerance)) {
         GetController()->SetTargetPoint(point);
         SetState("MoveToUseSkill", ControllerAIStateData(target, target, skillId, approach));
     }
@@ -245,7 +240,7 @@ void ControllerPlayerState::DefaultRequestNpcAction(bool, bool, const WorldVec3&
     if (!player || !npc)
         return;
     const uint32_t npcId = npc->GetObjectId();
-    if (player->NearTarget(npcId, kPlayerNpcTalkRange)) {
+    if (player->NearTarget(npcId, kTalkRange)) {
         SetState("TalkToNpc", ControllerAIStateData(0, npcId, 0, WorldVec3()));
         return;
     }
@@ -253,7 +248,7 @@ void ControllerPlayerState::DefaultRequestNpcAction(bool, bool, const WorldVec3&
     if (!other)
         return;
     const WorldVec3 approach = player->GetMoveToPoint(npcId, 0, other->GetPathPosition());
-    if (approach.IsValid() && player->CanMoveTo(approach, kPlayerReachTolerance))
+    if (approach.IsValid() && player->CanMoveTo(approach, kUseWalkTolerance))
         SetState("MoveToNpc", ControllerAIStateData(0, npcId, 0, approach));
 }
 
@@ -271,18 +266,18 @@ void ControllerPlayerState::DefaultRequestItemAction(bool, bool, const WorldVec3
     }
     const uint32_t itemId = item->GetObjectId();
     const ControllerAIStateData pickUp(0, itemId, 0, WorldVec3());
-    const float reach = player->GetExtents() + item->GetBoundingRadius() + 1.0f;
+    const float reach = player->GetExtents() + item->GetBoundingRadius() + kItemReach;
     const WorldVec3 own = player->GetPathPosition();
     if (WorldDistance(own, itemPosition) <= reach) {
         SetState("PickupItem", pickUp);
         return;
     }
     WorldVec3 approach = player->GetMoveToPoint(itemId, 0, itemPosition);
-    if (!approach.IsValid() || !player->CanMoveTo(approach, kPlayerReachTolerance))
+    if (!approach.IsValid() || !player->CanMoveTo(approach, kUseWalkTolerance))
         approach = player->GetFurthestMoveToPoint(itemPosition);
     const bool questItem = IsOfClassNamed(*item, "QuestItem");
     if (approach.IsValid()) {
-        if (WorldDistance(approach, itemPosition) - reach <= kPlayerItemWalkLimit) {
+        if (WorldDistance(approach, itemPosition) - reach <= kItemWalkLimit) {
             if (WorldDistance(own, approach) < reach)
                 SetState("PickupItem", pickUp);
             else
@@ -292,7 +287,7 @@ void ControllerPlayerState::DefaultRequestItemAction(bool, bool, const WorldVec3
         }
         return;
     }
-    if (WorldDistance(own, itemPosition) - reach <= kPlayerItemWalkLimit || questItem)
+    if (WorldDistance(own, itemPosition) - reach <= kItemWalkLimit || questItem)
         SetState("PickupItem", pickUp);
 }
 
@@ -311,7 +306,7 @@ void ControllerPlayerState::DefaultRequestFixedItemAction(bool, bool, const Worl
     if (player->GetExtents() + reach >= WorldDistance(own, approach) ||
         WorldDistance(approach, itemPosition) + reach >= WorldDistance(itemPosition, own)) {
         SetState("UseFixedItem", ControllerAIStateData(0, fixedId, 0, WorldVec3()));
-    } else if (player->CanMoveTo(approach, kPlayerReachTolerance)) {
+    } else if (player->CanMoveTo(approach, kUseWalkTolerance)) {
         SetState("MoveToFixedItem", ControllerAIStateData(0, fixedId, 0, approach));
     }
 }
@@ -326,7 +321,7 @@ void ControllerPlayerState::DefaultRequestStrategicMovementAction(bool, bool, co
     const WorldVec3 approach = player->GetMoveToPoint(markerId, 0, marker->GetCoords().GetPosition());
     if (approach.IsValid() && player->GetExtents() >= WorldDistance(player->GetPathPosition(), approach))
         SetState("DoStrategicMovement", ControllerAIStateData(0, markerId, 0, WorldVec3()));
-    else if (approach.IsValid() && player->CanMoveTo(approach, kPlayerReachTolerance))
+    else if (approach.IsValid() && player->CanMoveTo(approach, kUseWalkTolerance))
         SetState("MoveToStrategicMovement", ControllerAIStateData(0, markerId, 0, approach));
 }
 
@@ -335,12 +330,12 @@ void ControllerPlayerState::DefaultRequestMoveAction(bool, bool, const WorldVec3
     Player* player = GetCharacter();
     if (!player || !point.IsValid() || WorldDistance(player->GetPathPosition(), point) < kPlayerMinimumMove)
         return;
-    if (player->CanMoveTo(point, kPlayerReachTolerance)) {
+    if (player->CanMoveTo(point, kUseWalkTolerance)) {
         SetState("MoveTo", ControllerAIStateData(0, 0, 0, point));
         return;
     }
     const WorldVec3 furthest = player->GetFurthestMoveToPoint(point);
-    if (furthest.IsValid() && player->CanMoveTo(furthest, kPlayerReachTolerance))
+    if (furthest.IsValid() && player->CanMoveTo(furthest, kUseWalkTolerance))
         SetState("MoveTo", ControllerAIStateData(0, 0, 0, furthest));
 }
 
