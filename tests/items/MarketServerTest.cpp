@@ -2,6 +2,7 @@
 // new seeds, and its verdicts on purchases and sell-backs.
 #include "core/EngineFixture.h"
 #include "Engine/Engine.h"
+#include "Engine/World.h"
 #include "Game/characters/NpcMerchant.h"
 #include "Game/core/GameEngineServicesModule.h"
 #include "Game/characters/Player.h"
@@ -47,6 +48,7 @@ protected:
         RecordDatabase::Get().RegisterRecord("Market", marketKeys);
         RecordDatabase::Get().RegisterRecord("Merchant", "Class,NpcMerchant,\nmarketFileName,Market,\n");
         merchant = ObjectManager::Get().CreateObjectFromFile<NpcMerchant>("Merchant");
+        Place(merchant, 0.0f);
         auto* services = static_cast<GameEngineServerServicesModule*>(engine->GetServerServices());
         server = std::make_unique<MarketServer>(services, merchant->GetObjectId());
         server->LoadFromMerchant();
@@ -74,7 +76,16 @@ protected:
     {
         auto* player = DynamicCast<Player>(ObjectManager::Get().CreateObject("Player", id));
         player->AddMoney(money);
+        Place(player, 1.0f);   // beside the merchant: a buyer trades within its reach
         return player;
+    }
+    // Puts `entity` into the world, `x` along from the merchant's place.
+    void Place(Entity* entity, float x)
+    {
+        Region* region = World::Get().GetRegionById(1);
+        if (!region)
+            region = World::Get().AddRegion(1, "Market");
+        ASSERT_TRUE(entity && World::Get().AddEntity(entity, WorldCoords(region, Coords::MakeTranslation({x, 0, 0}))));
     }
 
     MarketWire wire;
