@@ -389,7 +389,7 @@ void HandleCharacterActionPacket(NetPacket& packet, int fromHost)
         LogNetDrop(packet.GetClassName(), fromHost, "character %u has no action handler", characterId);
         return;
     }
-    if (SeenTeleport use{characterId}; fromClient && LeadsToTeleport(packet, use))
+    if (SeenTeleport use{characterId, true, Vec3()}; fromClient && LeadsToTeleport(packet, use))
         AddTeleportSeen(use);
     // The server passes a client's action on to the other clients, as it does commands.
     if (serving)

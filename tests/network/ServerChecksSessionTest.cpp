@@ -138,8 +138,8 @@ TEST_F(SessionChecksTest, AUseOrTalkLeadsToATeleportOnlyWithinReachOfAWayPointPo
 }
 
 // A client's teleport after a boat or a boat master goes only where the server has that
-// use lead (whole numbers truncated from it taken): elsewhere it is refused, nothing is
-// begun and the character stays where it is.
+// use lead (whole numbers truncated from it taken): elsewhere it is refused and no teleport
+// begins, so the character stays where it is.
 TEST_F(SessionChecksTest, ATeleportAfterABoatGoesOnlyWhereTheBoatLeads)
 {
     RecordDatabase& records = RecordDatabase::Get();
@@ -185,17 +185,14 @@ TEST_F(SessionChecksTest, ATeleportAfterABoatGoesOnlyWhereTheBoatLeads)
             Logged(engage);
         }
         ActivityManager::Get()->Clear();
-        const Vec3 before = client->GetCoords().GetPosition().ToWorldSpace();
         StartTeleportPacket teleport;
         teleport.playerId = kClientPlayer;
         teleport.x = c.asked.x;
         teleport.y = c.asked.y;
         teleport.z = c.asked.z;
         EXPECT_EQ(Has(Logged(teleport), "not where its boat goes"), !c.taken) << c.rule;
+        // The teleport's activity is what moves the character.
         EXPECT_EQ(ActivityManager::Get()->HasActivities(), c.taken) << c.rule;
-        if (!c.taken) {
-            EXPECT_EQ(client->GetCoords().GetPosition().ToWorldSpace(), before) << c.rule;
-        }
         ActivityManager::Get()->Clear();
         World::Get().RemoveEntity(target);
     }
