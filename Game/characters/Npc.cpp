@@ -282,16 +282,15 @@ void Npc::Converse(uint32_t playerId)
     if (IsBoatMaster() && isLocal) {
         // The player's entry names the destination (a point in the world) and the text
         // of the question; the player confirms before being carried there.
-        BoatMasterData entry;
-        if (!local->GetBoatMaster(GetObjectName(), entry)) {
+        Vec3 point;
+        std::string textTag;
+        if (!GetBoatMasterDestination(point, &textTag)) {
             gEngine->Log(LOG_WARNING, "Npc %s: boat master without a destination", GetObjectName().c_str());
             return;
         }
-        const Vec3 point(static_cast<float>(entry.values[0]), static_cast<float>(entry.values[1]),
-                         static_cast<float>(entry.values[2]));
         if (Region* region = World::Get().GetRegionContaining(point)) {
             auto* activity = new TeleportConfirmActivity();
-            activity->Set(WorldVec3(region, point - region->GetOffset()), entry.destination);
+            activity->Set(WorldVec3(region, point - region->GetOffset()), textTag);
             ActivityManager::Get()->InstallActivity(activity);
         } else {
             gEngine->Log(LOG_WARNING, "Npc %s: no region holds the boat master's destination",
@@ -527,6 +526,19 @@ void Npc::SetBoatMaster(bool on, const std::string& textTag, int x, int y, int z
     data.values[2] = z;
     player->AddBoatMaster(data);
     SetBoatMasterPunctuation();
+}
+
+bool Npc::GetBoatMasterDestination(Vec3& point, std::string* textTag) const
+{
+    const Player* player = GetLocalPlayer();
+    BoatMasterData entry;
+    if (!player || !player->GetBoatMaster(GetObjectName(), entry))
+        return false;
+    point = Vec3(static_cast<float>(entry.values[0]), static_cast<float>(entry.values[1]),
+                 static_cast<float>(entry.values[2]));
+    if (textTag)
+        *textTag = entry.destination;
+    return true;
 }
 
 bool Npc::IsBoatMaster() const

@@ -161,6 +161,9 @@ public:
     // ---- State kept in the local player under the character's object name ----------
     void SetBoatMaster(bool on, const std::string& textTag, int x, int y, int z);
     bool IsBoatMaster() const;
+    // The world point the boat master carries the local player to, and the text of its
+    // question, from the player's entry; false when the player keeps no entry for it.
+    bool GetBoatMasterDestination(Vec3& point, std::string* textTag = nullptr) const;
     void SetPlayerNpcDialog(Action_UpdateNPCDialog* action);
     void SetPlayerNpcIllumination(Action_IlluminateNpc* action);
 

@@ -237,34 +237,79 @@ bool DeathIdsAreTheSenders(const DiePacket& packet, int fromHost)
     return true;
 }
 
-// The players whose client may teleport once: the server saw each use a portal or a
-// shrine, or talk to a boat master, and the teleport that use leads to has not come yet.
-HostPlayerList& TeleportsSeen()
+// A use the server saw that a teleport of the player's client follows: to the world point
+// `destination` when the server knows where the use leads (a boat, a boat master), else to
+// where the client's menu of discovered places chose (a shrine, a player portal).
+struct SeenTeleport {
+    uint32_t player = 0;
+    bool anywhere = true;
+    Vec3 destination;
+};
+
+// The client's teleport comes in whole numbers truncated from the world point: less than
+// one unit from it on each axis.
+constexpr float kDestinationTolerance = 1.0f;
+
+// The players whose client may teleport once, as many as a game has hosts (the oldest
+// forgotten first): the teleport their use leads to has not come yet.
+std::vector<SeenTeleport>& TeleportsSeen()
 {
-    static HostPlayerList players;
-    return players;
+    static std::vector<SeenTeleport> seen;
+    return seen;
+}
+
+void AddTeleportSeen(const SeenTeleport& use)
+{
+    std::vector<SeenTeleport>& seen = TeleportsSeen();
+    std::erase_if(seen, [&](const SeenTeleport& s) { return s.player == use.player; });
+    if (seen.size() >= HostPlayerList::kMaxPlayers)
+        seen.erase(seen.begin());
+    seen.push_back(use);
 }
 
 // Whether a client's action, applied on the server, is one a teleport follows on its
-// client: a use of a portal (a boat among them) or a shrine, a talk to a boat master.
-bool LeadsToTeleport(NetPacket& packet)
+// client: a use of a portal (a boat among them) or a shrine, a talk to a boat master. The
+// destination is set where the server knows it; a boat that leads nowhere it knows leads to
+// no teleport.
+bool LeadsToTeleport(NetPacket& packet, SeenTeleport& use)
 {
     const uint32_t targetId = ReachedTarget(packet);
     Object* target = targetId != 0 ? ObjectManager::Get().GetObject(targetId) : nullptr;
-    if (DynamicCast<UseItemPacket>(&packet))
+    if (DynamicCast<UseItemPacket>(&packet)) {
+        if (const auto* portal = DynamicCast<FixedItemTeleport>(target); portal && portal->IsStaticPortal()) {
+            WorldVec3 destination;
+            use.anywhere = false;
+            if (portal->FindStaticDestination(destination) != FixedItemTeleport::Destination::Found)
+                return false;
+            use.destination = destination.ToWorldSpace();
+            return true;
+        }
         return DynamicCast<FixedItemTeleport>(target) || DynamicCast<StrategicMovementBase>(target);
+    }
     if (DynamicCast<EngageNpcPacket>(&packet)) {
         const Npc* npc = DynamicCast<Npc>(target);
-        return npc && npc->IsBoatMaster();
+        use.anywhere = false;
+        return npc && npc->IsBoatMaster() && npc->GetBoatMasterDestination(use.destination);
     }
     return false;
 }
 
 }  // namespace
 
-bool TakeClientTeleport(uint32_t playerId)
+ClientTeleport TakeClientTeleport(uint32_t playerId, int x, int y, int z)
 {
-    return TeleportsSeen().Take(playerId);
+    std::vector<SeenTeleport>& seen = TeleportsSeen();
+    const auto found = std::find_if(seen.begin(), seen.end(), [&](const SeenTeleport& s) { return s.player == playerId; });
+    if (found == seen.end())
+        return ClientTeleport::NoUseSeen;
+    const SeenTeleport use = *found;
+    seen.erase(found);
+    const Vec3 asked(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z));
+    const auto near = [](float a, float b) { return std::fabs(a - b) <= kDestinationTolerance; };
+    if (!use.anywhere && !(near(asked.x, use.destination.x) && near(asked.y, use.destination.y) &&
+                           near(asked.z, use.destination.z)))
+        return ClientTeleport::Elsewhere;
+    return ClientTeleport::Taken;
 }
 
 std::unique_ptr<CharacterAction> RebuildCharacterActionFrom(NetPacket& packet)
@@ -335,8 +380,8 @@ void HandleCharacterActionPacket(NetPacket& packet, int fromHost)
         LogNetDrop(packet.GetClassName(), fromHost, "character %u has no action handler", characterId);
         return;
     }
-    if (fromClient && LeadsToTeleport(packet))
-        TeleportsSeen().Add(characterId);
+    if (SeenTeleport use{characterId, true, Vec3()}; fromClient && LeadsToTeleport(packet, use))
+        AddTeleportSeen(use);
     // The server passes a client's action on to the other clients, as it does commands.
     if (serving)
         connections.SendToOtherClients(fromHost, packet);
@@ -344,7 +389,7 @@ void HandleCharacterActionPacket(NetPacket& packet, int fromHost)
 
 void RegisterCharacterActionDispatch()
 {
-    TeleportsSeen().Clear();
+    TeleportsSeen().clear();
     ForgetClientStarts();
     for (NetPacketType type = kFirstActionPacket; type <= kLastActionPacket; ++type)
         NetPacketRegistry::Get().SetHandler(type, &HandleCharacterActionPacket);
@@ -352,7 +397,7 @@ void RegisterCharacterActionDispatch()
 
 void UnregisterCharacterActionDispatch()
 {
-    TeleportsSeen().Clear();
+    TeleportsSeen().clear();
     ForgetClientStarts();
     for (NetPacketType type = kFirstActionPacket; type <= kLastActionPacket; ++type)
         NetPacketRegistry::Get().SetHandler(type, {});

@@ -44,8 +44,10 @@ const char* RefuseClientItem(Character& holder, uint32_t itemId, bool toPickUp);
 
 // A client's player teleports only where the server saw it use a portal (a boat among
 // them) or a shrine, or talk to a boat master: each such action, applied, lets it teleport
-// once. True (and the leave taken) when the player may teleport now.
-bool TakeClientTeleport(uint32_t playerId);
+// once, and a boat's or a boat master's only to where the server has it go. Whether the
+// player may teleport to the world point (x, y, z) now; the leave is taken either way.
+enum class ClientTeleport { Taken, NoUseSeen, Elsewhere };
+ClientTeleport TakeClientTeleport(uint32_t playerId, int x, int y, int z);
 
 // Sets (removes) HandleCharacterActionPacket as the handler of packets 63 to 78.
 void RegisterCharacterActionDispatch();

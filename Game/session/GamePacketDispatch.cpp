@@ -190,7 +190,7 @@ bool ToWholeCoordinate(float value, int& out)
 }
 
 // The host hears a client's teleport that follows a portal, shrine or boat it saw the
-// client use (TakeClientTeleport); a client hears the host's.
+// client use, to where that use leads (TakeClientTeleport); a client hears the host's.
 void ApplyStartTeleport(GameEngine& engine, StartTeleportPacket& packet)
 {
     int x = 0, y = 0, z = 0;
@@ -200,13 +200,23 @@ void ApplyStartTeleport(GameEngine& engine, StartTeleportPacket& packet)
                                        packet.playerId);
         return;
     }
-    if (!engine.IsServerOrSingle())
+    if (!engine.IsServerOrSingle()) {
         engine.StoC_StartTeleportInbound(packet.playerId, x, y, z);
-    else if (TakeClientTeleport(packet.playerId))
+        return;
+    }
+    switch (TakeClientTeleport(packet.playerId, x, y, z)) {
+    case ClientTeleport::Taken:
         engine.CtoS_StartTeleportInbound(packet.playerId, x, y, z);
-    else
+        break;
+    case ClientTeleport::NoUseSeen:
         NetPacketRegistry::DropHandled("StartTeleport", "player %u used no portal, shrine or boat the server saw",
                                        packet.playerId);
+        break;
+    case ClientTeleport::Elsewhere:
+        NetPacketRegistry::DropHandled("StartTeleport", "player %u asks for %d, %d, %d, not where its boat goes",
+                                       packet.playerId, x, y, z);
+        break;
+    }
 }
 
 void ApplyLoaderState(GameEngine& engine, NRLoaderStatePacket& packet)

@@ -116,29 +116,44 @@ void FixedItemTeleport::RequestToUse(uint32_t actorId)
                                                   true, 0, true);
 }
 
-void FixedItemTeleport::UseStaticPortal()
+FixedItemTeleport::Destination FixedItemTeleport::FindStaticDestination(WorldVec3& out) const
 {
     std::vector<const InstanceGroup*> groups;
     InstanceGroupManager& manager = InstanceGroupManager::Get();
     manager.GetGroupsThatContain(m_uniqueId, groups);
-    if (groups.empty()) {
-        gEngine->Log(LOG_ERROR, "Requested to use a boat that was not in a group with a destination.");
-        return;
-    }
+    if (groups.empty())
+        return Destination::NoGroup;
     const std::vector<UniqueId>& members = groups.front()->members;
     const auto other = std::find_if(members.begin(), members.end(),
                                     [this](const UniqueId& member) { return !(member == m_uniqueId); });
     if (other == members.end())
-        return;
+        return Destination::NoOtherMember;
     const InstanceEntityData* data = manager.GetEntityData(*other);
     Region* region = data ? World::Get().GetRegionById(data->regionId) : nullptr;
-    if (!region) {
+    if (!region)
+        return Destination::NoRegion;
+    out = WorldVec3(region, data->position);
+    return Destination::Found;
+}
+
+void FixedItemTeleport::UseStaticPortal()
+{
+    WorldVec3 destination;
+    switch (FindStaticDestination(destination)) {
+    case Destination::NoGroup:
+        gEngine->Log(LOG_ERROR, "Requested to use a boat that was not in a group with a destination.");
+        return;
+    case Destination::NoOtherMember:
+        return;
+    case Destination::NoRegion:
         gEngine->Log(LOG_WARNING, "FixedItemTeleport %s: the destination's region is not loaded; nobody travels",
                      GetObjectName().c_str());
         return;
+    case Destination::Found:
+        break;
     }
     auto* activity = new TeleportConfirmActivity();
-    activity->Set(WorldVec3(region, data->position), m_textTag);
+    activity->Set(destination, m_textTag);
     ActivityManager::Get()->InstallActivity(activity);
 }
 

@@ -54,6 +54,11 @@ public:
     // The received unique id replaces the portal's own.
     void ApplyReplicationData() override;
 
+    // Where a static portal carries the player: the other member of its instance group, in
+    // that member's region (set in `out` when Found).
+    enum class Destination { Found, NoGroup, NoOtherMember, NoRegion };
+    Destination FindStaticDestination(WorldVec3& out) const;
+
     bool IsStaticPortal() const { return m_staticPortal; }
     const std::string& GetTextTag() const { return m_textTag; }
     int GetInvalidTimer() const { return m_invalidTimer; }

@@ -8,11 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "Engine/InstanceGroupManager.h"
 #include "Engine/LoadTable.h"
 #include "Engine/NetDropLog.h"
 #include "Game/characters/CharacterBio.h"
 #include "Game/characters/Monster.h"
 #include "Game/characters/Npc.h"
+#include "Game/core/ActivityManager.h"
 #include "Game/core/ClientCreations.h"
 #include "Game/core/PartyManager.h"
 #include "Game/core/PlayerManagerClient.h"
@@ -29,6 +31,7 @@
 #include "Game/skills/Skill.h"
 #include "Game/skills/SkillManager.h"
 #include "Game/world/FixedItem.h"
+#include "Game/world/FixedItemTeleport.h"
 #include "Game/world/StrategicMovementBase.h"
 #include "tests/network/HostileServerFixture.h"
 
@@ -130,6 +133,67 @@ TEST_F(SessionChecksTest, AUseOrTalkLeadsToATeleportOnlyWithinReachOfAWayPointPo
         }
         EXPECT_EQ(Has(lines, " is out of reach of " + std::to_string(target->GetObjectId())), c.refused) << c.rule;
         EXPECT_EQ(TeleportTaken(), c.teleports) << c.rule;
+        World::Get().RemoveEntity(target);
+    }
+}
+
+// A client's teleport after a boat or a boat master goes only where the server has that
+// use lead (whole numbers truncated from it taken): elsewhere it is refused and no teleport
+// begins, so the character stays where it is.
+TEST_F(SessionChecksTest, ATeleportAfterABoatGoesOnlyWhereTheBoatLeads)
+{
+    RecordDatabase& records = RecordDatabase::Get();
+    records.RegisterRecord("Records/Test/ChecksBoat.dbr", "Class,FixedItemTeleport,\nstaticPortal,1,\n");
+    records.RegisterRecord("Records/Test/ChecksSage.dbr", "Class,Npc,\n");
+    UniqueId boatId, landingId;
+    boatId.SetPart(0, 0xB0A7);
+    landingId.SetPart(0, 0x1A4D);
+    InstanceGroupManager& groups = InstanceGroupManager::Get();
+    const std::unique_ptr<void, void (*)(void*)> forget(&groups, [](void*) { InstanceGroupManager::Get().Clear(); });
+    groups.AddGroup("Boats", "Boat", {boatId, landingId});
+    groups.RegisterEntityData(landingId, {Here().GetRegion()->GetId(), Vec3{60.7f, 0.0f, -3.6f}});
+    const Vec3 landing = WorldVec3(Here().GetRegion(), Vec3{60.7f, 0.0f, -3.6f}).ToWorldSpace();
+    struct Case {
+        const char* rule;
+        bool boatMaster;  // else the boat
+        Vec3 asked;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"a boat's own landing", false, Vec3(std::trunc(landing.x), std::trunc(landing.y), std::trunc(landing.z)), true},
+        {"a boat to elsewhere", false, Vec3(landing.x + 200.0f, landing.y, landing.z), false},
+        {"a boat one step off its landing", false, Vec3(std::trunc(landing.x) + 2.0f, landing.y, landing.z), false},
+        {"a boat master's destination", true, Vec3(-30.0f, 0.0f, 12.0f), true},
+        {"a boat master to elsewhere", true, Vec3(-30.0f, 0.0f, 90.0f), false},
+    };
+    for (const Case& c : cases) {
+        Entity* target = c.boatMaster ? Place<Entity>("Records/Test/ChecksSage.dbr", 1.0f)
+                                      : Place<Entity>("Records/Test/ChecksBoat.dbr", 1.0f);
+        ASSERT_NE(target, nullptr) << c.rule;
+        if (auto* boat = DynamicCast<FixedItemTeleport>(target)) {
+            boat->SetUniqueId(boatId);
+            UseItemPacket use;
+            use.characterId = kClientPlayer;
+            use.position = client->GetCoords().GetPosition();
+            use.itemId = target->GetObjectId();
+            Logged(use);
+        } else {
+            engine->GetMainPlayer()->AddBoatMaster({target->GetObjectName(), "tagBoat", {-30, 0, 12}});
+            EngageNpcPacket engage;
+            engage.characterId = kClientPlayer;
+            engage.targetId = target->GetObjectId();
+            Logged(engage);
+        }
+        ActivityManager::Get()->Clear();
+        StartTeleportPacket teleport;
+        teleport.playerId = kClientPlayer;
+        teleport.x = c.asked.x;
+        teleport.y = c.asked.y;
+        teleport.z = c.asked.z;
+        EXPECT_EQ(Has(Logged(teleport), "not where its boat goes"), !c.taken) << c.rule;
+        // The teleport's activity is what moves the character.
+        EXPECT_EQ(ActivityManager::Get()->HasActivities(), c.taken) << c.rule;
+        ActivityManager::Get()->Clear();
         World::Get().RemoveEntity(target);
     }
 }

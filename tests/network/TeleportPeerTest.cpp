@@ -3,6 +3,7 @@
 // holds its loader until the player is placed again, reports only after its arrival.
 #include <string>
 
+#include "Engine/InstanceGroupManager.h"
 #include "Engine/LoadTable.h"
 #include "Engine/NetworkEntityList.h"
 #include "Game/core/ActivityManager.h"
@@ -30,6 +31,7 @@ protected:
     void TearDown() override
     {
         ActivityManager::Destroy();
+        InstanceGroupManager::Get().Clear();
         NetworkEntityList::Get().Clear();
         PeerTest::TearDown();
     }
@@ -72,6 +74,13 @@ TEST_F(TeleportPeerTest, ClientTeleportEndsOnlyAfterBothLoadersReportLoaded)
     ASSERT_NE(portal, nullptr);
     World::Get().AddEntity(portal, WorldCoords(World::Get().GetRegionById(1), Coords::MakeTranslation(Vec3(5, 0, 5))));
     const uint32_t portalId = portal->GetObjectId();
+    // The boat lands at (10, 5, 20) of the destination, where the guest asks to go.
+    UniqueId boatId, landingId;
+    boatId.SetPart(0, 0xB0A7);
+    landingId.SetPart(0, 0x1A4D);
+    portal->SetUniqueId(boatId);
+    InstanceGroupManager::Get().AddGroup("Boats", "Boat", {boatId, landingId});
+    InstanceGroupManager::Get().RegisterEntityData(landingId, {2, Vec3(10, 5, 20)});
     PeerProcess guest = Client(1, kGuest, u"Guest", [this, portalId] {
         Player* player = ObjectManager::Get().GetObject<Player>(kGuest);
         PlaceAtSource(player);
