@@ -11,6 +11,7 @@
 #include "Game/characters/Character.h"
 #include "Game/characters/CharacterActions.h"
 #include "Game/characters/Npc.h"
+#include "Game/characters/Player.h"
 #include "Game/core/ClientCreations.h"
 #include "Game/core/NetworkRoute.h"
 #include "Game/core/foundation/MathUtil.h"
@@ -20,7 +21,9 @@
 #include "Game/network/HostPlayerList.h"
 #include "Game/world/FixedItem.h"
 #include "Game/world/FixedItemTeleport.h"
+#include "Game/world/PlayerSpawnPoint.h"
 #include "Game/world/StrategicMovementBase.h"
+#include "Game/world/StrategicMovementRespawnShrine.h"
 
 namespace GAME {
 
@@ -237,6 +240,65 @@ bool DeathIdsAreTheSenders(const DiePacket& packet, int fromHost)
     return true;
 }
 
+// How far a client's respawn may lie from a place the server knows a player respawns at:
+// the client computes the same point from the same level data.
+constexpr float kRespawnPlaceTolerance = 0.5f;
+
+// The placed entities a player comes back to life at: respawn shrines and the level's
+// player spawn points.
+class FilterRespawnPlace : public FilterFunction<Entity> {
+public:
+    bool operator()(const Entity* entity) const override
+    {
+        return DynamicCast<StrategicMovementRespawnShrine>(entity) || DynamicCast<PlayerSpawnPoint>(entity);
+    }
+};
+
+// Where the server itself brings the character back: a player's respawn point (its spawn
+// point while it has none), another character's spawn point.
+WorldCoords ServersRespawnPlace(const Character& character)
+{
+    const auto* player = DynamicCast<Player>(&character);
+    return player ? player->GetClosestRespawnPoint() : character.GetSpawnPoint();
+}
+
+// Whether the character may come back to life at `at`: within kRespawnPlaceTolerance of the
+// server's own place for it, or of a respawn shrine or player spawn point in the server's
+// world. The server's copy of a client player never learns which shrine its client made
+// current, so any shrine the server has will do.
+bool IsRespawnPlace(const Character& character, const WorldVec3& at)
+{
+    const auto near = [&](const WorldCoords& place) {
+        return place.GetRegion() && WorldDistance(place.GetPosition(), at) <= kRespawnPlaceTolerance;
+    };
+    if (near(ServersRespawnPlace(character)))
+        return true;
+    std::vector<Entity*> places;
+    World::Get().GetEntities(places, FilterRespawnPlace(), EntityList_All);
+    return std::any_of(places.begin(), places.end(), [&](const Entity* place) { return near(place->GetCoords()); });
+}
+
+// A client's character comes back to life only where a player respawns (IsRespawnPlace);
+// one elsewhere would put it anywhere at once. Such a respawn is replaced by the server's
+// own place for it, and refused when the server has none. False when it is refused.
+bool RespawnsAtARespawnPlace(NetPacket& packet, Character& character, int fromHost, bool& amended)
+{
+    auto* respawn = DynamicCast<RespawnPacket>(&packet);
+    if (!respawn || IsRespawnPlace(character, respawn->respawnCoords.GetPosition()))
+        return true;
+    const WorldCoords own = ServersRespawnPlace(character);
+    if (!own.GetRegion())
+        return LogNetDrop(packet.GetClassName(), fromHost, "character %u respawns where no player respawns",
+                          character.GetObjectId());
+    NetDropLog::Note(packet.GetClassName(), fromHost, "respawn away from any respawn point",
+                     "it brings its character back where no player respawns; it comes back at the server's "
+                     "respawn point for it instead",
+                     "amended");
+    respawn->respawnCoords = own;
+    amended = true;
+    return true;
+}
+
 // A use the server saw that a teleport of the player's client follows: to the world point
 // `destination` when the server knows where the use leads (a boat, a boat master), else to
 // where the client's menu of discovered places chose (a shrine, a player portal).
@@ -369,6 +431,8 @@ void HandleCharacterActionPacket(NetPacket& packet, int fromHost)
         if (!StartWhereTheServerHasIt(packet, *character, fromHost, amended))
             return;
         PlaysWithinItsSpeed(packet, *character, fromHost, amended);
+        if (!RespawnsAtARespawnPlace(packet, *character, fromHost, amended))
+            return;
         if (amended)
             action = RebuildCharacterActionFrom(packet);
     }

@@ -223,6 +223,52 @@ TEST_F(SessionChecksTest, ADeathMakesItsObjectsOnlyUnderTheSendersOwnIds)
     }
 }
 
+// A dead player comes back to life only at a place a player respawns: its spawn point, a
+// respawn shrine or a player spawn point the server has, give or take half a metre. Elsewhere
+// it comes back at its spawn point instead, or stays dead when it has none.
+TEST_F(SessionChecksTest, ADeadPlayerRespawnsOnlyWhereAPlayerRespawns)
+{
+    RecordDatabase& records = RecordDatabase::Get();
+    records.RegisterRecord("Records/Test/ChecksRespawnShrine.dbr", "Class,StrategicMovementRespawnShrine,\n");
+    records.RegisterRecord("Records/Test/ChecksPlayerStart.dbr", "Class,PlayerSpawnPoint,\n");
+    Place<Entity>("Records/Test/ChecksRespawnShrine.dbr", 30.0f);
+    Place<Entity>("Records/Test/ChecksPlayerStart.dbr", 60.0f);
+    const WorldCoords nowhere;
+    const struct {
+        const char* rule;
+        float x;            // where the client brings it back
+        WorldCoords spawn;  // the server's copy's spawn point
+        float at;           // where it stands afterwards
+        bool refused;
+    } cases[] = {
+        {"at a respawn shrine", 30.0f, nowhere, 30.0f, false},
+        {"within the tolerance of a shrine", 30.4f, nowhere, 30.4f, false},
+        {"at a player spawn point", 60.0f, nowhere, 60.0f, false},
+        {"at its own spawn point", -10.0f, At(-10.0f), -10.0f, false},
+        {"beyond the tolerance of a shrine", 31.0f, At(-10.0f), -10.0f, true},
+        {"far from any respawn point", 200.0f, At(-10.0f), -10.0f, true},
+        {"anywhere without a spawn point", 200.0f, nowhere, 0.0f, true},
+    };
+    for (const auto& c : cases) {
+        // A player freshly made, whose handler runs no earlier respawn this one waits behind.
+        ForgetClientPlayer();
+        client = DynamicCast<Player>(ObjectManager::Get().CreateObject("Player", kClientPlayer));
+        ASSERT_TRUE(client && World::Get().AddEntity(client, Here()));
+        gEngine->UpdateFrame(16);   // its first frame makes it alive
+        client->SetSpawnPoint(c.spawn);
+        NetDropLog::Reset();   // each refusal is logged, not counted with the last
+        client->SetLifeState(Character_LifeState_Dead);
+        RespawnPacket respawn;
+        respawn.characterId = kClientPlayer;
+        respawn.respawnCoords = At(c.x);
+        const std::string lines = Logged(respawn);
+        EXPECT_EQ(Has(lines, "RespawnPacket from host 1 "), c.refused) << c.rule << "\n" << lines;
+        const bool back = c.spawn.GetRegion() || !c.refused;
+        EXPECT_EQ(client->GetLifeState() == Character_LifeState_Dead, !back) << c.rule;
+        EXPECT_NEAR(WorldDistance(client->GetCoords().GetPosition(), At(c.at).GetPosition()), 0.0f, 0.01f) << c.rule;
+    }
+}
+
 // ---- Run starts --------------------------------------------------------------------------------
 
 // A run starts where the client says only within the latency's tolerance of where the server
