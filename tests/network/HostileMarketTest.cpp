@@ -12,34 +12,14 @@ namespace GAME {
 namespace {
 
 constexpr uint32_t kMerchant = 0x0FFFFE10;
-constexpr const char* kShop = "Records/Test/HostileShop.dbr";
-constexpr const char* kShopkeeper = "Records/Test/HostileShopkeeper.dbr";
 
 class HostileMarketTest : public HostileServerTest {
 protected:
     void SetUp() override
     {
         HostileServerTest::SetUp();
-        RecordDatabase& records = RecordDatabase::Get();
-        records.RegisterRecord(kShop, "marketNumSwordMin,6,\nmarketNumSwordMax,6,\n"
-                                      "marketSwordTable1,Records/Loot/ArenaWeapons.dbr,\n"
-                                      "marketRefreshTimeMin,600000,\nmarketRefreshTimeMax,600000,\n");
-        records.RegisterRecord(kShopkeeper, std::string("Class,NpcMerchant,\nmarketFileName,") + kShop + ",\n");
-        auto* merchant = ObjectManager::Get().CreateObjectFromFile<NpcMerchant>(kShopkeeper, kMerchant);
-        ASSERT_NE(merchant, nullptr);
-        World::Get().AddEntity(merchant, Here());
-        server = engine->GetServerServices()->GetMarketServer(kMerchant);
-        ASSERT_NE(server, nullptr);
-        // The first frame draws the key; the server's own market client builds the stock,
-        // an item a frame. The key decides how many of the six asked for are told apart
-        // (an item drawn again is left out), so the cases read the stock's size.
-        market = engine->GetClientServices()->GetMarketClient(kMerchant);
-        ASSERT_NE(market, nullptr);
-        for (int frame = 0; frame < 20; ++frame)
-            engine->Update(16);
+        ASSERT_NO_FATAL_FAILURE(OpenMarket(kMerchant, "Hostile", server, market));
         stock = &market->GetGeneratedStock();
-        ASSERT_TRUE(market->GetGeneratedQueue().empty());
-        ASSERT_GE(stock->size(), 2u);
         transport.sent.clear();
     }
     void Buy(uint32_t index)

@@ -4,12 +4,17 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "Engine/ConnectionManager.h"
 #include "Engine/Engine.h"
 #include "Engine/ObjectManager.h"
+#include "Game/characters/NpcMerchant.h"
 #include "Game/characters/Player.h"
+#include "Game/core/GameEngineServicesModule.h"
 #include "Game/items/Item.h"
+#include "Game/items/MarketClient.h"
+#include "Game/items/MarketServer.h"
 #include "Game/network/ItemTradePackets.h"
 #include "Game/network/PlayerRosterPackets.h"
 #include "Game/session/GamePacketDispatch.h"
@@ -51,6 +56,33 @@ protected:
         ConnectionManager::Get().HandleIncoming(kClientHost, bytes.data(), bytes.size());
     }
     static WorldCoords Here() { return WorldCoords(World::Get().GetRegionById(7), Coords()); }
+    // Puts merchant `id` Here(), its market of six swords of the arena's loot (records named
+    // after `name`), and plays frames until the server's own market client built the stock:
+    // the server's market of it, and that client's. The key decides how many of the six are
+    // told apart (an item drawn again is left out), so a case reads the stock's size.
+    void OpenMarket(uint32_t id, const std::string& name, MarketServer*& server, const MarketClient*& market)
+    {
+        const std::string shop = "Records/Test/" + name + "Shop.dbr";
+        const std::string keeper = "Records/Test/" + name + "Shopkeeper.dbr";
+        RecordDatabase& records = RecordDatabase::Get();
+        records.RegisterRecord(shop, "marketNumSwordMin,6,\nmarketNumSwordMax,6,\n"
+                                     "marketSwordTable1,Records/Loot/ArenaWeapons.dbr,\n"
+                                     "marketRefreshTimeMin,600000,\nmarketRefreshTimeMax,600000,\n");
+        records.RegisterRecord(keeper, "Class,NpcMerchant,\nmarketFileName," + shop + ",\n");
+        auto* merchant = ObjectManager::Get().CreateObjectFromFile<NpcMerchant>(keeper, id);
+        ASSERT_NE(merchant, nullptr);
+        World::Get().AddEntity(merchant, Here());
+        server = engine->GetServerServices()->GetMarketServer(id);
+        ASSERT_NE(server, nullptr);
+        // The first frame draws the key; the server's own market client builds the stock,
+        // an item a frame.
+        market = engine->GetClientServices()->GetMarketClient(id);
+        ASSERT_NE(market, nullptr);
+        for (int frame = 0; frame < 20; ++frame)
+            engine->Update(16);
+        ASSERT_TRUE(market->GetGeneratedQueue().empty());
+        ASSERT_GE(market->GetGeneratedStock().size(), 2u);
+    }
     // The client's player made here at its join goes: the client has joined, and its
     // player is not made yet.
     void ForgetClientPlayer()

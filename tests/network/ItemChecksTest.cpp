@@ -269,32 +269,14 @@ TEST_F(ItemChecksTradeTest, AStepToTheServersPlayerCountsOnlyInItsTradeAndTheTra
 // ---- Markets (MarketServer) -------------------------------------------------------------------
 
 constexpr uint32_t kMerchant = 0x0FFFFE30;
-constexpr const char* kShop = "Records/Test/ChecksShop.dbr";
-constexpr const char* kShopkeeper = "Records/Test/ChecksShopkeeper.dbr";
 
 class ItemChecksMarketTest : public ItemChecksStage {
 protected:
     void SetUp() override
     {
         ItemChecksStage::SetUp();
-        RecordDatabase& records = RecordDatabase::Get();
-        records.RegisterRecord(kShop, "marketNumSwordMin,6,\nmarketNumSwordMax,6,\n"
-                                      "marketSwordTable1,Records/Loot/ArenaWeapons.dbr,\n"
-                                      "marketRefreshTimeMin,600000,\nmarketRefreshTimeMax,600000,\n");
-        records.RegisterRecord(kShopkeeper, std::string("Class,NpcMerchant,\nmarketFileName,") + kShop + ",\n");
-        auto* merchant = ObjectManager::Get().CreateObjectFromFile<NpcMerchant>(kShopkeeper, kMerchant);
-        ASSERT_NE(merchant, nullptr);
-        World::Get().AddEntity(merchant, Here());
-        server = engine->GetServerServices()->GetMarketServer(kMerchant);
-        ASSERT_NE(server, nullptr);
-        // The first frame draws the key; the server's own market client builds the stock,
-        // an item a frame.
-        const MarketClient* market = engine->GetClientServices()->GetMarketClient(kMerchant);
-        ASSERT_NE(market, nullptr);
-        for (int frame = 0; frame < 20; ++frame)
-            engine->Update(16);
-        ASSERT_TRUE(market->GetGeneratedQueue().empty());
-        ASSERT_GE(market->GetGeneratedStock().size(), 2u);
+        const MarketClient* market = nullptr;
+        ASSERT_NO_FATAL_FAILURE(OpenMarket(kMerchant, "Checks", server, market));
         price = market->GetGeneratedStock()[1].price;
         stockSize = static_cast<uint32_t>(market->GetGeneratedStock().size());
         ASSERT_GT(price, 0u);
