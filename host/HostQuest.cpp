@@ -26,21 +26,6 @@
 
 namespace GAME {
 
-namespace {
-
-std::string Text(const std::string& tag)
-{
-    return HostPlainText(LocalizationManager::Instance().TagText(tag.c_str()));
-}
-
-// A quest's or an item's name, by its tag, as every line prints a name.
-std::string NameText(const std::string& tag)
-{
-    return HostPrintedName(Text(tag));
-}
-
-}  // namespace
-
 Quest* HostQuest::GetQuest() const
 {
     return QuestRepository::Get()->GetQuest(Name::Create(GetNormalizedPath(m_setup.questFile)));
@@ -117,7 +102,7 @@ bool HostQuest::Start(uint32_t playerId, uint32_t monsterId, const HostSave* loa
                   : gGameEngine && gGameEngine->GetNetworkRole() != NetworkRole::Single ? kNetworkShrineFrame
                                                                                          : kShrineFrame;
     m_stepsShown.assign(quest->GetStepCount(), false);
-    std::printf("gamehost: quest \"%s\" loaded from %s: %s, crc %08x\n", NameText(quest->GetName()).c_str(), file,
+    std::printf("gamehost: quest \"%s\" loaded from %s: %s, crc %08x\n", HostTagName(quest->GetName()).c_str(), file,
                 HostCount(quest->GetStepCount(), "step").c_str(), quest->GetCrc());
     if (auto* monster = ObjectManager::Get().GetObject<Monster>(monsterId)) {
         monster->SetProxyParent(m_setup.packRecord);
@@ -254,14 +239,14 @@ void HostQuest::PrintJournal(int frame)
             continue;
         m_stepsShown[s] = true;
         std::printf("journal: frame %d: \"%s\" step %zu \"%s\" done; next: %s\n", frame,
-                    NameText(quest->GetName()).c_str(), s + 1, HostPrintedName(step->GetName()).c_str(),
-                    Text(step->GetNextTaskDescription()).c_str());
+                    HostTagName(quest->GetName()).c_str(), s + 1, HostPrintedName(step->GetName()).c_str(),
+                    HostTagText(step->GetNextTaskDescription()).c_str());
     }
     if (quest->IsComplete() && !m_completeShown) {
         m_completeShown = true;
         std::printf("journal: frame %d: \"%s\" %s; reward: %d gold, %d experience, %s\n", frame,
-                    NameText(quest->GetName()).c_str(), quest->IsUnsolvable() ? "can no longer be solved" : "complete",
-                    quest->m_rewardGold[0], quest->m_rewardXP[0], NameText(quest->m_rewardItemTag[0]).c_str());
+                    HostTagName(quest->GetName()).c_str(), quest->IsUnsolvable() ? "can no longer be solved" : "complete",
+                    quest->m_rewardGold[0], quest->m_rewardXP[0], HostTagName(quest->m_rewardItemTag[0]).c_str());
     }
 }
 
@@ -281,7 +266,7 @@ std::string HostQuest::StateLine(const Quest& quest)
     const char* state = quest.IsComplete() ? (quest.IsUnsolvable() ? "unsolvable" : "complete")
                       : quest.IsActive()   ? "active"
                                            : "not started";
-    return "quest \"" + NameText(quest.GetName()) + "\" " + state + ", " + std::to_string(done) + " of " +
+    return "quest \"" + HostTagName(quest.GetName()) + "\" " + state + ", " + std::to_string(done) + " of " +
            std::to_string(quest.GetStepCount()) + " steps done";
 }
 

@@ -13,22 +13,6 @@
 
 namespace GAME {
 
-namespace {
-
-// A tag's text as the interface would show it; the tag itself, cut, when it is unknown.
-std::string RewardTagText(const std::string& tag)
-{
-    return HostPlainText(LocalizationManager::Instance().TagText(tag.c_str()));
-}
-
-// A quest's or an item's name, by its tag, as every line prints a name.
-std::string RewardName(const std::string& tag)
-{
-    return HostPrintedName(RewardTagText(tag));
-}
-
-}  // namespace
-
 HostQuestRewards::HostQuestRewards(const int& frame) : m_frame(frame)
 {
     m_listeners.push_back(std::make_unique<GameEventListener<HostQuestRewards, GameEvent_ShowTextBanner>>(
@@ -49,7 +33,7 @@ void HostQuestRewards::OnBanner(const GameEvent_ShowTextBanner& event)
 void HostQuestRewards::OnReward(const GameEvent_Reward& event)
 {
     std::printf("reward entry: frame %d: %s%s, %s: \"%s\"\n", m_frame, event.simulated ? "(again) " : "",
-                RewardName(event.titleTag).c_str(), RewardTagText(event.locationTag).c_str(),
+                HostTagName(event.titleTag).c_str(), HostTagText(event.locationTag).c_str(),
                 HostPlainText(event.text).c_str());
     const Player* player =
         gGameEngine ? ObjectManager::Get().GetObject<Player>(gGameEngine->GetPlayerId()) : nullptr;
@@ -62,9 +46,9 @@ void HostQuestRewards::OnJournal(const GameEvent_UpdateJournal& event)
 {
     std::printf("journal entry: frame %d: %s, %s: %s; rewards %d gold, %d experience, %s, %d skill and %d "
                 "attribute points%s%s\n",
-                m_frame, RewardName(event.titleTag).c_str(), RewardTagText(event.locationTag).c_str(),
-                RewardTagText(event.fullTextTag).c_str(), event.rewardGold, event.rewardExperience,
-                RewardName(event.rewardItemTag).c_str(), event.rewardSkillPoints, event.rewardAttributePoints,
+                m_frame, HostTagName(event.titleTag).c_str(), HostTagText(event.locationTag).c_str(),
+                HostTagText(event.fullTextTag).c_str(), event.rewardGold, event.rewardExperience,
+                HostTagName(event.rewardItemTag).c_str(), event.rewardSkillPoints, event.rewardAttributePoints,
                 event.doComplete ? "; the quest is done" : "", event.doSound ? " (with its sound)" : "");
 }
 

@@ -21,6 +21,16 @@
 
 namespace GAME {
 
+std::string HostTagText(const std::string& tag)
+{
+    return HostPlainText(LocalizationManager::Instance().TagText(tag.c_str()));
+}
+
+std::string HostTagName(const std::string& tag)
+{
+    return HostPrintedName(HostTagText(tag));
+}
+
 std::string HostPlainText(std::string_view text)
 {
     std::string plain;

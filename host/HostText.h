@@ -17,6 +17,10 @@ struct GameTextLine;
 std::string HostPlainText(std::u16string_view text);
 // The same for text already narrowed.
 std::string HostPlainText(std::string_view text);
+// A text tag's text as printed (HostPlainText), or the tag itself, cut, when it is unknown.
+std::string HostTagText(const std::string& tag);
+// A tag naming a quest, a title or an item, printed as every line prints a name.
+std::string HostTagName(const std::string& tag);
 
 // The longest name printed, in characters: a record, a text table, a save or a peer may give
 // a name of megabytes, which every line that names its owner would print. A character counts
