@@ -181,8 +181,17 @@ void PlanRenamed(const EntryLook& at)
         return;
     }
     if (at.temporaryKind == 0 && !at.fileIsNew) {
-        s.missing = at.fileWas;
-        at.Refuse(at.fileWas ? s.temporary : s.file);
+        // The bytes that stood there, written into the new bytes' own file, or in another file
+        // than the one kept aside (a hard link of it until the new bytes were renamed in),
+        // were put there since, over the new file: the file there is refused, not the
+        // temporary it took the place of.
+        const bool putBack =
+            at.fileKind == 1 &&
+            ((at.e.inode != 0 && s.fileSeen.mark.inode == at.e.inode) ||
+             (at.keptKind == 1 &&
+              (s.keptSeen.mark.device != s.fileSeen.mark.device || s.keptSeen.mark.inode != s.fileSeen.mark.inode)));
+        s.missing = at.fileWas && !putBack;
+        at.Refuse(s.missing ? s.temporary : s.file);
         return;
     }
     s.temporaryToFile = at.temporaryKind == 1;

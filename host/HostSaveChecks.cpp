@@ -41,20 +41,31 @@ constexpr uint64_t kMaxSaveBytes = uint64_t{256} << 20;
 
 }  // namespace
 
-std::vector<std::string> ListFolder(int folder, size_t most, bool& cut)
+std::vector<std::string> ListFolder(int folder, const std::function<bool(const std::string&)>& keep, size_t most,
+                                    bool& cut)
 {
     std::vector<std::string> names;
     cut = false;
-    const int fd = folder < 0 ? -1 : ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0)
+        return names;
+    const int fd = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     DIR* dir = fd < 0 ? nullptr : ::fdopendir(fd);
     if (!dir) {
         if (fd >= 0)
             ::close(fd);
+        cut = true;
         return names;
     }
-    while (const dirent* entry = ::readdir(dir)) {
+    for (;;) {
+        errno = 0;
+        const dirent* entry = ::readdir(dir);
+        if (!entry) {
+            // A read that fails part-way leaves names unseen.
+            cut = errno != 0;
+            break;
+        }
         const std::string name = entry->d_name;
-        if (name == "." || name == "..")
+        if (name == "." || name == ".." || !keep(name))
             continue;
         if (names.size() == most) {
             cut = true;
@@ -98,6 +109,14 @@ std::string ReadPlace(const FilePlace& place, std::string& bytes)
     bool absent = false;
     const std::string why = ReadAt(place, bytes, kMaxReadFileBytes, absent);
     return absent ? "does not exist" : why;
+}
+
+// A fault of a part that is not the one the list names: `text`, its kind told in `fault`.
+std::string Unlisted(HostSave::PartFault* fault, std::string text)
+{
+    if (fault)
+        *fault = HostSave::PartFault::Unlisted;
+    return text;
 }
 
 // The places of a save whose names another save's may take: every place but its quest
@@ -195,10 +214,12 @@ std::string HostSave::CheckNames() const
         places.emplace_back(folder, leaf + std::string(suffix));
     FilePlace questPlace;
     bool cut = false;
-    if (m_folders->Find(quests + "/x", questPlace, why))
-        for (const std::string& name : ListFolder(questPlace.folder, kMaxListed, cut))
-            if (IsQuestPart(name))
-                places.emplace_back(questPlace.folder, name);
+    if (m_folders->Find(quests + "/x", questPlace, why)) {
+        for (const std::string& name : ListFolder(questPlace.folder, IsQuestPart, kMaxListed, cut))
+            places.emplace_back(questPlace.folder, name);
+        if (cut)
+            return QuestFolderCut();
+    }
     for (const auto& [in, place] : places)
         for (const std::string_view other : NamedPlaces())
             if (There(in, place + std::string(other))) {
@@ -253,13 +274,11 @@ std::string HostSave::CheckPlaces()
         if (!m_folders->Find(std::string(place.suffix) + "/x", inside, why))
             return why;
         bool cut = false;
-        for (const std::string& name : ListFolder(inside.folder, kMaxListed, cut))
-            if (IsQuestPart(name))
-                if (std::string kind = NotAFile({inside.folder, name, {}}); !kind.empty())
-                    return m_path + std::string(place.suffix) + "/" + name + kind;
+        for (const std::string& name : ListFolder(inside.folder, IsQuestPart, kMaxListed, cut))
+            if (std::string kind = NotAFile({inside.folder, name, {}}); !kind.empty())
+                return m_path + std::string(place.suffix) + "/" + name + kind;
         if (cut)
-            return m_path + std::string(place.suffix) + " holds more than " + std::to_string(kMaxListed) +
-                   " files (no save's quest state does)";
+            return QuestFolderCut();
     }
     return {};
 }
@@ -343,19 +362,19 @@ std::string HostSave::Open()
         if (why = Take(); !why.empty())
             return Refuse(true, why);
         m_taken = true;
-        why = CheckParts();
+        PartFault fault = PartFault::Other;
+        why = CheckParts(fault);
         m_taken = false;
         if (!why.empty() && m_plan->Unfinished())
             return Refuse(true, why.starts_with("no save there") ? why : unfinished(why));
         // With no journal, a save whose files lie beside their places (a backup taken while a
         // save ran copies such a folder) is told: the steps that put a whole one in place; where
         // none is whole, where each listed one's parts lie, as where a part is not the one its
-        // list names, or a file there is no part it names (CheckList's words).
-        const bool unlisted = why.find(" differs from the part ") != std::string::npos ||
-                              why.ends_with(" lists it as a part of the save)") ||
-                              why.find(" is no part of this save (") != std::string::npos;
+        // list names, or a file there is no part it names (CheckList's fault). Where the save's
+        // files are not all known, the refusal says so and names no step.
+        const bool unlisted = fault == PartFault::Unlisted;
         if (const SaveWayOut out = why.empty() ? SaveWayOut{} : WayOut(*m_folders, m_path, {});
-            out.renames || (!out.named && (out.beside || (out.listed && unlisted))))
+            out.unknown || out.renames || (!out.named && (out.beside || (out.listed && unlisted))))
             return Refuse(true, why + "; " + out.text);
         if (!why.empty())
             return Refuse(true, why);
@@ -399,14 +418,14 @@ std::string HostSave::Read(const std::string& suffix, std::string& bytes) const
     return ReadPlace(from, bytes);
 }
 
-std::vector<std::string> HostSave::Parts() const
+std::string HostSave::Parts(std::vector<std::string>& parts) const
 {
-    std::vector<std::string> parts;
+    parts.clear();
     if (m_taken) {
         for (const auto& [suffix, bytes] : m_bytes)
             if (IsSavePart(suffix))
                 parts.push_back(suffix);
-        return parts;
+        return {};
     }
     std::vector<std::string> candidates;
     for (const SavePlace& place : kSavePlaces)
@@ -417,8 +436,10 @@ std::vector<std::string> HostSave::Parts() const
     std::string why;
     bool cut = false;
     if (m_folders->Find(quests + "/x", inside, why))
-        for (const std::string& name : ListFolder(inside.folder, kMaxListed, cut))
+        for (const std::string& name : ListFolder(inside.folder, IsQuestPart, kMaxListed, cut))
             candidates.push_back(quests + "/" + name);
+    if (cut)
+        return QuestFolderCut();
     for (const std::string& file : m_plan->Files())
         candidates.push_back(file);
     std::sort(candidates.begin(), candidates.end());
@@ -428,7 +449,13 @@ std::vector<std::string> HostSave::Parts() const
         if (IsSavePart(suffix) && Source(suffix, from) != 0)
             parts.push_back(suffix);
     }
-    return parts;
+    return {};
+}
+
+std::string HostSave::QuestFolderCut() const
+{
+    return HostQuest::StateFolder(m_path) + " holds more than " + std::to_string(kMaxListed) +
+           " files of a quest's state, or does not read to its end (no save's quest state holds so many)";
 }
 
 std::string HostSave::ReadList(std::vector<IdEntry>& entries) const
@@ -451,9 +478,10 @@ std::string HostSave::WhatPartIs(const std::string& bytes) const
     const uint32_t crc = Crc32(bytes.data(), bytes.size());
     const std::string folder = fs::path(m_path).has_parent_path() ? fs::path(m_path).parent_path().string() + "/" : "";
     bool cut = false;
-    for (const std::string& name : ListFolder(file.folder, kMaxListed, cut)) {
-        if (!name.ends_with(".id") || name.size() <= 3 || name == file.name + ".id")
-            continue;
+    const auto isList = [&](const std::string& name) {
+        return name.ends_with(SaveSuffix::kId) && name.size() > SaveSuffix::kId.size() && name != file.name + ".id";
+    };
+    for (const std::string& name : ListFolder(file.folder, isList, kMaxListed, cut)) {
         std::string list;
         FilePrint print;
         if (LookAt({file.folder, name, {}}, print, 0) != 1 || print.size > kMaxIdBytes ||
@@ -468,13 +496,16 @@ std::string HostSave::WhatPartIs(const std::string& bytes) const
                 return "it is a part of another save: " + SaveIdPath(other) + " lists it as " + other +
                        EscapedExcerpt(entry.suffix);
     }
+    if (cut)
+        return "no list of another save read names it, nor were all read: the folder holds more than " +
+               std::to_string(kMaxListed) + " of them, or does not read to its end";
     return "it changed after the save";
 }
 
 // The save as it will stand holds the parts its list names, each with the size and CRC-32
 // listed, and no other. A save without a list was written before saves had one: it is read
 // as it is.
-std::string HostSave::CheckList() const
+std::string HostSave::CheckList(PartFault* fault) const
 {
     FilePlace from;
     if (Source(std::string(SaveSuffix::kId), from) == 0)
@@ -483,27 +514,32 @@ std::string HostSave::CheckList() const
     std::vector<IdEntry> entries;
     if (std::string why = ReadList(entries); !why.empty())
         return why;
-    const std::vector<std::string> there = Parts();
+    std::vector<std::string> there;
+    if (std::string why = Parts(there); !why.empty())
+        return why;
     for (const std::string& suffix : there)
         if (std::none_of(entries.begin(), entries.end(), [&](const IdEntry& e) { return e.suffix == suffix; }))
-            return m_path + suffix + " is no part of this save (" + idPath + " does not list it)";
-    return CheckListed(entries);
+            return Unlisted(fault, m_path + suffix + " is no part of this save (" + idPath + " does not list it)");
+    return CheckListed(entries, fault);
 }
 
 // Each part the list names is there, with the size and CRC-32 listed.
-std::string HostSave::CheckListed(const std::vector<IdEntry>& entries) const
+std::string HostSave::CheckListed(const std::vector<IdEntry>& entries, PartFault* fault) const
 {
     const std::string idPath = SaveIdPath(m_path);
-    const std::vector<std::string> there = Parts();
+    std::vector<std::string> there;
+    if (std::string why = Parts(there); !why.empty())
+        return why;
     for (const IdEntry& entry : entries) {
         if (std::find(there.begin(), there.end(), entry.suffix) == there.end())
-            return m_path + EscapedExcerpt(entry.suffix) + " does not exist (" + idPath +
-                   " lists it as a part of the save)";
+            return Unlisted(fault, m_path + EscapedExcerpt(entry.suffix) + " does not exist (" + idPath +
+                                       " lists it as a part of the save)");
         std::string bytes;
         if (const std::string why = Read(entry.suffix, bytes); !why.empty())
             return m_path + entry.suffix + " " + why;
         if (bytes.size() != entry.size || Crc32(bytes.data(), bytes.size()) != entry.crc)
-            return m_path + entry.suffix + " differs from the part " + idPath + " lists (" + WhatPartIs(bytes) + ")";
+            return Unlisted(fault, m_path + entry.suffix + " differs from the part " + idPath + " lists (" +
+                                       WhatPartIs(bytes) + ")");
     }
     return {};
 }
@@ -511,7 +547,7 @@ std::string HostSave::CheckListed(const std::vector<IdEntry>& entries) const
 // The save a run loads, as it will stand: its character and tokens read whole as streams, its
 // quest state is a folder with its main file, each of its files a stream, and the parts are
 // the ones its list names.
-std::string HostSave::CheckParts() const
+std::string HostSave::CheckParts(PartFault& fault) const
 {
     FilePlace from;
     std::string why;
@@ -529,7 +565,9 @@ std::string HostSave::CheckParts() const
     }
     const std::string quests = HostQuest::StateFolder(m_path);
     const std::string main = "/" + std::string(HostQuest::kMainFile);
-    const std::vector<std::string> parts = Parts();
+    std::vector<std::string> parts;
+    if (std::string why = Parts(parts); !why.empty())
+        return why;
     FilePlace folder;
     if (!m_folders->Find(std::string(SaveSuffix::kQuests), folder, why) || !There(folder.folder, folder.name))
         return quests + " does not exist (a save has its quest state there)";
@@ -544,14 +582,16 @@ std::string HostSave::CheckParts() const
         if (const std::string why = NotAStream(bytes); !why.empty())
             return "the quest state in " + quests + " does not read (" + part.substr(part.find('/') + 1) + ": " + why + ")";
     }
-    return CheckList();
+    return CheckList(&fault);
 }
 
 // Reads the parts of the save a run loads, and their list, as the save will stand, into
 // memory once: what its checks and the game read.
 std::string HostSave::Take()
 {
-    std::vector<std::string> parts = Parts();
+    std::vector<std::string> parts;
+    if (std::string why = Parts(parts); !why.empty())
+        return why;
     parts.emplace_back(SaveSuffix::kId);
     uint64_t total = 0;
     for (const std::string& part : parts) {
@@ -650,7 +690,10 @@ std::string HostSave::CheckWrites(const std::string& questFile, bool village)
         unlisted = "there is no " + SaveIdPath(m_path) + ": the save there was written before saves listed their parts";
     else if (const std::string why = ReadList(listed); !why.empty())
         unlisted = why;
-    for (const std::string& part : Parts()) {
+    std::vector<std::string> parts;
+    if (std::string why = Parts(parts); !why.empty())
+        return Refuse(false, why);
+    for (const std::string& part : parts) {
         if (std::find(written.begin(), written.end(), part) != written.end())
             continue;
         const auto entry = std::find_if(listed.begin(), listed.end(), [&](const IdEntry& e) { return e.suffix == part; });

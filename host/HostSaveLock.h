@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -10,12 +11,15 @@ namespace GAME {
 
 // Whether something stands at `name` in `folder`, looked at without following a link.
 bool There(int folder, const std::string& name);
-// The most entries of a folder looked at: a save's quest state, or its folder for the lists
-// of other saves or the files of its own.
+// The most names of a folder kept: the files of one save's names (in its folder, or in its
+// quest state), or the lists of other saves beside it.
 constexpr size_t kMaxListed = 4096;
-// The names in the folder `folder` (a handle, kept open), at most `most`; `cut` when there
-// were more.
-std::vector<std::string> ListFolder(int folder, size_t most, bool& cut);
+// The names in the folder `folder` (a handle, kept open) that `keep` takes, at most `most`.
+// Every name there is looked at, however many the folder holds; only the ones kept are
+// held. `cut` when more were taken, or when the folder could not be read to its end (or at
+// all). No folder (`folder` < 0) holds no name.
+std::vector<std::string> ListFolder(int folder, const std::function<bool(const std::string&)>& keep, size_t most,
+                                    bool& cut);
 // Takes `mode` on the open lock `fd`, without waiting: 0 when taken, else the error
 // (EWOULDBLOCK: another run holds it). An interrupted call is made again.
 int TakeLock(int fd, int mode);

@@ -21,6 +21,10 @@ struct IdEntry;
 
 class HostSave {
 public:
+    // What a check of the parts found, beside its words: a part that is not the one the list
+    // names, is missing from where it names it, or lies there unnamed (Unlisted), or another
+    // fault (Other). The way out is shown by the kind, never by the words.
+    enum class PartFault { Other, Unlisted };
     // The save at `path`, for a run that reads it (`load`), writes it (`save`), or both.
     HostSave(std::string path, bool load, bool save);
     ~HostSave();   // lets the lock go, leaving the lock file
@@ -74,9 +78,9 @@ private:
     // run may hold it only to leave it (LockOnce's comment says when).
     std::string LockOnce(int mode, bool& passing);
     std::string CheckPlaces();
-    std::string CheckParts() const;
-    std::string CheckList() const;
-    std::string CheckListed(const std::vector<IdEntry>& entries) const;
+    std::string CheckParts(PartFault& fault) const;
+    std::string CheckList(PartFault* fault = nullptr) const;
+    std::string CheckListed(const std::vector<IdEntry>& entries, PartFault* fault) const;
     std::string WhatPartIs(const std::string& bytes) const;
     std::string CheckRemovals() const;
     std::string FolderRefusal() const;
@@ -86,7 +90,11 @@ private:
     std::string WayOutText() const;
     std::string Take();
     // The save as it will stand: its parts' names after PATH, and one's bytes.
-    std::vector<std::string> Parts() const;
+    // Empty when they are all known, else why not (QuestFolderCut).
+    std::string Parts(std::vector<std::string>& parts) const;
+    // Why the quest state's files are not all known: more than can be read, or a folder that
+    // does not read to its end.
+    std::string QuestFolderCut() const;
     int Source(const std::string& suffix, FilePlace& from) const;
     std::string Read(const std::string& suffix, std::string& bytes) const;
     std::string ReadList(std::vector<IdEntry>& entries) const;

@@ -16,6 +16,7 @@ struct SaveWayOut {
     bool renames = false;   // a step renames a file, or moves one away: a part is not in its place
     bool beside = false;    // a list lies beside its place, in a temporary or kept aside
     bool listed = false;    // a list there reads
+    bool unknown = false;   // the files of the save's names are not all known: no step is named
 };
 
 // The way out, of the files of the save `path` in `folders` as they stand, never of a plan's
@@ -23,10 +24,13 @@ struct SaveWayOut {
 // temporary) and the sizes and CRC-32s they record; the steps that leave the newer whole one,
 // newer as `recorded` (what the journal records, empty where it does not read) says, else by
 // where its list lies (in a temporary, newer than in place; in place, newer than kept aside);
-// and where each other save's parts lie. A file at a part's place that the save kept does not
-// list is moved away, or kept aside under a new name where it is another save's part; a step
-// removes or renames over a file only where its bytes are the kept save's own, or no part of
-// any list there nor of the journal. Where no save is whole, no step: where each one's parts lie.
+// and every file holding each other save's parts once they are done. A step removes a file
+// only where the kept save holds its bytes in place. A file in the way that another list or
+// the journal records is kept aside (NAME.0.N.old.tmp); any other is renamed out of the
+// save's names (NAME.moved). Where no save is whole, no step, unless the journal records a
+// first save of which nothing lies there: then the steps that leave the name free. Only the
+// save's own names are read, however many files the folder holds; where they are more than
+// kMaxListed, no step is named.
 SaveWayOut WayOut(SetFolders& folders, const std::string& path, const std::vector<JournalFile>& recorded);
 
 }  // namespace GAME

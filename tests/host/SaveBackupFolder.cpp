@@ -11,6 +11,7 @@
 #include "Engine/Engine.h"
 #include "Engine/IOStreamReadWrite.h"
 #include "Engine/JournalEntry.h"
+#include "Engine/JournalPlan.h"
 #include "host/HostSaveOpen.h"
 
 namespace GAME {
@@ -23,6 +24,8 @@ Files FolderFiles(const fs::path& folder)
     if (!fs::exists(folder))
         return files;
     for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder)) {
+        if (entry.path().filename().string().starts_with(kCrowd))
+            continue;
         const std::string name = fs::relative(entry.path(), folder).string();
         if (!entry.is_regular_file() || name.ends_with(".lock"))
             continue;
@@ -158,11 +161,14 @@ bool Whole(const Files& save, const std::set<std::string>& held)
     return std::all_of(save.begin(), save.end(), [&](const auto& part) { return held.contains(part.second); });
 }
 
-// Whether `files` are `save` byte for byte, a temporary file aside.
+// Whether `name` is one the steps by hand move a file out of the save's names to.
+bool Moved(const std::string& name) { return std::regex_search(name, std::regex(R"(\.moved(\.[0-9]+)?$)")); }
+
+// Whether `files` are `save` byte for byte, a temporary file, or one moved out, aside.
 bool Holds(const Files& files, const Files& save)
 {
     for (const auto& [name, bytes] : files)
-        if (!name.ends_with(".tmp") && (!save.contains(name) || save.at(name) != bytes))
+        if (!name.ends_with(".tmp") && !Moved(name) && (!save.contains(name) || save.at(name) != bytes))
             return false;
     return std::all_of(save.begin(), save.end(), [&](const auto& part) { return files.contains(part.first); });
 }
@@ -201,9 +207,16 @@ std::string Load(const std::string& path)
     return refusal;
 }
 
-void Lay(const fs::path& folder, const Files& files)
+// Lays `files` as the folder's, beside `crowd` files of the user's, made once, before the
+// save's: a folder listed in the order files were made reads them first.
+void Lay(const fs::path& folder, const Files& files, size_t crowd)
 {
-    fs::remove_all(folder);
+    fs::create_directories(folder);
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+        if (!entry.path().filename().string().starts_with(kCrowd))
+            fs::remove_all(entry.path());
+    for (size_t i = 0; crowd > 0 && !fs::exists(folder / (kCrowd + std::to_string(10000 + crowd - 1))) && i < crowd; ++i)
+        std::ofstream{folder / (kCrowd + std::to_string(10000 + i))};
     fs::create_directories(folder / "hero.chr.quests");
     for (const auto& [name, bytes] : files) {
         fs::create_directories((folder / name).parent_path());
@@ -211,23 +224,22 @@ void Lay(const fs::path& folder, const Files& files)
     }
 }
 
-// Does the steps by hand `refused` names, to the letter; "" when each could be done, else why not.
-std::string Follow(const std::string& refused, const fs::path& away)
+// Does the steps by hand `refused` names, to the letter; "" when each could be done, else why
+// not. Each step names the file it touches and, for a rename, where it goes.
+std::string Follow(const std::string& refused)
 {
-    static const std::regex kStep(R"#(rename "([^"]*)" to "([^"]*)"|remove "([^"]*)"|move "([^"]*)" away)#");
-    int moved = 0;
-    for (std::sregex_iterator step(refused.begin() + static_cast<long>(refused.find("by hand, ")), refused.end(), kStep),
-         end;
-         step != end; ++step) {
+    static const std::regex kStep(R"#(rename "([^"]*)" to "([^"]*)"|remove "([^"]*)")#");
+    const size_t from = refused.find("by hand, "), to = refused.find("; after them, ");
+    const std::string steps = refused.substr(from, to == std::string::npos ? std::string::npos : to - from);
+    if (steps.find(" away") != std::string::npos)
+        return "a step names no place for the file it moves: " + steps;
+    for (std::sregex_iterator step(steps.begin(), steps.end(), kStep), end; step != end; ++step) {
         const std::smatch& named = *step;
         std::error_code error;
         if (named[3].matched) {
             if (!fs::remove(named[3].str(), error) && !error)
                 error = std::make_error_code(std::errc::no_such_file_or_directory);
-        } else if (named[4].matched)
-            fs::rename(named[4].str(), away / (std::to_string(++moved) + "." + fs::path(named[4].str()).filename().string()),
-                       error);
-        else
+        } else
             fs::rename(named[1].str(), named[2].str(), error);
         if (error)
             return "the step " + named[0].str() + " cannot be done: " + error.message();
@@ -235,14 +247,39 @@ std::string Follow(const std::string& refused, const fs::path& away)
     return {};
 }
 
+// What the refusal's "after them" says wrongly of the files once its steps are done: a path
+// it names where nothing lies, or a file holding a part of `other` (a save whose list is held
+// there) it leaves out. "" when it names each file so held, and only files there.
+std::string Misplaced(const std::string& said, const fs::path& folder, const Files& after, const Files& other)
+{
+    const size_t from = said.find("; after them, ");
+    if (from == std::string::npos)
+        return {};
+    // Each list's files, after "it lies in", up to the next list.
+    static const std::regex kLies(R"(: it lies in (("[^"]*"(, )?)+))"), kPath("\"([^\"]*)\"");
+    const std::string told = said.substr(from);
+    for (std::sregex_iterator lies(told.begin(), told.end(), kLies), end; lies != end; ++lies) {
+        const std::string files = (*lies)[1].str();
+        for (std::sregex_iterator path(files.begin(), files.end(), kPath); path != end; ++path)
+            if (!fs::exists((*path)[1].str()))
+                return "after its steps, it names " + (*path)[0].str() + ", where nothing lies";
+    }
+    if (!Held(after).contains(other.at("hero.chr.id")))
+        return {};
+    for (const auto& [name, bytes] : after)
+        for (const auto& [part, in] : other)
+            if (in == bytes && (name == part || JournalPlan::TemporaryOf(name) == part.size()) && name.starts_with(part) &&
+                told.find("\"" + (folder / name).string() + "\"") == std::string::npos)
+                return "after its steps, it leaves out " + name + ", which holds the other save's " + part;
+    return {};
+}
+
 }  // namespace
 
-Played PlayBackup(const fs::path& folder, const std::string& path, const fs::path& away, const Files& backup,
-                  const Files& oldSave, const Files& newSave)
+Played PlayBackup(const fs::path& folder, const std::string& path, const Files& backup, const Files& oldSave,
+                  const Files& newSave, size_t crowd)
 {
-    Lay(folder, backup);
-    fs::remove_all(away);
-    fs::create_directories(away);
+    Lay(folder, backup, crowd);
     const std::set<std::string> held = Held(backup);
     const bool oldWhole = Whole(oldSave, held), newWhole = Whole(newSave, held);
     Played played;
@@ -256,8 +293,17 @@ Played PlayBackup(const fs::path& folder, const std::string& path, const fs::pat
         }
         return !played.landed.empty();
     };
+    // The user's files beside the save stay, whatever the load and its steps did.
+    const auto crowded = [&] {
+        size_t left = 0;
+        for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+            left += entry.path().filename().string().starts_with(kCrowd) ? 1 : 0;
+        if (left != crowd)
+            played.fault = std::to_string(crowd - left) + " of the user's files beside the save are gone";
+        return left == crowd;
+    };
     if (played.said.empty()) {
-        if (landed(FolderFiles(folder)))
+        if (landed(FolderFiles(folder)) && crowded())
             played.verdict = Verdict::AtOnce;
         return played;
     }
@@ -271,27 +317,29 @@ Played PlayBackup(const fs::path& folder, const std::string& path, const fs::pat
             played.fault = "no step is named, nor where the old save's part " + name + " lies";
         else if (const std::string part = Unnamed(backup, newSave, folder, played.said); !part.empty())
             played.fault = "no step is named, nor where the new save's part " + part + " lies";
-        else
+        else if (crowded())
             played.verdict = Verdict::NoneNamed;
         return played;
     }
-    if (played.fault = Follow(played.said, away); !played.fault.empty())
+    if (played.fault = Follow(played.said); !played.fault.empty())
         return played;
     const Files after = FolderFiles(folder);
-    std::set<std::string> kept = Held(after);
-    for (const auto& [name, bytes] : FolderFiles(away))
-        kept.insert(bytes);
+    // No step removed bytes no file left holds, but the journal's.
+    const std::set<std::string> kept = Held(after);
+    for (const auto& [name, bytes] : backup)
+        if (!name.starts_with("hero.chr.commit") && !kept.contains(bytes)) {
+            played.fault = "the steps removed " + name + ", whose bytes no file there holds";
+            return played;
+        }
     if (const std::string again = Load(path); !again.empty()) {
         played.fault = "the steps done, the load is refused: " + again;
         return played;
     }
-    if (!landed(FolderFiles(folder)))
+    if (!landed(FolderFiles(folder)) || !crowded())
         return played;
-    if ((oldWhole && !Whole(oldSave, kept)) || (newWhole && !Whole(newSave, kept))) {
-        played.fault = std::string("the steps lost the ") + (oldWhole && !Whole(oldSave, kept) ? "old" : "new") +
-                       " save, whole before them";
+    if (played.fault = Misplaced(played.said, folder, after, played.landed == "new" ? oldSave : newSave);
+        !played.fault.empty())
         return played;
-    }
     played.verdict = Verdict::Followed;
     return played;
 }

@@ -44,11 +44,17 @@ struct Played {
     std::string landed;   // "old" or "new": the save the folder ends with
     std::string fault;    // what failed, for a verdict Failed
 };
-// Lays `backup` as the folder `folder` of the save `path`, loads it (its start check, then
-// the completion of a save left unfinished), and where refused follows the steps by hand its
-// refusal names, a file moved away going into `away`, then loads again. No save whole in
-// `backup` (each of its files' bytes held by some file there) may be lost.
-Played PlayBackup(const std::filesystem::path& folder, const std::string& path, const std::filesystem::path& away,
-                  const Files& backup, const Files& oldSave, const Files& newSave);
+// The names of a user's files laid beside a save (PlayBackup's `crowd`) begin so; the folder's
+// files read (FolderFiles) leave them out.
+inline const std::string kCrowd = "notes-";
+
+// Lays `backup` as the folder `folder` of the save `path`, beside `crowd` empty files of the
+// user's (made once: they stay from one play to the next), loads it (its start check, then the
+// completion of a save left unfinished), and where refused follows the steps by hand its
+// refusal names, then loads again. No step may remove bytes no file left holds (the journal's
+// aside), nor a file of the user's; once they are done, the refusal's "after them" names only
+// files there, and each holding a part of the other save.
+Played PlayBackup(const std::filesystem::path& folder, const std::string& path, const Files& backup,
+                  const Files& oldSave, const Files& newSave, size_t crowd = 0);
 
 }  // namespace GAME

@@ -58,7 +58,6 @@ protected:
         m_folder = fs::canonical(m_scratch.Path()) / "run";
         m_path = (m_folder / "hero.chr").string();
         m_count = (m_scratch.Path() / "steps").string();
-        m_away = m_scratch.Path() / "away";
         // A process killed loses nothing the system holds: no file need reach the disk.
         ::setenv("SAVE_CRASH_NO_SYNC", "1", 1);
     }
@@ -124,7 +123,7 @@ protected:
     // `what` made it.
     Verdict Play(const Files& backup, const std::string& what)
     {
-        const Played played = PlayBackup(m_folder, m_path, m_away, backup, m_old, m_new);
+        const Played played = PlayBackup(m_folder, m_path, backup, m_old, m_new, m_crowd);
         m_last = played;
         ++m_counts[played.verdict];
         if (played.verdict == Verdict::Failed && m_failures.size() < 40) {
@@ -153,7 +152,8 @@ protected:
 
     static inline SaveBackupTest* s_watching = nullptr;   // whose states OnStep reads
     TempFolder m_scratch{"save_backup_"};
-    fs::path m_folder, m_away;
+    fs::path m_folder;
+    size_t m_crowd = 0;   // the user's files laid beside the save
     std::string m_path, m_count;
     Files m_old, m_new;
     std::vector<Files> m_states;
@@ -249,6 +249,42 @@ TEST_F(SaveBackupTest, ADamagedJournalOfAResaveLeadsToTheNewerSave)
         }
         Tell(scenario.name + std::string(": damaged journals"));
     }
+}
+
+// Past the 4,096 names a folder was once read to: beside 6,000 files of the user's, a resave
+// killed after any step, its journal then cut to half its bytes, ends as it does without them,
+// and every file of the user's stays.
+TEST_F(SaveBackupTest, ASaveAmongManyFilesOfTheUsersEndsAsItDoesAlone)
+{
+    const Scenario& scenario = kScenarios[1];
+    Watch(scenario);
+    std::map<size_t, std::string> alone;
+    for (size_t k = 0; k < m_states.size(); ++k) {
+        Files backup = m_states[k];
+        Damaged(backup, "hero.chr.commit", Damage::CutHalf);
+        Play(backup, "alone");
+        alone[k] = m_last.landed;
+    }
+    m_crowd = 6000;
+    for (size_t k = 0; k < m_states.size(); ++k) {
+        Files backup = m_states[k];
+        Damaged(backup, "hero.chr.commit", Damage::CutHalf);
+        const std::string what = std::string(scenario.name) + " beside the user's files, killed after step " +
+                                 std::to_string(k) + ", its journal cut to half";
+        Play(backup, what);
+        if (k == 0) {
+            // A name of the save lies past the 4,096th the folder lists.
+            size_t seen = 0, last = 0;
+            for (const fs::directory_entry& entry : fs::directory_iterator(m_folder)) {
+                ++seen;
+                if (entry.path().filename().string().starts_with("hero.chr"))
+                    last = seen;
+            }
+            EXPECT_GT(last, 4096u);
+        }
+        EXPECT_EQ(alone[k], m_last.landed) << what << ": " << m_last.said;
+    }
+    Tell(std::string(scenario.name) + " beside the user's files");
 }
 
 }  // namespace

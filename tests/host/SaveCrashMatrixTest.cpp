@@ -104,7 +104,8 @@ protected:
         Files files;
         for (const fs::directory_entry& entry : fs::recursive_directory_iterator(m_folder)) {
             const std::string name = fs::relative(entry.path(), m_folder).string();
-            if (!entry.is_regular_file() || name == "hero.chr.lock" || (!temporaries && name.ends_with(".tmp")))
+            if (!entry.is_regular_file() || name == "hero.chr.lock" ||
+                (!temporaries && (name.ends_with(".tmp") || name.ends_with(".moved"))))
                 continue;
             std::ostringstream bytes;
             bytes << std::ifstream(entry.path(), std::ios::binary).rdbuf();
@@ -429,24 +430,21 @@ protected:
         }
         return whole;
     }
-    // Does the steps a refusal names, to the letter (a file moved away goes out of the
-    // folder), then says which save loads there, by the files in place.
+    // Does the steps a refusal names, to the letter (each names where a file it moves goes),
+    // then says which save loads there, by the files in place.
     std::string Follow(const std::string& refused)
     {
-        static const std::regex kStep(R"#(rename "([^"]*)" to "([^"]*)"|remove "([^"]*)"|move "([^"]*)" away)#");
+        static const std::regex kStep(R"#(rename "([^"]*)" to "([^"]*)"|remove "([^"]*)")#");
         const size_t from = refused.find("by hand, "), to = refused.find("; after them, ");
         if (from == std::string::npos)
             return "no step named: " + refused;
         const std::string steps = refused.substr(from, to == std::string::npos ? std::string::npos : to - from);
+        EXPECT_EQ(std::string::npos, steps.find(" away")) << steps;
         for (std::sregex_iterator step(steps.begin(), steps.end(), kStep), end; step != end; ++step) {
-            if ((*step)[3].matched) {
+            if ((*step)[3].matched)
                 EXPECT_TRUE(fs::remove((*step)[3].str())) << (*step)[0];
-            } else if ((*step)[4].matched) {
-                fs::create_directories(m_scratch.Path() / "away");
-                fs::rename((*step)[4].str(), m_scratch.Path() / "away" / std::to_string(m_moved++));
-            } else {
+            else
                 fs::rename((*step)[1].str(), (*step)[2].str());
-            }
         }
         return Loaded(true);
     }
@@ -536,7 +534,6 @@ protected:
     Files m_old;
     Files m_new;
     std::map<Over, Files> m_olds;
-    int m_moved = 0;      // files Follow moved away
     int m_followed = 0;   // refusals whose steps LoadsOrGivesUp followed
 };
 
@@ -780,13 +777,17 @@ TEST_F(SaveCrashMatrixTest, ARefusedJournalIsGivenUpAsItsRefusalSays)
                     EXPECT_TRUE(loaded == "old" || loaded == "new") << int(change) << " after step " << n << ": " << loaded;
                     continue;
                 }
+                // The character in place is refused as not the file the save recorded, the
+                // cause; never as a temporary gone, which it took the place of.
+                EXPECT_EQ(std::string::npos, loaded.find(" is gone)")) << "put back after step " << n << ": " << loaded;
                 followed += loaded.find("; to finish it by hand, ") != std::string::npos ? 1 : 0;
                 EXPECT_EQ(LoadsOrGivesUp(), "") << "put back after step " << n;
             }
     }
     // The steps by hand were followed where the earlier character was put back.
     EXPECT_GT(followed, 4);
-    // A temporary changed: the files in place are the old save, and the steps say so.
+    // A temporary changed: the files in place are the old save, and the steps say so. The
+    // temporary, whose bytes no list holds, is moved out of the save's names, not removed.
     Restore(Layout::Listed);
     ASSERT_TRUE(CommitRun({{"SAVE_CRASH_AFTER", "2"}}, Layout::Listed).killed);
     for (const auto& [name, bytes] : SaveFiles())
@@ -795,11 +796,16 @@ TEST_F(SaveCrashMatrixTest, ARefusedJournalIsGivenUpAsItsRefusalSays)
     const Files before = SaveFiles();
     const std::string refused = Loaded();
     EXPECT_NE(std::string::npos, refused.find("); to finish it by hand, keeping the save \"" + m_path + ".id\" lists, "
-                                              "remove \""))
+                                              "rename \"" + m_path + ".tokens."))
         << refused;
+    EXPECT_NE(std::string::npos, refused.find(".tmp\" to \"" + m_path + ".tokens.")) << refused;
+    EXPECT_NE(std::string::npos, refused.find(".tmp.moved\", then remove")) << refused;
     EXPECT_NE(std::string::npos, refused.find("then remove \"" + journal + "\", if no run is saving there")) << refused;
     EXPECT_EQ(before, SaveFiles());
     EXPECT_EQ("old", Follow(refused));
+    EXPECT_EQ(1, std::count_if(before.begin(), before.end(), [&](const auto& file) {
+                  return file.second == "mine" && SaveFiles().at(file.first + ".moved") == "mine";
+              }));
 }
 
 // A backup of the folder taken while a save ran: listed at step A of the save, each file
