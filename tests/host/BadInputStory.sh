@@ -267,7 +267,7 @@ cp "$dir/fight.chr" "$work/fight.chr"
 # A save of one level read as another's: the fight's save beside a village's progress, and
 # the village's save in the bundled run. The quest would be dropped and played from nothing.
 cp "$work/hero.chr.village" "$work/fight.chr.village"
-refused other_village "gamehost: --load $work/fight.chr: $work/fight.chr.village is no part of this save ($work/fight.chr.id does not list it); to finish it by hand, keeping the save \"$work/fight.chr.id\" lists, move \"$work/fight.chr.village\" away, if no run is saving there" \
+refused other_village "gamehost: --load $work/fight.chr: $work/fight.chr.village is no part of this save ($work/fight.chr.id does not list it); to finish it by hand, keeping the save \"$work/fight.chr.id\" lists, rename \"$work/fight.chr.village\" to \"$work/fight.chr.village.moved\", if no run is saving there" \
     "${village[@]}" --load "$work/fight.chr"
 rm "$work/fight.chr.village"
 # ... and a village's save read beside a quest file changed since (one byte of its title).

@@ -138,8 +138,8 @@ TEST_F(HostSavePartsTest, ALoadRefusesAPartOfAnotherSave)
     ASSERT_TRUE(stray.Close());
     EXPECT_EQ(m_saves.Open(m_path, ""),
               refusal + m_path + ".quests/0123.que is no part of this save (" + m_path + ".id does not list it); " +
-                  "to finish it by hand, keeping the save \"" + m_path + ".id\" lists, move \"" + m_path +
-                  ".quests/0123.que\" away, if no run is saving there");
+                  "to finish it by hand, keeping the save \"" + m_path + ".id\" lists, rename \"" + m_path +
+                  ".quests/0123.que\" to \"" + m_path + ".quests/0123.que.moved\", if no run is saving there");
     fs::remove(m_path + ".quests/0123.que");
     fs::remove(m_path + ".id");
     EXPECT_EQ(m_saves.Open(m_path, ""), "");
@@ -235,8 +235,9 @@ TEST_F(HostSavePartsTest, AJournalTouchesOnlyItsOwnSave)
                 << name;
             // The files in place are the listed save but for the file the list does not name.
             EXPECT_TRUE(refusal.ends_with("; to finish it by hand, keeping the save \"" + m_path +
-                                          ".id\" lists, move \"" + m_path + ".quests/0001.que\" away, then remove \"" +
-                                          journal + "\", if no run is saving there"))
+                                          ".id\" lists, rename \"" + m_path + ".quests/0001.que\" to \"" + m_path +
+                                          ".quests/0001.que.moved\", then remove \"" + journal +
+                                          "\", if no run is saving there"))
                 << refusal;
         }
         EXPECT_EQ(m_saves.Open("", m_path), "--save " + refusal.substr(std::string("--load ").size()));
@@ -318,6 +319,73 @@ TEST_F(HostSavePartsTest, TheWayOutOfARefusedSaveIsOfTheFilesAsTheyStand)
         EXPECT_NE(std::string::npos, refused.find("); " + c.steps)) << refused;
         m_saves.Release();
     }
+}
+
+// The way out removes no bytes that no file it leaves holds, and reads every name of the save
+// however many other files lie beside it. A user's file under a name a save keeps a file aside
+// by is moved out of the save's names, not removed; a journal of a first save, none of whose
+// files lies there, is given up, and the name is free; past kMaxListed names of the save, no
+// step is named, and the refusal says why.
+TEST_F(HostSavePartsTest, TheWayOutRemovesNoBytesHeldNowhereElse)
+{
+    const std::string other = (m_folder.Path() / "other.chr").string(), journal = IOStreamWrite::JournalPath(m_path);
+    ASSERT_TRUE(Save(2, other));
+    ASSERT_TRUE(Save(1));
+    const auto q = [&](const std::string& suffix) { return "\"" + m_path + suffix + "\""; };
+    // The other save's files as this one's temporaries, newer than the save in place; a user's
+    // file where the save in place would be kept aside first, beside many of the user's own.
+    const std::vector<std::string> parts{"", ".tokens", ".quests/quests.sav", ".village", ".id"};
+    for (size_t i = 0; i < parts.size(); ++i)
+        fs::copy_file(other + parts[i], m_path + parts[i] + ".9." + std::to_string(i) + ".tmp");
+    std::ofstream(m_path + ".0.0.old.tmp") << "mine";
+    for (int i = 0; i < 5000; ++i)
+        std::ofstream{m_folder.Path() / ("notes-" + std::to_string(i))};
+    std::ofstream(journal) << "not a journal";
+    std::string refused = m_saves.Open(m_path, "");
+    m_saves.Release();
+    EXPECT_NE(std::string::npos, refused.find("keeping the save " + q(".id.9.4.tmp") + " lists, rename " + q("") +
+                                              " to " + q(".0.1.old.tmp") + ", rename " + q(".9.0.tmp") + " to " + q("")))
+        << refused;
+    EXPECT_NE(std::string::npos, refused.find("rename " + q(".0.0.old.tmp") + " to " + q(".0.0.old.tmp.moved"))) << refused;
+    EXPECT_EQ(std::string::npos, refused.find("remove " + q(".0.0.old.tmp"))) << refused;
+    // Past kMaxListed temporaries of the save's character: no step.
+    for (int i = 0; i <= 4096; ++i)
+        std::ofstream(m_path + ".8." + std::to_string(i) + ".tmp");
+    refused = m_saves.Open(m_path, "");
+    m_saves.Release();
+    EXPECT_TRUE(refused.ends_with("; no step by hand is named, since the files of the save's names there are not all "
+                                  "known: more than 4096 files there, or in its quest state, bear them, or a folder "
+                                  "does not read to its end"))
+        << refused;
+    // A first save's journal alone: every file there goes, but the notes, and it is written
+    // anew.
+    for (const fs::directory_entry& entry : fs::directory_iterator(m_folder.Path()))
+        if (!entry.path().filename().string().starts_with("notes-"))
+            fs::remove_all(entry.path());
+    {
+        IOStreamWrite out(journal);
+        uint32_t layout = 2, state = 1, count = static_cast<uint32_t>(parts.size()), none = 0, size = 40, crc = 7;
+        out.BeginBlock();
+        out.StreamUInt32("layout", layout), out.StreamUInt32("state", state), out.StreamUInt32("files", count);
+        for (size_t i = 0; i < parts.size(); ++i) {
+            std::string file = parts[i], temporary = ".7." + std::to_string(i) + ".tmp", kept;
+            out.StreamString("file", file), out.StreamString("temporary", temporary), out.StreamString("kept", kept);
+            out.StreamUInt32("size", size), out.StreamUInt32("crc", crc), out.StreamUInt32("had", none);
+            out.StreamUInt32("wasSize", none), out.StreamUInt32("wasCrc", none);
+        }
+        out.EndBlock();
+        ASSERT_TRUE(out.Close());
+    }
+    refused = m_saves.Open("", m_path);
+    m_saves.Release();
+    EXPECT_TRUE(refused.ends_with("; no save is whole there, and the journal records a first save none of whose files' "
+                                  "new bytes lie there (it holds no bytes of any save): to leave the name free by "
+                                  "hand, remove " + q(".commit") + ", if no run is saving there"))
+        << refused;
+    fs::remove(journal);
+    EXPECT_NE(std::string::npos, m_saves.Open(m_path, "").find(": no save there (")) << m_saves.Open(m_path, "");
+    m_saves.Release();
+    EXPECT_TRUE(Save(3)) << m_error;
 }
 
 // A save removes, of what the earlier save's list names, only what a save has: a list naming

@@ -130,8 +130,9 @@ env LD_PRELOAD="$crashshim" SAVE_CRASH_PATH="$save" SAVE_CRASH_AFTER=3 "${g[@]}"
 # A village's run reads the save as it will stand: it has no progress.
 refused "gamehost: --load $save: $save.village does not exist (*)" "$gamehost" --quiet --level village --frames 10 --load "$save"
 echo "frame 200" >"$save.village"
-# The new save is whole beside it: the steps put it in place and move the stray part away.
-either="to finish it by hand, keeping the save \"$save.id.*.tmp\" lists, *, move \"$save.village\" away, *, then remove \"$save.commit\", if no run is saving there; after them, the save \"$save.id\" lists is whole: *"
+# The new save is whole beside it: the steps put it in place and move the stray part out of
+# the save's names.
+either="to finish it by hand, keeping the save \"$save.id.*.tmp\" lists, *, rename \"$save.village\" to \"$save.village.moved\", *, then remove \"$save.commit\", if no run is saving there; after them, the save \"$save.id\" lists is whole: *"
 refused "gamehost: --load $save: the save left unfinished there ($save.commit) would not be whole once completed ($save.village is no part of this save (*)); $either" \
     "${g[@]}" --load "$save"
 refused "gamehost: --save $save: the save left unfinished there ($save.commit) would not be whole once completed ($save.village is no part of this save (*)); $either" "${g[@]}" --save "$save"
