@@ -366,7 +366,7 @@ std::string HostSave::Open()
         why = CheckParts(fault);
         m_taken = false;
         if (!why.empty() && m_plan->Unfinished())
-            return Refuse(true, why.starts_with("no save there") ? why : unfinished(why));
+            return Refuse(true, fault == PartFault::NoSave ? why : unfinished(why));
         // With no journal, a save whose files lie beside their places (a backup taken while a
         // save ran copies such a folder) is told: the steps that put a whole one in place; where
         // none is whole, where each listed one's parts lie, as where a part is not the one its
@@ -551,11 +551,13 @@ std::string HostSave::CheckParts(PartFault& fault) const
 {
     FilePlace from;
     std::string why;
-    if (Source("", from) == 0 && m_folders->Find("", from, why) && There(from.folder, from.name))
-        return "no save there (" + m_path + " is the own file of a first save that failed, which completing that save " +
-               "removes)";
-    if (Source("", from) == 0)
+    if (Source("", from) == 0) {
+        fault = PartFault::NoSave;
+        if (m_folders->Find("", from, why) && There(from.folder, from.name))
+            return "no save there (" + m_path + " is the own file of a first save that failed, which completing " +
+                   "that save removes)";
         return "no save there (" + m_path + " does not exist)";
+    }
     for (const std::string& part : {std::string(), std::string(SaveSuffix::kTokens)}) {
         std::string bytes;
         if (const std::string why = Read(part, bytes); !why.empty())

@@ -21,10 +21,11 @@ struct IdEntry;
 
 class HostSave {
 public:
-    // What a check of the parts found, beside its words: a part that is not the one the list
-    // names, is missing from where it names it, or lies there unnamed (Unlisted), or another
-    // fault (Other). The way out is shown by the kind, never by the words.
-    enum class PartFault { Other, Unlisted };
+    // What a check of the parts found, beside its words: no character there (NoSave), a part
+    // that is not the one the list names, is missing from where it names it, or lies there
+    // unnamed (Unlisted), or another fault (Other). What the refusal adds is chosen by the
+    // kind, never by the words.
+    enum class PartFault { Other, NoSave, Unlisted };
     // The save at `path`, for a run that reads it (`load`), writes it (`save`), or both.
     HostSave(std::string path, bool load, bool save);
     ~HostSave();   // lets the lock go, leaving the lock file

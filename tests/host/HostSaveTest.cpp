@@ -362,9 +362,10 @@ TEST_F(HostSavePartsTest, TheWayOutRemovesNoBytesHeldNowhereElse)
     for (const fs::directory_entry& entry : fs::directory_iterator(m_folder.Path()))
         if (!entry.path().filename().string().starts_with("notes-"))
             fs::remove_all(entry.path());
-    {
+    // A journal of a first save, its renames recorded (`state` 1) or not.
+    const auto write = [&](uint32_t state) {
         IOStreamWrite out(journal);
-        uint32_t layout = 2, state = 1, count = static_cast<uint32_t>(parts.size()), none = 0, size = 40, crc = 7;
+        uint32_t layout = 2, count = static_cast<uint32_t>(parts.size()), none = 0, size = 40, crc = 7;
         out.BeginBlock();
         out.StreamUInt32("layout", layout), out.StreamUInt32("state", state), out.StreamUInt32("files", count);
         for (size_t i = 0; i < parts.size(); ++i) {
@@ -375,7 +376,12 @@ TEST_F(HostSavePartsTest, TheWayOutRemovesNoBytesHeldNowhereElse)
         }
         out.EndBlock();
         ASSERT_TRUE(out.Close());
-    }
+    };
+    // Not yet recorded, it is completed: nothing of the save was put in place.
+    write(0);
+    EXPECT_EQ(m_saves.Open(m_path, ""), "--load " + m_path + ": no save there (" + m_path + " does not exist)");
+    m_saves.Release();
+    write(1);
     refused = m_saves.Open("", m_path);
     m_saves.Release();
     EXPECT_TRUE(refused.ends_with("; no save is whole there, and the journal records a first save none of whose files' "
