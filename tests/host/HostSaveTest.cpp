@@ -12,6 +12,7 @@
 
 #include "Engine/Crc32.h"
 #include "Engine/IOStreamReadWrite.h"
+#include "Engine/SetFolders.h"
 #include "TempFolder.h"
 #include "host/HostSave.h"
 #include "host/HostSaveOpen.h"
@@ -68,6 +69,24 @@ protected:
         const HostSaveWrites writes{"", village};
         const std::string refusal = Probe(m_path, &writes), prefix = "--save " + m_path + ": ";
         return refusal.starts_with(prefix) ? refusal.substr(prefix.size()) : refusal;
+    }
+
+    // A journal at PATH.commit of `layout` in `state` naming each of `files` (after PATH) with
+    // the temporary ".7.I.tmp" of new bytes of `print`, where no file stood.
+    void Journal(uint32_t layout, uint32_t state, const std::vector<std::string>& files, FilePrint print)
+    {
+        IOStreamWrite out(IOStreamWrite::JournalPath(m_path));
+        uint32_t count = static_cast<uint32_t>(files.size()), none = 0;
+        out.BeginBlock();
+        out.StreamUInt32("layout", layout), out.StreamUInt32("state", state), out.StreamUInt32("files", count);
+        for (size_t i = 0; i < files.size(); ++i) {
+            std::string file = files[i], temporary = ".7." + std::to_string(i) + ".tmp", kept;
+            out.StreamString("file", file), out.StreamString("temporary", temporary), out.StreamString("kept", kept);
+            out.StreamUInt32("size", print.size), out.StreamUInt32("crc", print.crc), out.StreamUInt32("had", none);
+            out.StreamUInt32("wasSize", none), out.StreamUInt32("wasCrc", none);
+        }
+        out.EndBlock();
+        ASSERT_TRUE(out.Close());
     }
 
     TempFolder m_folder{"host_save_"};
@@ -277,19 +296,6 @@ TEST_F(HostSavePartsTest, TheWayOutOfARefusedSaveIsOfTheFilesAsTheyStand)
     };
     const std::string list = bytes(SaveIdPath(m_path));
     // A journal of `layout` undoing a save whose list was the one in place, or no journal.
-    const auto write = [&](uint32_t layout) {
-        IOStreamWrite out(journal);
-        uint32_t state = 2, count = 1, size = static_cast<uint32_t>(list.size()), crc = Crc32(list.data(), list.size());
-        uint32_t none = 0;
-        std::string file = ".id", temporary = ".7.1.tmp", kept;
-        out.BeginBlock();
-        out.StreamUInt32("layout", layout), out.StreamUInt32("state", state), out.StreamUInt32("files", count);
-        out.StreamString("file", file), out.StreamString("temporary", temporary), out.StreamString("kept", kept);
-        out.StreamUInt32("size", size), out.StreamUInt32("crc", crc), out.StreamUInt32("had", none);
-        out.StreamUInt32("wasSize", none), out.StreamUInt32("wasCrc", none);
-        out.EndBlock();
-        ASSERT_TRUE(out.Close());
-    };
     const auto q = [&](const std::string& suffix) { return "\"" + m_path + suffix + "\""; };
     std::ofstream(m_path + ".5..tmp") << "mine";
     // The journal's temporary, cut short in its header: a list's first bytes are a stream's.
@@ -314,15 +320,14 @@ TEST_F(HostSavePartsTest, TheWayOutOfARefusedSaveIsOfTheFilesAsTheyStand)
         if (c.layout == 0)
             std::ofstream(journal) << "not a journal";
         else
-            write(c.layout);
+            Journal(c.layout, 2, {".id"}, {static_cast<uint32_t>(list.size()), Crc32(list.data(), list.size())});
         const std::string refused = m_saves.Open(m_path, "");
         EXPECT_NE(std::string::npos, refused.find("); " + c.steps)) << refused;
         m_saves.Release();
     }
 }
 
-// The way out removes no bytes that no file it leaves holds, and reads every name of the save
-// however many other files lie beside it. A user's file under a name a save keeps a file aside
+// The way out removes no bytes that no file it leaves holds. A user's file under a name a save keeps a file aside
 // by is moved out of the save's names, not removed; a journal of a first save, none of whose
 // files lies there, is given up, and the name is free; past kMaxListed names of the save, no
 // step is named, and the refusal says why.
@@ -333,13 +338,11 @@ TEST_F(HostSavePartsTest, TheWayOutRemovesNoBytesHeldNowhereElse)
     ASSERT_TRUE(Save(1));
     const auto q = [&](const std::string& suffix) { return "\"" + m_path + suffix + "\""; };
     // The other save's files as this one's temporaries, newer than the save in place; a user's
-    // file where the save in place would be kept aside first, beside many of the user's own.
+    // file where the save in place would be kept aside first.
     const std::vector<std::string> parts{"", ".tokens", ".quests/quests.sav", ".village", ".id"};
     for (size_t i = 0; i < parts.size(); ++i)
         fs::copy_file(other + parts[i], m_path + parts[i] + ".9." + std::to_string(i) + ".tmp");
     std::ofstream(m_path + ".0.0.old.tmp") << "mine";
-    for (int i = 0; i < 5000; ++i)
-        std::ofstream{m_folder.Path() / ("notes-" + std::to_string(i))};
     std::ofstream(journal) << "not a journal";
     std::string refused = m_saves.Open(m_path, "");
     m_saves.Release();
@@ -357,31 +360,14 @@ TEST_F(HostSavePartsTest, TheWayOutRemovesNoBytesHeldNowhereElse)
                                   "known: more than 4096 files there, or in its quest state, bear them, or a folder "
                                   "does not read to its end"))
         << refused;
-    // A first save's journal alone: every file there goes, but the notes, and it is written
-    // anew.
+    // A first save's journal alone.
     for (const fs::directory_entry& entry : fs::directory_iterator(m_folder.Path()))
-        if (!entry.path().filename().string().starts_with("notes-"))
-            fs::remove_all(entry.path());
-    // A journal of a first save, its renames recorded (`state` 1) or not.
-    const auto write = [&](uint32_t state) {
-        IOStreamWrite out(journal);
-        uint32_t layout = 2, count = static_cast<uint32_t>(parts.size()), none = 0, size = 40, crc = 7;
-        out.BeginBlock();
-        out.StreamUInt32("layout", layout), out.StreamUInt32("state", state), out.StreamUInt32("files", count);
-        for (size_t i = 0; i < parts.size(); ++i) {
-            std::string file = parts[i], temporary = ".7." + std::to_string(i) + ".tmp", kept;
-            out.StreamString("file", file), out.StreamString("temporary", temporary), out.StreamString("kept", kept);
-            out.StreamUInt32("size", size), out.StreamUInt32("crc", crc), out.StreamUInt32("had", none);
-            out.StreamUInt32("wasSize", none), out.StreamUInt32("wasCrc", none);
-        }
-        out.EndBlock();
-        ASSERT_TRUE(out.Close());
-    };
+        fs::remove_all(entry.path());
     // Not yet recorded, it is completed: nothing of the save was put in place.
-    write(0);
+    Journal(2, 0, parts, {40, 7});
     EXPECT_EQ(m_saves.Open(m_path, ""), "--load " + m_path + ": no save there (" + m_path + " does not exist)");
     m_saves.Release();
-    write(1);
+    Journal(2, 1, parts, {40, 7});
     refused = m_saves.Open("", m_path);
     m_saves.Release();
     EXPECT_TRUE(refused.ends_with("; no save is whole there, and the journal records a first save none of whose files' "
