@@ -646,8 +646,13 @@ TEST(SaveJournalTest, ACompletionIsDoneOnlyAsPlanned)
         EXPECT_TRUE(fs::exists(journal));
     }
     EXPECT_EQ("new", TextOf(hero + ".tokens"));
-    // Its temporary gone, the journal is refused, naming it.
-    Put(hero + ".tokens", "old"), fs::remove(hero + ".tokens.5.1.tmp");
+    // The earlier bytes written into the new file: the file is refused, not the temporary it
+    // took the place of. Its temporary gone, in another file, the journal is refused naming it.
+    Put(hero + ".tokens", "old");
+    EXPECT_EQ("\"" + journal + "\" does not match the files there (\"" + hero +
+                  ".tokens\" is not the file its save recorded): it is not completed",
+              plan.Read(folders, hero, Own));
+    Put(hero + ".tokens.copy", "old"), fs::rename(hero + ".tokens.copy", hero + ".tokens");
     EXPECT_EQ("\"" + journal + "\" does not match the files there (the new bytes' temporary \"" + hero +
                   ".tokens.5.1.tmp\" is gone): it is not completed",
               plan.Read(folders, hero, Own));
@@ -744,7 +749,7 @@ TEST(SaveJournalTest, ARefusedJournalTouchesNothingAndNamesTheFileNotItsSaves)
         return q(journal) + " does not match the files there (the new bytes' temporary " + q(hero + name) +
                " is gone): it is not completed";
     };
-    EXPECT_EQ(gone(".7.1.tmp"), refused());
+    EXPECT_EQ(notRecorded(""), refused());
     // A copy (new inodes) whose temporary is gone is refused for that, not for its inodes.
     clear();
     Put(hero, "new"), Put(hero + ".tokens", "oldt");
