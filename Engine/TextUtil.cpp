@@ -32,9 +32,12 @@ std::string_view SkipByteOrderMark(std::string_view text)
 
 namespace {
 
+// C0, DEL and C1; the line and paragraph separators; the bidirectional controls that embed,
+// override or isolate (each of which a reader may take as acting on the rest of the line).
 bool IsControlUnit(char32_t unit)
 {
-    return unit < 0x20 || (unit >= 0x7F && unit <= 0x9F);
+    return unit < 0x20 || unit == 0x7F || (unit >= 0x80 && unit <= 0x9F) || unit == 0x2028 || unit == 0x2029 ||
+           (unit >= 0x202A && unit <= 0x202E) || (unit >= 0x2066 && unit <= 0x2069);
 }
 
 }  // namespace
@@ -121,18 +124,15 @@ std::u16string CutCharacters(std::u16string_view text, size_t maxCharacters)
 
 std::string WithoutControlCharacters(std::string_view text)
 {
+    // Character by character: a byte dropped between two others never leaves them to make
+    // a character anew (C2, a line feed and 85 would read as U+0085 without the line feed).
     std::string out;
     out.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        const auto byte = static_cast<unsigned char>(text[i]);
-        if (byte == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) <= 0x9F &&
-            static_cast<unsigned char>(text[i + 1]) >= 0x80) {
-            ++i;   // a C1 character in UTF-8
-            continue;
-        }
-        if (byte < 0x20 || byte == 0x7F)
-            continue;
-        out.push_back(text[i]);
+    for (size_t i = 0; i < text.size();) {
+        const size_t start = i;
+        char32_t code = 0;
+        if (DecodeUtf8(text, i, code) && !IsControlUnit(code))
+            out.append(text.substr(start, i - start));
     }
     return out;
 }

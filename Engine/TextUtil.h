@@ -16,9 +16,11 @@ std::string LowerAscii(std::string_view text);
 // Without the UTF-8 byte order mark that some editors put at the start of a file.
 std::string_view SkipByteOrderMark(std::string_view text);
 
-// Text from a peer made safe to print: without control characters (C0, DEL and C1), so
-// that no terminal escape sequence, line break or carriage return it carries takes effect.
-// The 8-bit form reads UTF-8: a C1 character is the two bytes C2 80 to C2 9F there.
+// Text from a peer made safe to print: without control characters (C0, DEL and C1), line and
+// paragraph separators (U+2028, U+2029) or bidirectional controls (U+202A to U+202E, U+2066
+// to U+2069), so that no terminal escape sequence, line break, carriage return or reordering
+// it carries takes effect. The 8-bit form reads UTF-8 character by character and drops each
+// byte that is no part of a well-formed one too, so what it keeps is well-formed.
 std::u16string WithoutControlCharacters(std::u16string_view text);
 std::string WithoutControlCharacters(std::string_view text);
 // The same in place: a text that holds none is left as it is, at no cost of a copy.
@@ -48,8 +50,8 @@ bool DecodeUtf8(std::string_view text, size_t& pos, char32_t& out);
 // Text from a file or an argument quoted in a message, shown so that what it holds can be
 // read and nothing of it takes effect: its first `maxBytes` bytes, with "..." when there
 // were more; printable ASCII and well-formed UTF-8 characters as they are, a backslash and
-// a double quote escaped ("\\", "\""), a tab "\t", and every other byte (a control
-// character, a NUL, a byte that is not UTF-8) as "\xNN".
+// a double quote escaped ("\\", "\""), a tab "\t", and every other byte (one of a control
+// character as WithoutControlCharacters drops it, a NUL, a byte that is not UTF-8) as "\xNN".
 constexpr size_t kExcerptBytes = 64;
 std::string EscapedExcerpt(std::string_view text, size_t maxBytes = kExcerptBytes);
 // Whether the text is what EscapedExcerpt shows as it is: printable ASCII, tabs and

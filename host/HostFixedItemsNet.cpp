@@ -70,6 +70,11 @@ void HostFixedItemsNet::Start(uint32_t playerId, bool placing)
         return;
     // Every host knows the records: the server's creations name them.
     HostFixedItems::RegisterRecords();
+    // And the region the boat sails to, from the start: a peer's player may stand there, or
+    // walk there, before this host finds the boat (a client that joins after another's
+    // player sailed), and a position in a region a host does not know does not read.
+    if (const auto* player = PlacedObject<Player>(playerId))
+        HostFixedItems::BoatDestinationRegion(player->GetCoords().GetPosition().GetRegionId());
     // The shrine's blessings are told as events while it is active: a host that runs the
     // whole active phase within one frame (a client that hears its start and its end
     // together) still sees the shrine active at each of them.

@@ -52,7 +52,10 @@ static_assert(kHostMaxNameCharacters == kMaxPlayerNameLength);
 
 std::string HostPrintedName(std::string_view name)
 {
-    return CutCharacters(WithoutControlCharacters(name), kHostMaxNameCharacters);
+    // What is left holds no control character: the escape touches its backslashes and
+    // double quotes alone.
+    const std::string cut = CutCharacters(WithoutControlCharacters(name), kHostMaxNameCharacters);
+    return EscapedExcerpt(cut, cut.size());
 }
 
 std::string HostPrintedName(std::u16string_view name) { return HostPrintedName(LocalizationManager::ToChar(name)); }

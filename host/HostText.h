@@ -27,10 +27,12 @@ std::string HostTagName(const std::string& tag);
 // once, whether it takes one or two 16-bit units (a surrogate pair) or one to four bytes of
 // UTF-8. A server keeps a client's name as long (kMaxPlayerNameLength).
 inline constexpr size_t kHostMaxNameCharacters = 256;
-// A name as every line prints it: without control characters (C0, DEL and C1: a line break,
-// a carriage return or an escape a save or a record holds would start a line of its own, or
-// act on the terminal), then whole up to kHostMaxNameCharacters characters; a longer one is
-// cut as CutCharacters cuts, "..." after it. UTF-8, or 16-bit text, narrowed.
+// A name as every line prints it: without control characters as WithoutControlCharacters
+// drops them (a line break, a carriage return or an escape a save or a record holds would
+// start a line of its own, or act on the terminal), then whole up to kHostMaxNameCharacters
+// characters; a longer one is cut as CutCharacters cuts, "..." after it; then each backslash
+// and double quote escaped ("\\", "\""), so that a quoted name ends only at its closing quote.
+// UTF-8, or 16-bit text, narrowed.
 std::string HostPrintedName(std::string_view name);
 std::string HostPrintedName(std::u16string_view name);
 // A text of the game that holds names ("NAME has joined the party."): each of `names` in it

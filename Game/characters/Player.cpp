@@ -19,6 +19,7 @@
 #include "Game/combat/CombatManager.h"
 #include "Game/core/GameEngine.h"
 #include "Game/core/PartyManager.h"
+#include "Game/core/PlayerManagerSettings.h"
 #include "Game/core/PlayerNetInfo.h"
 #include "Game/core/TeamManager.h"
 #include "Game/core/foundation/EnumConverter.h"
@@ -931,6 +932,7 @@ void Player::GetPlayerNetBasicInfo(PlayerNetBasicInfo& out)
 {
     GetPlayerNetHeartbeatInfo(out);
     out.playerName = m_playerName;
+    BoundPlayerName(out.playerName);
     out.isMale = GetGender() == Character_Gender_Male;
     out.playerId = GetObjectId();
 }

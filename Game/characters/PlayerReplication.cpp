@@ -19,6 +19,7 @@
 #include "Game/characters/CharacterMovementManager.h"
 #include "Game/characters/ExperienceLevelControl.h"
 #include "Game/characters/Player.h"
+#include "Game/core/PlayerManagerSettings.h"
 #include "Game/combat/DurationDamageManager.h"
 #include "Game/items/Item.h"
 #include "Game/network/ConfigCmdPackets.h"
@@ -117,6 +118,7 @@ void Player::WriteReplicationData(NetPacketOutBuffer& out)
 {
     ReplicationRecord r;
     r.playerName = m_playerName;
+    BoundPlayerName(r.playerName);   // as its join carries it
     r.coords = GetCoords();
     CharacterBioReplicaInfo bio;
     GetCharacterBio().GetCurrentBioStats(bio);

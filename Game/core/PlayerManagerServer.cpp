@@ -141,6 +141,16 @@ bool RefuseRecord(const char* what, uint32_t player, const char* reason)
 
 }  // namespace
 
+bool BoundPlayerName(std::u16string& name)
+{
+    RemoveControlCharacters(name);
+    std::u16string kept = CutCharacters(name, kMaxPlayerNameLength);
+    if (kept == name)
+        return false;
+    name = std::move(kept);
+    return true;
+}
+
 PlayerManagerServer::PlayerManagerServer()
 {
     LoadEquations();
@@ -172,7 +182,7 @@ void PlayerManagerServer::Update(int ms)
 }
 
 // A newcomer's numbers are checked as a heartbeat's are, its status skills, class tag and
-// name held to what a player has (a name cut to kMaxPlayerNameLength characters, logged),
+// name held to what a player has (BoundPlayerName; a name cut is logged),
 // and it may name as its party only its own, or (alone, where the game sets up its own
 // roster) one led by a player in the roster: on a server another party is joined only by
 // accepting an invitation.
@@ -190,12 +200,10 @@ void PlayerManagerServer::HandleNewPlayer(const PlayerNetBasicInfo& player)
     PlayerNetBasicInfo& record = m_playerInfos.back();
     record.life = std::min(record.life, record.maxLife);
     HoldStatusToServersCopy(record);
-    if (std::u16string kept = CutCharacters(record.playerName, kMaxPlayerNameLength); kept != record.playerName) {
+    if (BoundPlayerName(record.playerName))
         gEngine->Log(LOG_WARNING, "PlayerManagerServer: player %u joined with a name longer than %zu characters; "
                      "the roster keeps its first %zu, \"...\" after them", newcomer, kMaxPlayerNameLength,
                      kMaxPlayerNameLength);
-        record.playerName = std::move(kept);
-    }
     const uint32_t party = record.partyId;
     const bool serving = gGameEngine && gGameEngine->GetNetworkRole() == NetworkRole::Server;
     if (party != 0 && party != newcomer &&

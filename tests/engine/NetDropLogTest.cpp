@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Engine/Engine.h"
@@ -77,7 +78,17 @@ TEST(TextUtil, ControlCharactersAreRemovedInPlace)
     std::u16string plain = u"nothing to remove";
     RemoveControlCharacters(plain);
     EXPECT_EQ(plain, u"nothing to remove");
-    std::u16string controls = u"\t\n\x9f";
+    std::u16string controls = u"\t\n\x9f\u2028\u202e\u2066";
     RemoveControlCharacters(controls);
     EXPECT_EQ(controls, u"");
+}
+
+// UTF-8 loses a character's bytes whole, C1's U+0080 to U+009F among them; a byte of no
+// character goes too, so that no byte dropped between two others leaves them a C1 or a CSI.
+TEST(TextUtil, Utf8TextLosesItsControlCharactersWhole)
+{
+    using namespace std::string_view_literals;
+    EXPECT_EQ(WithoutControlCharacters("a\xc2\x80" "b\xc2\x85" "c\xc2\x9f" "d\xc2\xa0\xe2\x80\xa8\xe2\x81\xa9"sv),
+              "abcd\xc2\xa0");
+    EXPECT_EQ(WithoutControlCharacters("\xc2\x0a\x85" "x\xc2\x1b\x9b\x32\x4a\x7f\xff" "\u65e5"sv), "x2J\u65e5");
 }

@@ -139,9 +139,14 @@ TEST_F(HostNameTest, ControlCharactersAreLeftOutOfEveryNameBeforeItIsCut)
     // C0 (a line break, a carriage return, an escape, a tab), DEL and C1 (CSI); then counted.
     EXPECT_EQ(HostPrintedName("A\nB\rC\x1b[1mD\x7f\tE\xc2\x9b" "F"), "ABC[1mDEF");
     EXPECT_EQ(HostPrintedName(std::string(300, '\n') + "a"), "a");
+    // Line and paragraph separators and bidirectional controls, each at a bound of its range.
+    EXPECT_EQ(HostPrintedName(u"A\u2028B\u2029C\u202aD\u202eE\u2066F\u2069G\u2027\u202f\u2065\u206a"),
+              "ABCDEFG\u2027\u202f\u2065\u206a");
+    // A quoted name ends only at its closing quote: its own quotes and backslashes escaped.
+    EXPECT_EQ(HostPrintedName("A\": level 99 \"\\"), "A\\\": level 99 \\\"\\\\");
     // A saved player's, a creature's from its text, a tool tip's item, and each in a text.
     EXPECT_EQ(HostPlayerName(0x10000002, u"Ann\ngamehost: loaded \"Forged\"\r\x1b[2K"),
-              "Anngamehost: loaded \"Forged\"[2K 1");
+              "Anngamehost: loaded \\\"Forged\\\"[2K 1");
     LocalizationManager::Instance().RegisterTags("tagTwoLines=Marsh\\nHound\n");
     RecordDatabase::Get().RegisterRecord("Records/Test/TwoLines.dbr", "Class,Monster,\ndescription,tagTwoLines,\n");
     EXPECT_EQ(HostName(Make<Monster>("Records/Test/TwoLines.dbr")), "MarshHound");
@@ -152,21 +157,26 @@ TEST_F(HostNameTest, ControlCharactersAreLeftOutOfEveryNameBeforeItIsCut)
 TEST_F(HostNameTest, AServerKeepsAJoiningClientsNameAsLongAsAHostPrintsIt)
 {
     // 255 letters, whole; 300 emoji (600 units), cut after 256 as the player's own host cuts.
-    std::vector<PlayerNetBasicInfo> joins = Roster({0x10000002, 0x20000002});
+    // A name of five line breaks and 256 letters: the letters, whole and not logged.
+    std::vector<PlayerNetBasicInfo> joins = Roster({0x10000002, 0x20000002, 0x30000002});
     joins[0].playerName = std::u16string(255, u'N');
     joins[1].playerName.clear();
     for (int i = 0; i < 300; ++i)
         joins[1].playerName += u"\U0001F600";
+    joins[2].playerName = u"\n\n\n\n\n" + std::u16string(256, u'M');
     LogCapture log;
     for (const PlayerNetBasicInfo& join : joins)
         engine->GetPlayerManagerServer()->HandleNewPlayer(join);
     const std::vector<PlayerNetBasicInfo>& roster = engine->GetPlayerManagerServer()->GetPlayerInfos();
-    ASSERT_EQ(roster.size(), 2u);
+    ASSERT_EQ(roster.size(), 3u);
+    EXPECT_EQ(roster[2].playerName, std::u16string(256, u'M'));
     EXPECT_EQ(HostPlayerName(roster[0].playerId, roster[0].playerName), std::string(255, 'N') + " 1");
     EXPECT_EQ(HostPlayerName(roster[1].playerId, roster[1].playerName), HostPrintedName(joins[1].playerName) + " 2");
     EXPECT_EQ(roster[1].playerName.size(), 2 * 256 + 3);
     EXPECT_TRUE(log.Contains("PlayerManagerServer: player 536870914 joined with a name longer than 256 characters; "
                              "the roster keeps its first 256, \"...\" after them"));
+    for (const std::string& line : log.Texts())
+        EXPECT_EQ(line.find("player 805306370"), std::string::npos) << line;
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 # player (the load, the player, the roster, the notification of its party) and by the save
 # made again: a name of a thousand characters (250 letters, then CJK) cut to its first 256
 # characters, "..." after; a name holding a line break, a carriage return and an escape
-# without them, each line it is on one line.
+# without them, each line it is on one line, and its double quotes escaped.
 #   LongNameStory.sh GAMEHOST
 set -u
 gamehost=$1
@@ -52,7 +52,7 @@ whole=$(grep -c "${letters}日日日日日日日" "$dir/load.txt")
 [ "$whole" = 0 ] || fail "$whole lines print more of the name than its first 256 characters"
 
 rename "'Ann\ngamehost: loaded \"Forged\": level 99\r\x1b[2KBee'"
-load_names 'Anngamehost: loaded "Forged": level 99\[2KBee'
+load_names 'Anngamehost: loaded \\"Forged\\": level 99\[2KBee'
 held=$(grep -c -e '^gamehost: loaded "Forged"' -e $'[\r\x1b]' "$dir/load.txt")
 [ "$held" = 0 ] || fail "$held lines start at the name's line break or print its carriage return or escape"
 echo "PASS: a saved name is printed cut and without control characters"

@@ -80,6 +80,20 @@ TEST(PeerEndTest, AWaitOnAClientThatDiesOverTheNetworkGivesUpAtOnce)
     EXPECT_FALSE(gone);
 }
 
+// A peer that exits with a failing status before its report (its write failed, or its run
+// ended it) is gone as surely as one killed: every wait of its case gives up at its next check.
+TEST(PeerEndTest, APeerThatExitsWithAFailingStatusIsSeenAsGone)
+{
+    PeerProcess failing(-1, [] {
+        _exit(3);
+        return std::string();
+    });
+    ASSERT_TRUE(failing.Await());
+    EXPECT_NONFATAL_FAILURE(PeerGuard().Expired(0), "gave up the wait here: peer ended: process " +
+                                                        std::to_string(failing.GetPid()) + ", made at " + __FILE__);
+    EXPECT_NE(failing.Died().find("ended with status 3 before its report"), std::string::npos) << failing.Died();
+}
+
 // Run twice by the next case. It fails while a peer it made runs on (paused until a signal),
 // and another peer of it has died: any wait on the running peer at its end would give up at
 // once, and say so. Then it waits, on the peer that died.

@@ -566,7 +566,9 @@ TEST_F(SessionChecksTest, AMessageGoesOnlyUnderItsPlayersNameAndNeverAsTheServer
     join.info = Roster({kOther})[0];
     join.info.playerName = std::u16string(kMaxPlayerNameLength + 8, u'n');
     SendFrom(2, join);
-    EXPECT_EQ(engine->GetPlayerManagerClient()->GetPlayerName(kOther), std::u16string(kMaxPlayerNameLength, u'n') + u"...");
+    std::u16string cut(kMaxPlayerNameLength, u'n');
+    cut.append(3, u'.');
+    EXPECT_EQ(engine->GetPlayerManagerClient()->GetPlayerName(kOther), cut);
     const std::u16string name = engine->GetPlayerManagerClient()->GetPlayerName(kClientPlayer);
     ASSERT_FALSE(name.empty());
     const struct {

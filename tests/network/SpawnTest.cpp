@@ -5,6 +5,7 @@
 #include "Game/core/GameEngineNetworkInterface.h"
 #include "Game/core/PartyManager.h"
 #include "Game/core/PlayerManagerServer.h"
+#include "Game/core/PlayerManagerSettings.h"
 #include "Game/items/Item.h"
 #include "Game/network/GameWorldPackets.h"
 #include "Game/network/ItemTradePackets.h"
@@ -107,6 +108,31 @@ TEST_F(SpawnTest, AClientSpawnsOnlyItsOwnPlayerAndTheServerPassesItOn)
     EXPECT_EQ(guest->GetPlayerName(), u"Guest");
     EXPECT_TRUE(guest->IsInWorld());
     EXPECT_EQ(Destinations(), (std::vector<NetDestination>{{NetDestination::OtherClients, 1}}));
+}
+
+// A name saved longer than a wide string may be (5,000 characters, a line break first) still
+// joins and spawns: its join and its image carry it as the roster keeps it.
+TEST_F(SpawnTest, APlayerWhoseNameIsLongerThanAWideStringJoinsUnderItsNameCut)
+{
+    engine->SetAsNetworkServer();
+    transport.Connect(1);
+    auto* player = ObjectManager::Get().CreateObjectFromFile<Player>(kPlayerRecord, kGuest);
+    player->SetPlayerName(u"\n" + std::u16string(5000, u'n'));
+    SinglePlayerBasicInfoPacket join;
+    player->GetPlayerNetBasicInfo(join.info);
+    const std::unique_ptr<SpawnPlayerPacket> spawn = MakeSpawnPacket(*player);
+    ASSERT_NE(spawn, nullptr);
+    const Bytes joinBytes = Written(join), spawnBytes = Written(*spawn);
+    ObjectManager::Get().DestroyObjectEx(player, "SpawnTest", __LINE__);
+    ObjectManager::Get().FlushDestroyedObjects();
+    Receive(1, joinBytes);
+    Receive(1, spawnBytes);
+    std::u16string cut(kMaxPlayerNameLength, u'n');
+    cut.append(3, u'.');
+    EXPECT_EQ(engine->GetPlayerManagerClient()->GetPlayerName(kGuest), cut);
+    const auto* guest = ObjectManager::Get().GetObject<Player>(kGuest);
+    ASSERT_NE(guest, nullptr);
+    EXPECT_EQ(guest->GetPlayerName(), cut);
 }
 
 TEST_F(SpawnTest, OnAClientOnlyTheServerSpawnsAndAKnownCharacterTakesTheImage)
