@@ -423,7 +423,7 @@ void MarketClient::ShowError(const char* tag)
 bool MarketClient::WithinReach(Player& player) const
 {
     Character* merchant = ObjectManager::Get().GetObject<Character>(m_merchantId);
-    return !merchant || ReachesCharacterFrom(player, player.GetPathPosition(), 0.0f, *merchant);
+    return !merchant || ReachesCharacterFrom(player, player.GetPathPosition(), kClientLeadTolerance, *merchant);
 }
 
 uint32_t MarketClient::GiveCopyTo(const Player& player, const ItemReplicaInfo& identity) const

@@ -154,7 +154,8 @@ TEST_F(MarketClientTest, RefusalsComeInOrderAndPendingPricesCountAsSpent)
 }
 
 // A market left open as the player walked away buys and sells nothing, and says why: the
-// player trades only within talking reach of the merchant, as the server holds it to.
+// player trades only within talking reach of the merchant and the latency tolerance, as
+// the server holds a standing player to.
 TEST_F(MarketClientTest, AMarketOutOfTalkingReachBuysAndSellsNothingAndSaysWhy)
 {
     market->S2C_MarketUpdate("Shop", 2, 1, {});
@@ -165,7 +166,7 @@ TEST_F(MarketClientTest, AMarketOutOfTalkingReachBuysAndSellsNothingAndSaysWhy)
     Region* region = World::Get().AddRegion(3, "Shop");
     auto* merchant = DynamicCast<Character>(ObjectManager::Get().CreateObject("Npc", kMerchant));
     ASSERT_TRUE(region && merchant);
-    const float reach = player->GetExtents() + merchant->GetExtents() + kTalkRange;
+    const float reach = player->GetExtents() + merchant->GetExtents() + kTalkRange + kClientLeadTolerance;
     const auto standAt = [&](Character& character, float x) {
         ASSERT_TRUE(World::Get().AddEntity(&character, WorldCoords(region, Coords::MakeTranslation(Vec3(x, 0, 0)))));
         character.SetPathPosition(WorldVec3(region, Vec3(x, 0, 0)));
