@@ -296,18 +296,22 @@ TEST_F(HostileActionTest, AFixedItemsLockOrUnlockNeedsAPendingActionOfItsOwnKind
 // and nowhere after a talk to anyone else.
 TEST_F(HostileActionTest, ATalkToABoatMasterTheServerCannotJudgeLeadsAnywhere)
 {
+    constexpr const char* kRetiredBoatman = "Records/Test/HostileRetiredBoatman.dbr";
     ASSERT_NE(LoadQuest([&](Trigger& trigger) {
                   auto waits = TriggerConditionFactory::Get().Create("Condition_ConversationStart", 0);
                   dynamic_cast<Condition_ConversationStart&>(*waits).SetPersonRecord(kTalkSage);
                   trigger.AddCondition(std::move(waits));
-                  auto made = TriggerActionFactory::Get().Create("Action_BoatDialog", 0);
-                  auto& boat = dynamic_cast<Action_BoatDialog&>(*made);
-                  boat.SetNpc(kBoatman);
-                  boat.SetOnOff(true);
-                  trigger.AddAction(std::move(made));
+                  for (const auto& [record, on] : {std::pair{kBoatman, true}, std::pair{kRetiredBoatman, false}}) {
+                      auto made = TriggerActionFactory::Get().Create("Action_BoatDialog", 0);
+                      auto& boat = dynamic_cast<Action_BoatDialog&>(*made);
+                      boat.SetNpc(record);
+                      boat.SetOnOff(on);
+                      trigger.AddAction(std::move(made));
+                  }
               }),
               nullptr);
     RecordDatabase::Get().RegisterRecord(kBoatman, "Class,Npc,\n");
+    RecordDatabase::Get().RegisterRecord(kRetiredBoatman, "Class,Npc,\n");
     const struct {
         const char* rule;
         const char* record;
@@ -315,6 +319,7 @@ TEST_F(HostileActionTest, ATalkToABoatMasterTheServerCannotJudgeLeadsAnywhere)
         bool teleports;
     } cases[] = {
         {"a townsperson no quest makes a boat master", kTalkSage, false, false},
+        {"one a boat dialog only ends a boat master's role of", kRetiredBoatman, false, false},
         {"a boat master the server's own player keeps", kTalkSage, true, true},
         {"a boat master a boat dialog of the quests names", kBoatman, false, true},
     };

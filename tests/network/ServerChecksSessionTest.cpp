@@ -34,6 +34,7 @@
 #include "Game/world/FixedItemTeleport.h"
 #include "Game/world/StrategicMovementBase.h"
 #include "Game/world/StrategicMovementRespawnShrine.h"
+#include "Game/world/StrategicMovementTeleportShrine.h"
 #include "tests/network/HostileServerFixture.h"
 
 namespace GAME {
@@ -174,6 +175,7 @@ TEST_F(SessionChecksTest, ATeleportAfterABoatGoesOnlyWhereTheBoatLeads)
         {"a boat one step off its landing", &boatId, Vec3(std::trunc(landing.x) + 2.0f, landing.y, landing.z), false},
         {"a boat to a region the server has not loaded", &farBoatId, Vec3(900.0f, 0.0f, 900.0f), true},
         {"a boat master's destination for the player", nullptr, Vec3(-30.0f, 0.0f, 12.0f), true},
+        {"a boat master one step off that destination", nullptr, Vec3(-32.0f, 0.0f, 12.0f), false},
         {"a boat master's destination for the server's player", nullptr, Vec3(-30.0f, 0.0f, 90.0f), false},
     };
     for (const Case& c : cases) {
@@ -255,6 +257,8 @@ TEST_F(SessionChecksTest, ADeadPlayerRespawnsOnlyWhereAPlayerRespawns)
     InstanceGroupManager& groups = InstanceGroupManager::Get();
     const std::unique_ptr<void, void (*)(void*)> forget(&groups, [](void*) { InstanceGroupManager::Get().Clear(); });
     groups.RegisterEntityData(farShrine, {8, Vec3(15.0f, 0.0f, 0.0f), &StrategicMovementRespawnShrine::GetStaticClassInfo()});
+    farShrine.SetPart(1, 1);
+    groups.RegisterEntityData(farShrine, {8, Vec3(40.0f, 0.0f, 0.0f), &StrategicMovementTeleportShrine::GetStaticClassInfo()});
     const WorldCoords nowhere;
     const struct {
         const char* rule;
@@ -274,6 +278,7 @@ TEST_F(SessionChecksTest, ADeadPlayerRespawnsOnlyWhereAPlayerRespawns)
         {"at a shrine of the level where no player is", 15.0f, nowhere, 15.0f, false, true},
         {"within the tolerance of the level's shrine", 15.4f, nowhere, 15.4f, false, true},
         {"just beyond the tolerance of the level's shrine", 15.6f, At(-10.0f), -10.0f, true, true},
+        {"at a teleport shrine of the level", 40.0f, At(-10.0f), -10.0f, true, true},
     };
     for (const auto& c : cases) {
         // A player freshly made, whose handler runs no earlier respawn this one waits behind.
