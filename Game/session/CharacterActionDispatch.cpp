@@ -344,9 +344,9 @@ void AddTeleportSeen(const SeenTeleport& use)
 // client's quests, so where its copy holds none, a talk to one this game's quests make a
 // boat master (the server's own player's entry, or a boat dialog of its quests) leads
 // anywhere.
-bool TalkLeadsToTeleport(const Npc& npc, uint32_t playerId, SeenTeleport& use)
+bool TalkLeadsToTeleport(const Npc& npc, SeenTeleport& use)
 {
-    const Player* player = ObjectManager::Get().GetObject<Player>(playerId);
+    const Player* player = ObjectManager::Get().GetObject<Player>(use.player);
     if (player && npc.GetBoatMasterDestination(*player, use.destination)) {
         use.anywhere = false;
         return true;
@@ -358,7 +358,7 @@ bool TalkLeadsToTeleport(const Npc& npc, uint32_t playerId, SeenTeleport& use)
 // client: a use of a portal (a boat among them) or a shrine, a talk to a boat master. The
 // destination is set where the server knows it. A boat whose landing lies in a region the
 // server has not loaded leads anywhere: the server cannot place the landing.
-bool LeadsToTeleport(NetPacket& packet, uint32_t playerId, SeenTeleport& use)
+bool LeadsToTeleport(NetPacket& packet, SeenTeleport& use)
 {
     const uint32_t targetId = ReachedTarget(packet);
     Object* target = targetId != 0 ? ObjectManager::Get().GetObject(targetId) : nullptr;
@@ -379,7 +379,7 @@ bool LeadsToTeleport(NetPacket& packet, uint32_t playerId, SeenTeleport& use)
         return DynamicCast<FixedItemTeleport>(target) || DynamicCast<StrategicMovementBase>(target);
     }
     if (const Npc* npc = DynamicCast<Npc>(target); npc && DynamicCast<EngageNpcPacket>(&packet))
-        return TalkLeadsToTeleport(*npc, playerId, use);
+        return TalkLeadsToTeleport(*npc, use);
     return false;
 }
 
@@ -471,7 +471,7 @@ void HandleCharacterActionPacket(NetPacket& packet, int fromHost)
         LogNetDrop(packet.GetClassName(), fromHost, "character %u has no action handler", characterId);
         return;
     }
-    if (SeenTeleport use{characterId, true, Vec3()}; fromClient && LeadsToTeleport(packet, characterId, use))
+    if (SeenTeleport use{characterId, true, Vec3()}; fromClient && LeadsToTeleport(packet, use))
         AddTeleportSeen(use);
     // The server passes a client's action on to the other clients, as it does commands.
     if (serving)
