@@ -21,6 +21,14 @@ void InstanceGroupManager::RegisterEntityData(const UniqueId& id, const Instance
     m_entities[id] = data;
 }
 
+void InstanceGroupManager::GetEntityDataOfClass(const RTTI_ClassInfo& classInfo,
+                                                std::vector<InstanceEntityData>& out) const
+{
+    for (const auto& [id, data] : m_entities)
+        if (data.classInfo && data.classInfo->IsA(&classInfo))
+            out.push_back(data);
+}
+
 void InstanceGroupManager::AddGroupAffiliation(const std::string& groupName, const RTTI_ClassInfo& classInfo)
 {
     for (const Affiliation& existing : m_affiliations)

@@ -16,10 +16,12 @@
 
 namespace GAME {
 
-// Where a placed entity stands: its region's id and its position in that region.
+// Where a placed entity stands: its region's id and its position in that region, and
+// the entity's class where the level names it (null where it does not).
 struct InstanceEntityData {
     uint32_t regionId = 0;
     Vec3 position{};
+    const RTTI_ClassInfo* classInfo = nullptr;
 };
 
 // A named group of placed entities: its type text ("Unified Proxies" ...), the
@@ -44,6 +46,9 @@ public:
     const InstanceEntityData* GetEntityData(const UniqueId& id) const;
     // Stores (or replaces) an entity's data, as a level does when it loads.
     void RegisterEntityData(const UniqueId& id, const InstanceEntityData& data);
+    // Appends the data of every entity whose class is `classInfo` or derives from it, in
+    // no particular order.
+    void GetEntityDataOfClass(const RTTI_ClassInfo& classInfo, std::vector<InstanceEntityData>& out) const;
 
     // Lets objects of `classInfo` (and of classes derived from it) join the group. A
     // pair already registered is kept once.

@@ -39,7 +39,7 @@ StrategicMovementBase* PlaceShrine(const char* record, uint32_t uid, const World
     shrine->SetUniqueId(id);
     Vec3 position = where.GetRegionPosition();
     position.x += offset;
-    InstanceGroupManager::Get().RegisterEntityData(id, {where.GetRegionId(), position});
+    InstanceGroupManager::Get().RegisterEntityData(id, {where.GetRegionId(), position, &shrine->GetClassInfo()});
     if (!World::Get().AddEntity(shrine, WorldCoords(where.GetRegion(), Coords::MakeTranslation(position)))) {
         ObjectManager::Get().DestroyObjectEx(shrine, "HostShrines", __LINE__);
         return nullptr;

@@ -531,8 +531,13 @@ void Npc::SetBoatMaster(bool on, const std::string& textTag, int x, int y, int z
 bool Npc::GetBoatMasterDestination(Vec3& point, std::string* textTag) const
 {
     const Player* player = GetLocalPlayer();
+    return player && GetBoatMasterDestination(*player, point, textTag);
+}
+
+bool Npc::GetBoatMasterDestination(const Player& player, Vec3& point, std::string* textTag) const
+{
     BoatMasterData entry;
-    if (!player || !player->GetBoatMaster(GetObjectName(), entry))
+    if (!player.GetBoatMaster(GetObjectName(), entry))
         return false;
     point = Vec3(static_cast<float>(entry.values[0]), static_cast<float>(entry.values[1]),
                  static_cast<float>(entry.values[2]));

@@ -164,6 +164,8 @@ public:
     // The world point the boat master carries the local player to, and the text of its
     // question, from the player's entry; false when the player keeps no entry for it.
     bool GetBoatMasterDestination(Vec3& point, std::string* textTag = nullptr) const;
+    // The same from the entry `player` keeps for it (the server's copy of a client's player).
+    bool GetBoatMasterDestination(const Player& player, Vec3& point, std::string* textTag = nullptr) const;
     void SetPlayerNpcDialog(Action_UpdateNPCDialog* action);
     void SetPlayerNpcIllumination(Action_IlluminateNpc* action);
 

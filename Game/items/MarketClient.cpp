@@ -10,6 +10,7 @@
 #include "Engine/Localization.h"
 #include "Engine/ObjectManager.h"
 #include "Game/characters/Player.h"
+#include "Game/core/ClientCreations.h"
 #include "Game/core/GameEngine.h"
 #include "Game/core/GameEngineNetworkInterface.h"
 #include "Game/core/GameEngineServicesModule.h"
@@ -27,6 +28,7 @@ constexpr const char* kErrorTooExpensive = "tagMarketError01";
 constexpr const char* kErrorNoRoom = "tagMarketError02";
 constexpr const char* kErrorNotOnSale = "tagMarketError03";
 constexpr const char* kErrorCannotSell = "tagMarketError04";
+constexpr const char* kErrorOutOfReach = "tagMarketError05";
 
 constexpr size_t kStaticGenerator = 14;
 
@@ -418,6 +420,12 @@ void MarketClient::ShowError(const char* tag)
                                                   true, 0u, false);
 }
 
+bool MarketClient::WithinReach(Player& player) const
+{
+    Character* merchant = ObjectManager::Get().GetObject<Character>(m_merchantId);
+    return !merchant || ReachesCharacterFrom(player, player.GetPathPosition(), kClientLeadTolerance, *merchant);
+}
+
 uint32_t MarketClient::GiveCopyTo(const Player& player, const ItemReplicaInfo& identity) const
 {
     ItemReplicaInfo copy = identity;
@@ -431,6 +439,10 @@ bool MarketClient::PlayerPurchaseRequest(uint32_t itemId)
     Player* player = gGameEngine ? gGameEngine->GetMainPlayer() : nullptr;
     if (!player) {
         gEngine->Log(LOG_WARNING, "MarketClient %u: purchase of item %u without a main player", m_merchantId, itemId);
+        return false;
+    }
+    if (!WithinReach(*player)) {
+        ShowError(kErrorOutOfReach);
         return false;
     }
     Stock stock = Stock::Generated;
@@ -484,6 +496,10 @@ bool MarketClient::PlayerSaleRequest(uint32_t itemId, bool silent)
     const uint32_t value = GetSaleValue(itemId, false);
     if (!player || value == 0) {
         ShowError(kErrorCannotSell);
+        return false;
+    }
+    if (!WithinReach(*player)) {
+        ShowError(kErrorOutOfReach);
         return false;
     }
     player->AddMoney(value);

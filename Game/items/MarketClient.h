@@ -141,6 +141,11 @@ private:
 
     uint32_t PriceOf(const Item& item) const;
     bool CanAfford(const Player& player, uint32_t price) const;
+    // Whether the player stands within talking reach of the merchant and the latency
+    // tolerance, as the server holds a standing player's purchase and sale back to
+    // (ReachesCharacterFrom): a market the player walked away from buys and sells nothing.
+    // A merchant this machine does not have is not measured.
+    bool WithinReach(Player& player) const;
     bool IsLocalPlayer(uint32_t player) const;
     // Has a copy of the identity made for the player under a fresh object id.
     uint32_t GiveCopyTo(const Player& player, const ItemReplicaInfo& identity) const;

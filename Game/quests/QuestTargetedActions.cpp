@@ -415,6 +415,17 @@ void Action_BoatDialog::TryFire()
     }
 }
 
+bool Action_BoatDialog::AnyMakesBoatMaster(const Object& npc)
+{
+    std::vector<TriggerAction*> actions;
+    QuestRepository::Get()->FindActionsByType(
+        "Action_BoatDialog", QuestRepository::kUnfiredTriggers | QuestRepository::kFiredTriggers, actions);
+    return std::any_of(actions.begin(), actions.end(), [&](const TriggerAction* each) {
+        const auto* boat = dynamic_cast<const Action_BoatDialog*>(each);
+        return boat && boat->m_onOff && boat->Commands(npc);
+    });
+}
+
 void Action_TalkNPC::Fire(uint32_t, bool)
 {
     if (Npc* npc = ObjectManager::Get().GetObject<Npc>(GetTarget()))

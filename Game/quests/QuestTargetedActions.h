@@ -221,6 +221,9 @@ class Action_BoatDialog : public TargetedQuestAction {
     int GetX() const { return m_x; }
     int GetY() const { return m_y; }
     int GetZ() const { return m_z; }
+    // Whether a boat dialog of the loaded quests turns the object (a character) into a boat
+    // master: at some step of its quests, a player may be given that boat master's entry.
+    static bool AnyMakesBoatMaster(const Object& npc);
 
 protected:
     void TryFire() override;

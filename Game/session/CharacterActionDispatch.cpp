@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Engine/ConnectionManager.h"
+#include "Engine/InstanceGroupManager.h"
 #include "Engine/NetDropLog.h"
 #include "Engine/NetPacketRegistry.h"
 #include "Engine/ObjectManager.h"
@@ -19,6 +20,7 @@
 #include "Game/network/CharacterActionPackets.h"
 #include "Game/session/ConfigCmdDispatch.h"
 #include "Game/network/HostPlayerList.h"
+#include "Game/quests/QuestTargetedActions.h"
 #include "Game/world/FixedItem.h"
 #include "Game/world/FixedItemTeleport.h"
 #include "Game/world/PlayerSpawnPoint.h"
@@ -263,9 +265,10 @@ WorldCoords ServersRespawnPlace(const Character& character)
 }
 
 // Whether the character may come back to life at `at`: within kRespawnPlaceTolerance of the
-// server's own place for it, or of a respawn shrine or player spawn point in the server's
-// world. The server's copy of a client player never learns which shrine its client made
-// current, so any shrine the server has will do.
+// server's own place for it, of a respawn shrine or player spawn point in the server's
+// world, or of a respawn shrine of the level's data by its placed position (where a client
+// respawns), whether or not the server has the shrine itself. The server's copy of a client
+// player never learns which shrine its client made current, so any shrine will do.
 bool IsRespawnPlace(const Character& character, const WorldVec3& at)
 {
     const auto near = [&](const WorldCoords& place) {
@@ -275,7 +278,13 @@ bool IsRespawnPlace(const Character& character, const WorldVec3& at)
         return true;
     std::vector<Entity*> places;
     World::Get().GetEntities(places, FilterRespawnPlace(), EntityList_All);
-    return std::any_of(places.begin(), places.end(), [&](const Entity* place) { return near(place->GetCoords()); });
+    if (std::any_of(places.begin(), places.end(), [&](const Entity* place) { return near(place->GetCoords()); }))
+        return true;
+    std::vector<InstanceEntityData> shrines;
+    InstanceGroupManager::Get().GetEntityDataOfClass(StrategicMovementRespawnShrine::GetStaticClassInfo(), shrines);
+    return std::any_of(shrines.begin(), shrines.end(), [&](const InstanceEntityData& shrine) {
+        return near(WorldCoords(World::Get().GetRegionById(shrine.regionId), Coords::MakeTranslation(shrine.position)));
+    });
 }
 
 // A client's character comes back to life only where a player respawns (IsRespawnPlace);
@@ -329,10 +338,26 @@ void AddTeleportSeen(const SeenTeleport& use)
     seen.push_back(use);
 }
 
+// Whether a client's talk to the character leads to a teleport. A boat master's destination
+// is given to each player by its own host's quests: where the server's copy of the player
+// holds an entry for the boat master, the teleport goes there only. The server runs no
+// client's quests, so where its copy holds none, a talk to one this game's quests make a
+// boat master (the server's own player's entry, or a boat dialog of its quests) leads
+// anywhere.
+bool TalkLeadsToTeleport(const Npc& npc, SeenTeleport& use)
+{
+    const Player* player = ObjectManager::Get().GetObject<Player>(use.player);
+    if (player && npc.GetBoatMasterDestination(*player, use.destination)) {
+        use.anywhere = false;
+        return true;
+    }
+    return npc.IsBoatMaster() || Action_BoatDialog::AnyMakesBoatMaster(npc);
+}
+
 // Whether a client's action, applied on the server, is one a teleport follows on its
 // client: a use of a portal (a boat among them) or a shrine, a talk to a boat master. The
-// destination is set where the server knows it; a boat that leads nowhere it knows leads to
-// no teleport.
+// destination is set where the server knows it. A boat whose landing lies in a region the
+// server has not loaded leads anywhere: the server cannot place the landing.
 bool LeadsToTeleport(NetPacket& packet, SeenTeleport& use)
 {
     const uint32_t targetId = ReachedTarget(packet);
@@ -340,19 +365,21 @@ bool LeadsToTeleport(NetPacket& packet, SeenTeleport& use)
     if (DynamicCast<UseItemPacket>(&packet)) {
         if (const auto* portal = DynamicCast<FixedItemTeleport>(target); portal && portal->IsStaticPortal()) {
             WorldVec3 destination;
-            use.anywhere = false;
-            if (portal->FindStaticDestination(destination) != FixedItemTeleport::Destination::Found)
+            switch (portal->FindStaticDestination(destination)) {
+            case FixedItemTeleport::Destination::Found:
+                use.anywhere = false;
+                use.destination = destination.ToWorldSpace();
+                return true;
+            case FixedItemTeleport::Destination::NoRegion:
+                return true;
+            default:
                 return false;
-            use.destination = destination.ToWorldSpace();
-            return true;
+            }
         }
         return DynamicCast<FixedItemTeleport>(target) || DynamicCast<StrategicMovementBase>(target);
     }
-    if (DynamicCast<EngageNpcPacket>(&packet)) {
-        const Npc* npc = DynamicCast<Npc>(target);
-        use.anywhere = false;
-        return npc && npc->IsBoatMaster() && npc->GetBoatMasterDestination(use.destination);
-    }
+    if (const Npc* npc = DynamicCast<Npc>(target); npc && DynamicCast<EngageNpcPacket>(&packet))
+        return TalkLeadsToTeleport(*npc, use);
     return false;
 }
 

@@ -3,6 +3,7 @@
 #include "core/EngineFixture.h"
 #include "Engine/Localization.h"
 #include "Engine/Texture.h"
+#include "Game/core/ClientCreations.h"
 #include "Game/core/GameEngineServicesModule.h"
 #include "Game/items/Item.h"
 #include "Game/items/MarketClient.h"
@@ -20,7 +21,7 @@ protected:
     {
         EngineTest::SetUp();
         LocalizationManager::Instance().RegisterTags("SimpleStringFormat=%s\ntagMarketError01=E1\ntagMarketError02=E2\n"
-                                                     "tagMarketError03=E3\ntagMarketError04=E4\n");
+                                                     "tagMarketError03=E3\ntagMarketError04=E4\ntagMarketError05=E5\n");
         auto& records = RecordDatabase::Get();
         records.RegisterRecord(Player::kPlayerControllerRecord, "Class,ControllerPlayer,\n");
         records.RegisterRecord(Player::kStubControllerRecord, "Class,ControllerAI,\n");
@@ -150,6 +151,39 @@ TEST_F(MarketClientTest, RefusalsComeInOrderAndPendingPricesCountAsSpent)
     Bought(1);
     EXPECT_EQ(player->GetCurrentMoney(), 50u);
     EXPECT_TRUE(stock[1].status == MarketItemStatus_Sold && stock[1].boughtThisVisit);
+}
+
+// A market left open as the player walked away buys and sells nothing, and says why: the
+// player trades only within talking reach of the merchant and the latency tolerance, as
+// the server holds a standing player to.
+TEST_F(MarketClientTest, AMarketOutOfTalkingReachBuysAndSellsNothingAndSaysWhy)
+{
+    market->S2C_MarketUpdate("Shop", 2, 1, {});
+    Build();
+    player->SetCurrentMoney(1000);
+    ASSERT_TRUE(market->PlayerPurchaseRequest(market->GetStaticStock()[0].itemId));
+    const uint32_t potion = made;
+    Region* region = World::Get().AddRegion(3, "Shop");
+    auto* merchant = DynamicCast<Character>(ObjectManager::Get().CreateObject("Npc", kMerchant));
+    ASSERT_TRUE(region && merchant);
+    const float reach = player->GetExtents() + merchant->GetExtents() + kTalkRange + kClientLeadTolerance;
+    const auto standAt = [&](Character& character, float x) {
+        ASSERT_TRUE(World::Get().AddEntity(&character, WorldCoords(region, Coords::MakeTranslation(Vec3(x, 0, 0)))));
+        character.SetPathPosition(WorldVec3(region, Vec3(x, 0, 0)));
+    };
+    standAt(*merchant, 0.0f);
+    standAt(*player, reach + 0.1f);
+    const uint32_t money = player->GetCurrentMoney();
+    EXPECT_CALL(network, C2S_MarketPurchaseRequest(_, _, _, _, _)).Times(0);
+    EXPECT_FALSE(market->PlayerPurchaseRequest(market->GetGeneratedStock()[0].itemId));
+    EXPECT_FALSE(market->PlayerSaleRequest(potion, true));
+    EXPECT_EQ(player->GetCurrentMoney(), money);
+    EXPECT_EQ(Dialogs(), (std::vector<std::string>{"E5", "E5"}));
+    ::testing::Mock::VerifyAndClearExpectations(&network);
+    standAt(*player, reach - 0.1f);
+    EXPECT_CALL(network, C2S_MarketPurchaseRequest(kMerchant, 2, 1, 0, kMainPlayerId));
+    EXPECT_TRUE(market->PlayerPurchaseRequest(market->GetGeneratedStock()[0].itemId));
+    EXPECT_TRUE(market->PlayerSaleRequest(potion, true));
 }
 
 TEST_F(MarketClientTest, SalesRefundVisitPricesCapOthersAndFeedTheBuyBackPage)

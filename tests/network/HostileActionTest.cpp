@@ -12,6 +12,7 @@
 #include "Engine/NetPacketRegistry.h"
 #include "Game/characters/Monster.h"
 #include "Game/characters/Npc.h"
+#include "Game/core/ActivityManager.h"
 #include "Game/core/foundation/MathUtil.h"
 #include "Game/core/foundation/StringUtil.h"
 #include "Game/items/Inventory.h"
@@ -35,6 +36,7 @@ namespace {
 
 constexpr const char* kTalkSage = "Records/Test/HostileSage.dbr";
 constexpr const char* kTalkQuestFile = "Levels/Quests/Talk.qst";
+constexpr const char* kBoatman = "Records/Test/HostileBoatman.dbr";
 
 class HostileActionTest : public HostileServerTest {
 protected:
@@ -288,6 +290,62 @@ TEST_F(HostileActionTest, AFixedItemsLockOrUnlockNeedsAPendingActionOfItsOwnKind
                              std::to_string(chest->GetObjectId()) + ": no pending Action_LockFixedItem commands it"));
 }
 
+// The server runs no client's quests: after a talk to a boat master its copy of the client's
+// player keeps no entry for, the teleport goes anywhere where this game's quests make that
+// character a boat master (a boat dialog of the server's quests, or its own player's entry),
+// and nowhere after a talk to anyone else.
+TEST_F(HostileActionTest, ATalkToABoatMasterTheServerCannotJudgeLeadsAnywhere)
+{
+    constexpr const char* kRetiredBoatman = "Records/Test/HostileRetiredBoatman.dbr";
+    ASSERT_NE(LoadQuest([&](Trigger& trigger) {
+                  auto waits = TriggerConditionFactory::Get().Create("Condition_ConversationStart", 0);
+                  dynamic_cast<Condition_ConversationStart&>(*waits).SetPersonRecord(kTalkSage);
+                  trigger.AddCondition(std::move(waits));
+                  for (const auto& [record, on] : {std::pair{kBoatman, true}, std::pair{kRetiredBoatman, false}}) {
+                      auto made = TriggerActionFactory::Get().Create("Action_BoatDialog", 0);
+                      auto& boat = dynamic_cast<Action_BoatDialog&>(*made);
+                      boat.SetNpc(record);
+                      boat.SetOnOff(on);
+                      trigger.AddAction(std::move(made));
+                  }
+              }),
+              nullptr);
+    RecordDatabase::Get().RegisterRecord(kBoatman, "Class,Npc,\n");
+    RecordDatabase::Get().RegisterRecord(kRetiredBoatman, "Class,Npc,\n");
+    const struct {
+        const char* rule;
+        const char* record;
+        bool serversEntry;
+        bool teleports;
+    } cases[] = {
+        {"a townsperson no quest makes a boat master", kTalkSage, false, false},
+        {"one a boat dialog only ends a boat master's role of", kRetiredBoatman, false, false},
+        {"a boat master the server's own player keeps", kTalkSage, true, true},
+        {"a boat master a boat dialog of the quests names", kBoatman, false, true},
+    };
+    for (const auto& c : cases) {
+        Npc* npc = Place<Npc>(c.record, 1);
+        ASSERT_NE(npc, nullptr) << c.rule;
+        if (c.serversEntry)
+            engine->GetMainPlayer()->AddBoatMaster({npc->GetObjectName(), "tagBoat", {-30, 0, 90}});
+        EngageNpcPacket engage;
+        engage.characterId = kClientPlayer;
+        engage.targetId = npc->GetObjectId();
+        Send(engage);
+        LogCapture log;
+        StartTeleportPacket teleport;
+        teleport.playerId = kClientPlayer;
+        teleport.x = 500.0f;
+        Send(teleport);
+        EXPECT_EQ(log.Contains("StartTeleportPacket from host 1 dropped: player " + std::to_string(kClientPlayer) +
+                               " used no portal, shrine or boat the server saw"),
+                  !c.teleports)
+            << c.rule;
+        ActivityManager::Get()->Clear();
+        World::Get().RemoveEntity(npc);
+    }
+}
+
 }  // namespace
 }  // namespace GAME
 
@@ -338,6 +396,93 @@ TEST_F(HostileActionClientTest, ARunFromAfarAPickUpThereAndAMonstersItemsChangeN
     EXPECT_TRUE(pile->IsInWorld());
     EXPECT_TRUE(brute->HasItem(lootId));
     EXPECT_FALSE(loot->IsInWorld());
+}
+
+// Two clients whose quests gave each its own destination at the same boatman, the
+// server's own player keeping yet another: each client's teleport after its talk carries
+// its player to its own destination, on its machine and on the server; a teleport it
+// forges after that, with no use before it, is refused.
+class BoatMasterPeersTest : public HostileClientTest {
+protected:
+    static constexpr uint32_t kShoreRegion = 2;
+    // The client's play: its quest step gives its player the boatman's destination `to`,
+    // it talks to the boatman and takes the boat there, then forges a teleport. Its report:
+    // where its player stands once the teleport is over.
+    std::string TakeBoat(uint32_t boatmanId, int x, int z)
+    {
+        Player* own = OwnPlayer();
+        auto* boatman = ObjectManager::Get().GetObject<Npc>(boatmanId);
+        if (!own || !boatman)
+            return "no boatman\n";
+        boatman->SetBoatMaster(true, "tagBoat", x, 0, z);
+        EngageNpcPacket engage;
+        engage.characterId = own->GetObjectId();
+        engage.targetId = boatmanId;
+        Forge(engage);
+        engine->InitiatePlayerTeleport(x, 0, z);
+        RunUntil([&] { return Arrived(*own) || HeardBye(); });
+        StartTeleportPacket forged;
+        forged.playerId = own->GetObjectId();
+        forged.x = 1050.0f;
+        forged.z = 50.0f;
+        Forge(forged);
+        const std::string report = Where(*own);
+        SignalDoneUntilBye();
+        return report;
+    }
+    static bool Arrived(const Player& player)
+    {
+        return !player.IsTeleporting() && player.GetCoords().GetRegion() &&
+               player.GetCoords().GetRegion()->GetId() == kShoreRegion;
+    }
+    static std::string Where(const Player& player)
+    {
+        const Vec3 at = player.GetCoords().GetPosition().ToWorldSpace();
+        return (Arrived(player) ? "ashore at " : "not ashore at ") + std::to_string(std::lround(at.x)) + " " +
+               std::to_string(std::lround(at.z)) + "\n";
+    }
+};
+
+TEST_F(BoatMasterPeersTest, EachClientTakesItsOwnBoatMastersTeleport)
+{
+    Region* shore = World::Get().AddRegion(kShoreRegion, "Shore", Vec3(1000, 0, 0));
+    ASSERT_NE(shore, nullptr);
+    shore->SetBounds({Vec3(50, 0, 50), Vec3(50, 10, 50)});
+    RecordDatabase::Get().RegisterRecord(kBoatman, "Class,Npc,\n");
+    auto* boatman = ObjectManager::Get().CreateObjectFromFile<Npc>(kBoatman);
+    ASSERT_TRUE(boatman && World::Get().AddEntity(boatman, WorldCoords(World::Get().GetRegionById(1),
+                                                                        Coords::MakeTranslation(Vec3(2, 0, 0)))));
+    const uint32_t boatmanId = boatman->GetObjectId();
+    Serve();
+    ServerPlayer()->AddBoatMaster({boatman->GetObjectName(), "tagBoat", {1030, 0, 30}});
+    LogCapture log;
+    PeerProcess first = Client(u"First", 0, [&] { return TakeBoat(boatmanId, 1010, 10); });
+    const int firstHost = AwaitJoin(first);
+    PeerProcess second = Client(u"Second", 0, [&] { return TakeBoat(boatmanId, 1020, 20); });
+    const int secondHost = AwaitJoin(second);
+    ASSERT_TRUE(firstHost != 0 && secondHost != 0) << first.GetReport() << second.GetReport();
+    Go(firstHost);
+    Go(secondHost);
+    // Done when both clients are, or at once when a teleport of theirs is refused.
+    const auto done = [&](int host) { return sniffer->Count(host, SniffingTransport::kDone) > 0; };
+    const auto misjudged = [&] {
+        const std::vector<std::string> lines = log.Texts();
+        return std::any_of(lines.begin(), lines.end(),
+                           [](const std::string& line) { return line.find("not where its boat goes") != std::string::npos; });
+    };
+    RunUntil([&] { return (done(firstHost) && done(secondHost)) || misjudged(); });
+    RunFrames(30);
+    const std::string onServer = Where(*ObjectManager::Get().GetObject<Player>(PlayerOf(firstHost))) +
+                                 Where(*ObjectManager::Get().GetObject<Player>(PlayerOf(secondHost)));
+    EndClients({&first, &second});
+    EXPECT_FALSE(misjudged());
+    EXPECT_EQ(first.GetReport(), "ashore at 1010 10\n");
+    EXPECT_EQ(second.GetReport(), "ashore at 1020 20\n");
+    EXPECT_EQ(onServer, "ashore at 1010 10\nashore at 1020 20\n");
+    for (int host : {firstHost, secondHost})
+        EXPECT_EQ(log.Count("StartTeleportPacket from host " + std::to_string(host) + " dropped: player " +
+                            std::to_string(PlayerOf(host)) + " used no portal, shrine or boat the server saw"),
+                  1u);
 }
 
 }  // namespace

@@ -381,9 +381,18 @@ TEST_F(ItemChecksMarketTest, AClientBuysOnlyWhatItsPlayerPaysForAndSellsBackOnly
         client->SetCurrentMoney(c.money);
         other->SetCurrentMoney(1000);
         LogCapture log;
+        transport.sent.clear();
         c.ask();
         if (!c.refusal.empty()) {
             EXPECT_TRUE(log.Contains(c.refusal)) << ::testing::PrintToString(log.Texts());
+        }
+        // A refusal tells every peer the item's status as the server holds it, or that no
+        // market has the item.
+        for (const auto& sent : transport.sent) {
+            if (MarketS2CPurchaseDeniedPacket denied; sent.Type() == denied.kType && ReadInto(denied, sent.bytes)) {
+                EXPECT_TRUE(denied.status == MarketItemStatus_NotInMarket ||
+                            denied.status == server->GetItemStatus(denied.itemIndex));
+            }
         }
         EXPECT_EQ(server->GetUnavailableIndices(), c.sold);
         EXPECT_EQ(client->GetCurrentMoney(), c.moneyAfter);

@@ -33,6 +33,8 @@
 #include "Game/world/FixedItem.h"
 #include "Game/world/FixedItemTeleport.h"
 #include "Game/world/StrategicMovementBase.h"
+#include "Game/world/StrategicMovementRespawnShrine.h"
+#include "Game/world/StrategicMovementTeleportShrine.h"
 #include "tests/network/HostileServerFixture.h"
 
 namespace GAME {
@@ -138,47 +140,58 @@ TEST_F(SessionChecksTest, AUseOrTalkLeadsToATeleportOnlyWithinReachOfAWayPointPo
 }
 
 // A client's teleport after a boat or a boat master goes only where the server has that
-// use lead (whole numbers truncated from it taken): elsewhere it is refused and no teleport
-// begins, so the character stays where it is.
+// use lead (whole numbers truncated from it taken): a boat to its landing, a boat master to
+// the destination the server's copy of the client's player keeps for it, whatever the
+// server's own player keeps. Elsewhere it is refused and no teleport begins, so the
+// character stays where it is. A boat landing in a region the server has not loaded goes
+// where the client asks.
 TEST_F(SessionChecksTest, ATeleportAfterABoatGoesOnlyWhereTheBoatLeads)
 {
     RecordDatabase& records = RecordDatabase::Get();
     records.RegisterRecord("Records/Test/ChecksBoat.dbr", "Class,FixedItemTeleport,\nstaticPortal,1,\n");
     records.RegisterRecord("Records/Test/ChecksSage.dbr", "Class,Npc,\n");
-    UniqueId boatId, landingId;
+    UniqueId boatId, landingId, farBoatId, farLandingId;
     boatId.SetPart(0, 0xB0A7);
     landingId.SetPart(0, 0x1A4D);
+    farBoatId.SetPart(0, 0xFA7B);
+    farLandingId.SetPart(0, 0xFA71);
     InstanceGroupManager& groups = InstanceGroupManager::Get();
     const std::unique_ptr<void, void (*)(void*)> forget(&groups, [](void*) { InstanceGroupManager::Get().Clear(); });
     groups.AddGroup("Boats", "Boat", {boatId, landingId});
     groups.RegisterEntityData(landingId, {Here().GetRegion()->GetId(), Vec3{60.7f, 0.0f, -3.6f}});
+    groups.AddGroup("Boats", "Boat", {farBoatId, farLandingId});
+    groups.RegisterEntityData(farLandingId, {Here().GetRegion()->GetId() + 90, Vec3{5.0f, 0.0f, 5.0f}});
     const Vec3 landing = WorldVec3(Here().GetRegion(), Vec3{60.7f, 0.0f, -3.6f}).ToWorldSpace();
     struct Case {
         const char* rule;
-        bool boatMaster;  // else the boat
+        const UniqueId* boat;   // else the boat master
         Vec3 asked;
         bool taken;
     };
     const Case cases[] = {
-        {"a boat's own landing", false, Vec3(std::trunc(landing.x), std::trunc(landing.y), std::trunc(landing.z)), true},
-        {"a boat to elsewhere", false, Vec3(landing.x + 200.0f, landing.y, landing.z), false},
-        {"a boat one step off its landing", false, Vec3(std::trunc(landing.x) + 2.0f, landing.y, landing.z), false},
-        {"a boat master's destination", true, Vec3(-30.0f, 0.0f, 12.0f), true},
-        {"a boat master to elsewhere", true, Vec3(-30.0f, 0.0f, 90.0f), false},
+        {"a boat's own landing", &boatId, Vec3(std::trunc(landing.x), std::trunc(landing.y), std::trunc(landing.z)),
+         true},
+        {"a boat to elsewhere", &boatId, Vec3(landing.x + 200.0f, landing.y, landing.z), false},
+        {"a boat one step off its landing", &boatId, Vec3(std::trunc(landing.x) + 2.0f, landing.y, landing.z), false},
+        {"a boat to a region the server has not loaded", &farBoatId, Vec3(900.0f, 0.0f, 900.0f), true},
+        {"a boat master's destination for the player", nullptr, Vec3(-30.0f, 0.0f, 12.0f), true},
+        {"a boat master one step off that destination", nullptr, Vec3(-32.0f, 0.0f, 12.0f), false},
+        {"a boat master's destination for the server's player", nullptr, Vec3(-30.0f, 0.0f, 90.0f), false},
     };
     for (const Case& c : cases) {
-        Entity* target = c.boatMaster ? Place<Entity>("Records/Test/ChecksSage.dbr", 1.0f)
-                                      : Place<Entity>("Records/Test/ChecksBoat.dbr", 1.0f);
+        Entity* target = c.boat ? Place<Entity>("Records/Test/ChecksBoat.dbr", 1.0f)
+                                : Place<Entity>("Records/Test/ChecksSage.dbr", 1.0f);
         ASSERT_NE(target, nullptr) << c.rule;
         if (auto* boat = DynamicCast<FixedItemTeleport>(target)) {
-            boat->SetUniqueId(boatId);
+            boat->SetUniqueId(*c.boat);
             UseItemPacket use;
             use.characterId = kClientPlayer;
             use.position = client->GetCoords().GetPosition();
             use.itemId = target->GetObjectId();
             Logged(use);
         } else {
-            engine->GetMainPlayer()->AddBoatMaster({target->GetObjectName(), "tagBoat", {-30, 0, 12}});
+            client->AddBoatMaster({target->GetObjectName(), "tagBoat", {-30, 0, 12}});
+            engine->GetMainPlayer()->AddBoatMaster({target->GetObjectName(), "tagBoat", {-30, 0, 90}});
             EngageNpcPacket engage;
             engage.characterId = kClientPlayer;
             engage.targetId = target->GetObjectId();
@@ -190,7 +203,8 @@ TEST_F(SessionChecksTest, ATeleportAfterABoatGoesOnlyWhereTheBoatLeads)
         teleport.x = c.asked.x;
         teleport.y = c.asked.y;
         teleport.z = c.asked.z;
-        EXPECT_EQ(Has(Logged(teleport), "not where its boat goes"), !c.taken) << c.rule;
+        const std::string lines = Logged(teleport);
+        EXPECT_EQ(Has(lines, "not where its boat goes") || Has(lines, "used no portal"), !c.taken) << c.rule;
         // The teleport's activity is what moves the character.
         EXPECT_EQ(ActivityManager::Get()->HasActivities(), c.taken) << c.rule;
         ActivityManager::Get()->Clear();
@@ -224,8 +238,10 @@ TEST_F(SessionChecksTest, ADeathMakesItsObjectsOnlyUnderTheSendersOwnIds)
 }
 
 // A dead player comes back to life only at a place a player respawns: its spawn point, a
-// respawn shrine or a player spawn point the server has, give or take half a metre. Elsewhere
-// it comes back at its spawn point instead, or stays dead when it has none.
+// respawn shrine or a player spawn point the server has, or a respawn shrine of the level's
+// data where it stands placed (in a region no player is in, the server holding no shrine
+// there), give or take half a metre. Elsewhere it comes back at its spawn point instead, or
+// stays dead when it has none.
 TEST_F(SessionChecksTest, ADeadPlayerRespawnsOnlyWhereAPlayerRespawns)
 {
     RecordDatabase& records = RecordDatabase::Get();
@@ -233,6 +249,16 @@ TEST_F(SessionChecksTest, ADeadPlayerRespawnsOnlyWhereAPlayerRespawns)
     records.RegisterRecord("Records/Test/ChecksPlayerStart.dbr", "Class,PlayerSpawnPoint,\n");
     Place<Entity>("Records/Test/ChecksRespawnShrine.dbr", 30.0f);
     Place<Entity>("Records/Test/ChecksPlayerStart.dbr", 60.0f);
+    Region* far = World::Get().AddRegion(8, "Shore", Vec3(0.0f, 0.0f, 1000.0f));
+    ASSERT_NE(far, nullptr);
+    const auto atFar = [far](float x) { return WorldCoords(far, Coords::MakeTranslation(Vec3(x, 0, 0))); };
+    UniqueId farShrine;
+    farShrine.SetPart(0, 0x5348);
+    InstanceGroupManager& groups = InstanceGroupManager::Get();
+    const std::unique_ptr<void, void (*)(void*)> forget(&groups, [](void*) { InstanceGroupManager::Get().Clear(); });
+    groups.RegisterEntityData(farShrine, {8, Vec3(15.0f, 0.0f, 0.0f), &StrategicMovementRespawnShrine::GetStaticClassInfo()});
+    farShrine.SetPart(1, 1);
+    groups.RegisterEntityData(farShrine, {8, Vec3(40.0f, 0.0f, 0.0f), &StrategicMovementTeleportShrine::GetStaticClassInfo()});
     const WorldCoords nowhere;
     const struct {
         const char* rule;
@@ -240,14 +266,19 @@ TEST_F(SessionChecksTest, ADeadPlayerRespawnsOnlyWhereAPlayerRespawns)
         WorldCoords spawn;  // the server's copy's spawn point
         float at;           // where it stands afterwards
         bool refused;
+        bool far = false;   // the client brings it back in the far region
     } cases[] = {
         {"at a respawn shrine", 30.0f, nowhere, 30.0f, false},
         {"within the tolerance of a shrine", 30.4f, nowhere, 30.4f, false},
         {"at a player spawn point", 60.0f, nowhere, 60.0f, false},
         {"at its own spawn point", -10.0f, At(-10.0f), -10.0f, false},
-        {"beyond the tolerance of a shrine", 31.0f, At(-10.0f), -10.0f, true},
+        {"just beyond the tolerance of a shrine", 30.6f, At(-10.0f), -10.0f, true},
         {"far from any respawn point", 200.0f, At(-10.0f), -10.0f, true},
         {"anywhere without a spawn point", 200.0f, nowhere, 0.0f, true},
+        {"at a shrine of the level where no player is", 15.0f, nowhere, 15.0f, false, true},
+        {"within the tolerance of the level's shrine", 15.4f, nowhere, 15.4f, false, true},
+        {"just beyond the tolerance of the level's shrine", 15.6f, At(-10.0f), -10.0f, true, true},
+        {"at a teleport shrine of the level", 40.0f, At(-10.0f), -10.0f, true, true},
     };
     for (const auto& c : cases) {
         // A player freshly made, whose handler runs no earlier respawn this one waits behind.
@@ -260,12 +291,13 @@ TEST_F(SessionChecksTest, ADeadPlayerRespawnsOnlyWhereAPlayerRespawns)
         client->SetLifeState(Character_LifeState_Dead);
         RespawnPacket respawn;
         respawn.characterId = kClientPlayer;
-        respawn.respawnCoords = At(c.x);
+        respawn.respawnCoords = c.far ? atFar(c.x) : At(c.x);
         const std::string lines = Logged(respawn);
         EXPECT_EQ(Has(lines, "RespawnPacket from host 1 "), c.refused) << c.rule << "\n" << lines;
         const bool back = c.spawn.GetRegion() || !c.refused;
         EXPECT_EQ(client->GetLifeState() == Character_LifeState_Dead, !back) << c.rule;
-        EXPECT_NEAR(WorldDistance(client->GetCoords().GetPosition(), At(c.at).GetPosition()), 0.0f, 0.01f) << c.rule;
+        const WorldCoords there = c.far && !c.refused ? atFar(c.at) : At(c.at);
+        EXPECT_NEAR(WorldDistance(client->GetCoords().GetPosition(), there.GetPosition()), 0.0f, 0.01f) << c.rule;
     }
 }
 

@@ -185,6 +185,11 @@ TEST_F(StrategicMovementTest, ARespawnShrineHealsEveryCharacterNearItOnceASecond
     hero->SetCurrentLife(50.0f);
     shrine->HandleTargets({hero->GetObjectId(), 999999});   // a stale id is passed over
     EXPECT_FLOAT_EQ(hero->GetCurrentLife(), 60.0f);
+    // A pulse a second, not a frame: fifteen frames of a tenth of a second heal once.
+    hero->SetCurrentLife(10.0f);
+    for (int frame = 0; frame < 15; ++frame)
+        Step();
+    EXPECT_FLOAT_EQ(hero->GetCurrentLife(), 20.0f);
 }
 
 TEST_F(StrategicMovementTest, AStateIsSavedInFourBytesAndRestoredAtOnce)
