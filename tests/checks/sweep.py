@@ -100,18 +100,24 @@ def main():
 
 
 def write_results(path, names, outcomes):
-    """Records the outcomes run now beside those of the rows not run, in the list's order."""
-    kept = {}
+    """Records the outcomes run now: a row recorded before keeps its line's place, a new one
+    follows in the order run, and a row no longer listed goes."""
+    order, kept = [], {}
     if os.path.exists(path):
         with open(path, encoding="utf-8") as f:
             for line in f:
                 if line.strip():
-                    kept[line.split("\t", 1)[0]] = line.rstrip("\n")
+                    name = line.split("\t", 1)[0]
+                    order.append(name)
+                    kept[name] = line.rstrip("\n")
     for line in outcomes:
-        kept[line.split("\t", 1)[0]] = line
-    lines = [kept[name] for name in names if name in kept]
+        name = line.split("\t", 1)[0]
+        if name not in kept:
+            order.append(name)
+        kept[name] = line
+    listed = set(names)
     with open(path, "w", encoding="utf-8") as f:
-        f.write("\n".join(lines) + "\n")
+        f.write("\n".join(kept[name] for name in order if name in listed) + "\n")
 
 
 if __name__ == "__main__":

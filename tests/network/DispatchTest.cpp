@@ -574,7 +574,7 @@ TEST_F(DispatchTest, TeleportToACoordinateNoWholeNumberHoldsIsRefused)
 {
     Serve();
     LogCapture log;
-    for (float bad : {std::numeric_limits<float>::quiet_NaN(), 3.0e9f, -std::numeric_limits<float>::infinity()}) {
+    for (float bad : {std::numeric_limits<float>::quiet_NaN(), 3.0e9f, -3.0e9f, -std::numeric_limits<float>::infinity()}) {
         StartTeleportPacket teleport;
         teleport.playerId = kClientPlayer;
         teleport.x = bad;
@@ -583,7 +583,7 @@ TEST_F(DispatchTest, TeleportToACoordinateNoWholeNumberHoldsIsRefused)
     EXPECT_EQ(log.Texts(), (std::vector<std::string>{"StartTeleportPacket from host 1 dropped: the destination of "
                                                      "player 268435457 is out of range"}));
     gEngine->UpdateFrame(NetDropLog::kWindowMs);
-    EXPECT_TRUE(log.Contains("StartTeleportPacket from host 1: 2 more dropped in the last second: the destination of "
+    EXPECT_TRUE(log.Contains("StartTeleportPacket from host 1: 3 more dropped in the last second: the destination of "
                              "player 268435457 is out of range"));
 }
 

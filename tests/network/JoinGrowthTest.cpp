@@ -58,6 +58,10 @@ TEST_F(JoinGrowthTest, AnImagePastWhatItsLevelGivesMakesNothingAndOneWithinJoins
         {[](Player& p) { p.GetLevelControl().SetLevelAndExperience(66, 0); }, "a level its record's levels do not reach"},
         {[](Player& p) { p.GetLevelControl().SetLevelAndExperience(2, 3000); }, "more experience than its level holds"},
         {[](Player& p) { p.SetTeam(TeamManager::DefaultMonsterTeam()); }, "another side than its record's"},
+        {[](Player& p) { p.GetLevelControl().SetLevelAndExperience(0, 0); }, "a level its record's levels do not reach"},
+        // The top level, 65, holds what the level after it would take: 65 * 65 * 500 + 65 * 500.
+        {[](Player& p) { p.GetLevelControl().SetLevelAndExperience(65, 2145001); },
+         "more experience than its level holds"},
         {[](Player& p) { p.GetCharacterBio().SetBaseCharAttribute(CharAttributeType_Life, 301.0f); },
          "base attributes above what the points of its level give"},
         {[](Player& p) { Mastery(p)->SetSkillLevel(5); }, "skill levels above what the points of its level give"},
