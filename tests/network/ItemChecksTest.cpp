@@ -242,6 +242,28 @@ TEST_F(ItemChecksTradeTest, AClientsTradeStepIsHeldToWhatTheServerHoldsOfItsPlay
     }
 }
 
+// A client cancels its own invitation, the partner's invitation to it, or the server's
+// player's invitation to it, each alone.
+TEST_F(ItemChecksTradeTest, AClientCancelsAnInvitationOfEitherSide)
+{
+    // Each with a partner of its own: the server keeps whom each side last invited.
+    constexpr uint32_t kThird = kOther + 0x51;
+    MakePlayer(kThird);
+    const std::vector<std::tuple<const char*, uint32_t, std::function<void()>>> invitations = {
+        {"its own", kThird, [] { Initiate(kClientPlayer, kThird); }},
+        {"the partner's", kOther, [] { Initiate(kOther, kClientPlayer); }},
+        {"the server's player's", kServersOwn,
+         [this] { engine->GetTradeManager()->HandleInitiateTradeOutbound(kClientPlayer, true); }},
+    };
+    for (const auto& [whose, partner, invite] : invitations) {
+        SCOPED_TRACE(whose);
+        invite();
+        LogCapture log;
+        Cancel(kClientPlayer, partner);
+        EXPECT_FALSE(log.Contains(Dropped("TradeCancelPacket", 1, "no trade or invitation of the two runs")));
+    }
+}
+
 // The server's own player trades only through its own manager: a client's step to it
 // counts only while that trade runs, and the server keeps a bounded number of clients'
 // sides of trades.
