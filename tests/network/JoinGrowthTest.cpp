@@ -53,7 +53,6 @@ protected:
 
 TEST_F(JoinGrowthTest, AnImagePastWhatItsLevelGivesMakesNothingAndOneWithinJoinsWhole)
 {
-    LogCapture log;
     const std::pair<void (*)(Player&), const char*> hostile[] = {
         {[](Player& p) { p.GetLevelControl().SetLevelAndExperience(66, 0); }, "a level its record's levels do not reach"},
         {[](Player& p) { p.GetLevelControl().SetLevelAndExperience(2, 3000); }, "more experience than its level holds"},
@@ -67,6 +66,9 @@ TEST_F(JoinGrowthTest, AnImagePastWhatItsLevelGivesMakesNothingAndOneWithinJoins
         {[](Player& p) { Mastery(p)->SetSkillLevel(5); }, "skill levels above what the points of its level give"},
     };
     for (const auto& [shape, refusal] : hostile) {
+        // Each case's own capture: a new log sink starts the drop log over, which would only
+        // count a reason dropped again within its second.
+        LogCapture log;
         Join(shape);
         EXPECT_TRUE(log.Contains(std::string("SpawnPlayerPacket from host 1 dropped: it claims ") + refusal)) << refusal;
         EXPECT_EQ(ObjectManager::Get().GetObject(kClientPlayer), nullptr) << refusal;
