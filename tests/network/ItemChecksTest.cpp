@@ -222,6 +222,15 @@ TEST_F(ItemChecksTradeTest, AClientsTradeStepIsHeldToWhatTheServerHoldsOfItsPlay
              Finalize(kOther, kClientPlayer); Finalize(kClientPlayer, kOther);
          },
          "", 120, 40, false},
+        {"a step to a partner who invited a third player",
+         [] {
+             constexpr uint32_t kThird = 0x30000001;
+             MakePlayer(kThird);
+             Initiate(kOther, kThird);
+             Initiate(kClientPlayer, kOther);
+             Gold(kClientPlayer, kOther, 10);
+         },
+         Dropped("TradeSetGoldPacket", 1, kNoTrade), 100, 60, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.rule);
@@ -277,6 +286,21 @@ TEST_F(ItemChecksTradeTest, AStepToTheServersPlayerCountsOnlyInItsTradeAndTheTra
     EXPECT_TRUE(log.Contains(Dropped("TradeSetGoldPacket", 1, "no trade of the two runs")));
     EXPECT_EQ(trades.GetHisTradeState().GetGoldAmount(), 0u);
     Cancel(kClientPlayer, kServersOwn);
+
+    // While the server's player trades with the client, another client that invited it has
+    // no step in that trade.
+    trades.HandleInitiateTradeOutbound(kClientPlayer, true);
+    Initiate(kClientPlayer, kServersOwn);
+    ASSERT_TRUE(trades.GetIsTradeActive());
+    Initiate(kOther, kServersOwn);
+    {
+        LogCapture heard;
+        Gold(kOther, kServersOwn, 10);
+        EXPECT_TRUE(heard.Contains(Dropped("TradeSetGoldPacket", 2, "no trade of the two runs")));
+    }
+    EXPECT_EQ(trades.GetHisTradeState().GetGoldAmount(), 0u);
+    Cancel(kClientPlayer, kServersOwn);
+    Cancel(kOther, kServersOwn);
 
     // The client's side is kept since its invitation: with 64 more of host 1's players
     // inviting host 2's, the last is one more side than the server keeps.
