@@ -233,11 +233,18 @@ void GameEngine::StoC_HandleNRLoaderStateChangeInbound(uint32_t playerId, NRLoad
 
 // The server loads the regions around a client's respawn point for it. Who may ask is
 // the route's to decide (only the client whose host owns the player); a client has no
-// server loader to run.
+// server loader to run. The point only chooses which of the level's regions are made
+// ready: nothing is placed there (the respawn itself is checked where it is applied). One
+// load runs for a player at a time: a loader waits for its client's word, so loads asked
+// for again and again would pile up without end.
 void GameEngine::CtoS_StartServerRespawnInbound(uint32_t playerId, const WorldVec3& position)
 {
     if (!IsServerOrSingle()) {
         NetPacketRegistry::DropHandled("Respawn loader", "for player %u ignored: only the server runs one", playerId);
+        return;
+    }
+    if (FindNRLoader(playerId)) {
+        NetPacketRegistry::DropHandled("Respawn loader", "for player %u ignored: a load for it runs already", playerId);
         return;
     }
     try {

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Takes each listed server check out in turn and runs the tests named for it.
 
-    tests/checks/sweep.py BUILD_DIR LIST [LIST ...] [--only NAME]
+    tests/checks/sweep.py BUILD_DIR LIST [LIST ...] [--only NAME[,NAME...]]
 
 A list holds one check a line, five fields split by tabs (a line starting with # is a comment):
 
@@ -13,7 +13,8 @@ spaces, such as `test_network:HostileTradeTest.*`. Each check is taken out by re
 text, the named programs are rebuilt and run with their filters, and the file is put back
 byte for byte. A check is KILLED when some named test fails, SURVIVED when all pass, NOT
 BUILT when the change does not compile, NOT APPLIED when its text is not found once.
-The outcome of each is written beside the list, in LIST with `.results` for its suffix.
+The outcome of each is written beside the list, in LIST with `.results` for its suffix; a
+run of some rows (--only) keeps the outcomes recorded there of the others.
 
 Use a build without unity batches or sanitizers, so that one file recompiles alone:
     cmake -S . -B build/mut -G Ninja -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g0" \\
@@ -77,27 +78,46 @@ def main():
     only = None
     if "--only" in args:
         at = args.index("--only")
-        only = args[at + 1]
+        only = set(args[at + 1].split(","))
         del args[at:at + 2]
     if len(args) < 2:
         sys.exit(__doc__)
     build = os.path.abspath(args[0])
     status = 0
     for listed in args[1:]:
-        outcomes = []
+        names = [name for name, *_ in rows(listed)]
         for name, file, text, replacement, tests in rows(listed):
-            if only and name != only:
+            if only and name not in only:
                 continue
             outcome, detail = run_check(build, name, file, text, replacement, tests)
             line = f"{name}\t{outcome}\t{detail}".rstrip()
             print(line, flush=True)
-            outcomes.append(line)
+            # Recorded at once, so that a run cut short keeps what it found.
+            write_results(os.path.splitext(listed)[0] + ".results", names, [line])
             if outcome != "KILLED":
                 status = 1
-        if not only:
-            with open(os.path.splitext(listed)[0] + ".results", "w", encoding="utf-8") as f:
-                f.write("\n".join(outcomes) + "\n")
     return status
+
+
+def write_results(path, names, outcomes):
+    """Records the outcomes run now: a row recorded before keeps its line's place, a new one
+    follows in the order run, and a row no longer listed goes."""
+    order, kept = [], {}
+    if os.path.exists(path):
+        with open(path, encoding="utf-8") as f:
+            for line in f:
+                if line.strip():
+                    name = line.split("\t", 1)[0]
+                    order.append(name)
+                    kept[name] = line.rstrip("\n")
+    for line in outcomes:
+        name = line.split("\t", 1)[0]
+        if name not in kept:
+            order.append(name)
+        kept[name] = line
+    listed = set(names)
+    with open(path, "w", encoding="utf-8") as f:
+        f.write("\n".join(kept[name] for name in order if name in listed) + "\n")
 
 
 if __name__ == "__main__":

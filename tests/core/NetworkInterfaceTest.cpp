@@ -8,6 +8,7 @@
 #include "Game/core/GameEngineServicesModule.h"
 #include "Game/core/PlayerManagerServer.h"
 #include "Game/items/Item.h"
+#include "Game/quests/QuestNetMsg.h"
 #include "Game/quests/QuestRepository.h"
 #include "Game/world/FixedItem.h"
 
@@ -216,6 +217,28 @@ TEST_F(NetworkInterfaceTest, QuestMessageFlagChoosesThePath)
                                         "QuestRepository: 3 condition ids of a received set name nothing here, skipped",
                                         "QuestRepository: message received (1 words)",
                                         "QuestRepository: a message of 1 words is short of its head, dropped"}));
+}
+
+// A client takes its own quest messages, as it applies what it sends, of every kind; of
+// another client's only those a client sends.
+TEST_F(NetworkInterfaceTest, AClientTakesItsOwnQuestMessagesOfEveryKind)
+{
+    constexpr uint32_t kOwn = 0x10000005;
+    engine->SetAsNetworkClient();
+    ASSERT_NE(ObjectManager::Get().CreateObject("Player", kOwn), nullptr);
+    engine->GetPlayerManagerClient()->SetMainPlayer(kOwn);
+    QuestNetMsg_Satisfied done;
+    done.id = ConditionId(0, 0, 0, 0);
+    std::vector<uint32_t> words;
+    LogCapture log;
+    for (uint32_t sender : {kOwn, kOwn + 0x10000000}) {
+        done.sender = sender;
+        words.clear();
+        done.Write(words);
+        inbound->HandleQuestMessagePacket(sender, false, words, 0);
+    }
+    EXPECT_FALSE(log.Contains("QuestRepository: player 10000005 may not send this quest message"));
+    EXPECT_TRUE(log.Contains("QuestRepository: player 20000005 may not send this quest message"));
 }
 
 TEST_F(NetworkInterfaceTest, ClientRoleLeavesTheHostSideAlone)

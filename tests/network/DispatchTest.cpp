@@ -11,6 +11,7 @@
 #include "Engine/GameClock.h"
 #include "Engine/NetDropLog.h"
 #include "Engine/NetPacketRegistry.h"
+#include "Game/core/ActivityManager.h"
 #include "Game/core/Bonus.h"
 #include "Game/core/GameEngineServicesModule.h"
 #include "Game/core/PlayerManagerServer.h"
@@ -573,7 +574,7 @@ TEST_F(DispatchTest, TeleportToACoordinateNoWholeNumberHoldsIsRefused)
 {
     Serve();
     LogCapture log;
-    for (float bad : {std::numeric_limits<float>::quiet_NaN(), 3.0e9f, -std::numeric_limits<float>::infinity()}) {
+    for (float bad : {std::numeric_limits<float>::quiet_NaN(), 3.0e9f, -3.0e9f, -std::numeric_limits<float>::infinity()}) {
         StartTeleportPacket teleport;
         teleport.playerId = kClientPlayer;
         teleport.x = bad;
@@ -582,7 +583,7 @@ TEST_F(DispatchTest, TeleportToACoordinateNoWholeNumberHoldsIsRefused)
     EXPECT_EQ(log.Texts(), (std::vector<std::string>{"StartTeleportPacket from host 1 dropped: the destination of "
                                                      "player 268435457 is out of range"}));
     gEngine->UpdateFrame(NetDropLog::kWindowMs);
-    EXPECT_TRUE(log.Contains("StartTeleportPacket from host 1: 2 more dropped in the last second: the destination of "
+    EXPECT_TRUE(log.Contains("StartTeleportPacket from host 1: 3 more dropped in the last second: the destination of "
                              "player 268435457 is out of range"));
 }
 
@@ -637,6 +638,18 @@ TEST_F(DispatchTest, ARespawnLoaderIsStartedOnlyForTheSendersOwnPlayer)
     respawn.playerId = kClientPlayer;
     Receive(kClientHost, Written(respawn));
     EXPECT_NE(dynamic_cast<NRLoaderServer*>(engine->FindNRLoader(kClientPlayer)), nullptr);
+
+    // Asked again while that load waits for the client, no second load starts; once it is
+    // over, the next respawn's is taken.
+    Receive(kClientHost, Written(respawn));
+    EXPECT_TRUE(log.Contains("StartServerRespawnPacket from host 1 dropped: for player " +
+                             std::to_string(kClientPlayer) + " ignored: a load for it runs already"));
+    engine->CtoS_HandleNRLoaderStateChangeInbound(kClientPlayer, NRLoaderState_Loaded);
+    for (int step = 0; step < 100 && engine->FindNRLoader(kClientPlayer); ++step)
+        ActivityManager::Get()->Update(100);
+    ASSERT_EQ(engine->FindNRLoader(kClientPlayer), nullptr);
+    Receive(kClientHost, Written(respawn));
+    EXPECT_NE(engine->FindNRLoader(kClientPlayer), nullptr);
 }
 
 TEST_F(DispatchTest, AloneOrWithoutTheTableNothingIsApplied)

@@ -229,6 +229,32 @@ TEST_F(HostileActionTest, AConversationStartCountsOnlyOnceTheServerSawTheTalk)
     done.Write(message.data);
     Send(message);
     EXPECT_TRUE(log.Contains("QuestMessagePacket from host 1 dropped: player 10000001 may not send this quest message"));
+    // Nor a condition set, the quest data asked for in another player's name, or a
+    // conversation start of a condition that is none here.
+    const auto refused = [&](QuestNetMsg&& said, uint32_t saidBy, bool asSet, const std::string& why) {
+        LogCapture heard;
+        QuestMessagePacket packet;
+        packet.sender = kClientPlayer;
+        packet.isConditionSet = asSet;
+        said.sender = saidBy;
+        said.Write(packet.data);
+        Send(packet);
+        EXPECT_TRUE(heard.Contains("QuestMessagePacket from host 1 dropped: " + why)) << why;
+    };
+    refused(QuestNetMsg_ConversationStart(), kClientPlayer, true,
+            "player 10000001 may not send this quest condition set");
+    refused(QuestNetMsg_RequestData(), kMainPlayerId, false, "player 10000001 may not send this quest message");
+    QuestNetMsg_ConversationStart elsewhere;
+    elsewhere.id = ConditionId(0, 0, 0, 9);
+    refused(std::move(elsewhere), kClientPlayer, false,
+            "a message of kind 3 names condition 00000009, which is not one of its kind here");
+    {
+        LogCapture heard;
+        message.data = {QuestNetMsg::kConversationStart};   // too short to name its sender
+        Send(message);
+        EXPECT_TRUE(heard.Contains("QuestMessagePacket from host 1 dropped: player 10000001 may not send this quest "
+                                   "message"));
+    }
     // The server passes on no client's quest message: it tells the others what it takes.
     const auto told = [this] {
         return std::count_if(transport.sent.begin(), transport.sent.end(),
@@ -256,6 +282,36 @@ TEST_F(HostileActionTest, AConversationStartCountsOnlyOnceTheServerSawTheTalk)
     Send(engage);
     EXPECT_TRUE(talked.m_fired);
     EXPECT_EQ(told(), 1);
+}
+
+// A conversation start of a player outside the party of the server's player counts for
+// nothing there, though the server sees that player's talk.
+TEST_F(HostileActionTest, AConversationStartOfAPlayerOutsideThePartyCountsForNothing)
+{
+    Quest* quest = LoadQuest([](Trigger& trigger) {
+        auto made = TriggerConditionFactory::Get().Create("Condition_ConversationStart", 0);
+        dynamic_cast<Condition_ConversationStart&>(*made).SetPersonRecord(kTalkSage);
+        trigger.AddCondition(std::move(made));
+    });
+    ASSERT_NE(quest, nullptr);
+    engine->GetPlayerManagerClient()->HandlePlayerUpdate(Roster({kMainPlayerId, kClientPlayer}));
+    ASSERT_FALSE(QuestRepository::IsPartyPlayerInGame(kClientPlayer));
+    QuestNetMsg_ConversationStart start;
+    start.id = ConditionId(0, 0, 0, 0);
+    start.sender = kClientPlayer;
+    start.args[0] = kClientPlayer;
+    QuestMessagePacket message;
+    message.sender = kClientPlayer;
+    start.Write(message.data);
+    Send(message);
+    Npc* beside = Place<Npc>(kTalkSage, 2);
+    ASSERT_NE(beside, nullptr);
+    EngageNpcPacket engage;
+    engage.characterId = kClientPlayer;
+    engage.targetId = beside->GetObjectId();
+    Send(engage);
+    EXPECT_NE(beside->GetConversationTimer(), 0);
+    EXPECT_FALSE(quest->GetQuestStepAtIndx(0)->GetTriggerOfIdx(0)->m_fired);
 }
 
 // A client's lock or unlock of a fixed item is taken only for a pending action of the

@@ -161,6 +161,22 @@ TEST_F(HostileRosterTest, HeartbeatsAndJoinsWithNumbersNoCharacterHasAreRefused)
                              "refused: its maximum life is not positive"));
     EXPECT_TRUE(log.Contains("SinglePlayerHeartbeatPacket from host 1 dropped: heartbeat of player 268435457 "
                              "refused: its level is past the level limit"));
+    // Each number alone that is no finite number, or below 0.
+    const auto refused = [&](float PlayerNetHeartbeatInfo::*number, float bad, const char* why) {
+        LogCapture heard;
+        SinglePlayerHeartbeatPacket beat = Beat(40.0f, 100.0f);
+        beat.info.*number = bad;
+        Receive(beat);
+        EXPECT_TRUE(heard.Contains(std::string("SinglePlayerHeartbeatPacket from host 1 dropped: heartbeat of player "
+                                               "268435457 refused: its ") + why)) << why << " " << bad;
+    };
+    for (float PlayerNetHeartbeatInfo::*number :
+         {&PlayerNetHeartbeatInfo::maxLife, &PlayerNetHeartbeatInfo::mana, &PlayerNetHeartbeatInfo::maxMana}) {
+        refused(number, kNaN, "life or mana is not a finite number");
+        if (number != &PlayerNetHeartbeatInfo::maxLife)
+            refused(number, -1.0f, "life or mana is negative");
+    }
+    EXPECT_EQ(ClientRecord(), before);
     // Its own numbers, held within its maximum, but never a party: that is the roster's.
     Receive(Beat(130.0f, 120.0f, 0x70000007));
     EXPECT_EQ(ClientRecord().life, 120.0f);
@@ -173,6 +189,10 @@ TEST_F(HostileRosterTest, HeartbeatsAndJoinsWithNumbersNoCharacterHasAreRefused)
         engine->GetPlayerManagerServer()->HandleNewPlayer(newcomer);
         EXPECT_EQ(engine->GetPlayerManagerServer()->GetPlayerInfos().back().partyId, 0u);
     }
+    PlayerNetBasicInfo leader = Roster({0x20000009})[0];   // its own party, which it leads
+    leader.partyId = leader.playerId;
+    engine->GetPlayerManagerServer()->HandleNewPlayer(leader);
+    EXPECT_EQ(engine->GetPlayerManagerServer()->GetPlayerInfos().back().partyId, leader.playerId);
     // Nor with a level past the limit.
     PlayerNetBasicInfo newcomer = Roster({0x20000002})[0];
     newcomer.level = 20000;

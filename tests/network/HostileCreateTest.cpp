@@ -239,6 +239,11 @@ TEST_F(HostileCreateTest, APortalIsItsPlayersOwnOneAtATimeWithinTheQuota)
     };
     EXPECT_EQ(portal(kClientPlayer + 7, kFirstId), nullptr);   // for an owner of its host's that is not its player
     EXPECT_EQ(portal(kClientPlayer, kFirstId, kPortalReach + 1.0f), nullptr);   // out of its player's reach
+    CreateItemTeleportPacket nowhere;   // in no region
+    nowhere.owner = kClientPlayer;
+    nowhere.objectId = kFirstId;
+    Send(nowhere);
+    EXPECT_EQ(objects.GetObject(kFirstId), nullptr);
     EXPECT_EQ(engine->GetTeleportInfo(kFirstId), nullptr);
     uint32_t id = kFirstId + 1;
     for (; id < kFirstId + 40; ++id)

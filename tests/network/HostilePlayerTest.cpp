@@ -15,6 +15,7 @@
 #include "Game/network/ActorConfigCommands.h"
 #include "Game/network/ConfigCmdPackets.h"
 #include "Game/network/GameWorldPackets.h"
+#include "Game/session/SpawnReplication.h"
 #include "Game/skills/Skill.h"
 #include "Game/skills/SkillManager.h"
 #include "tests/network/HostileClientFixture.h"
@@ -186,6 +187,31 @@ TEST_F(HostileJoinImageTest, ItemsPastTheQuotaOrNotItsOwnMakeNothingAndTheImageI
     ASSERT_GT(guest->GetLifeLimit(), 0.0f);
     EXPECT_EQ(record.life, guest->GetLifeLimit());
     EXPECT_EQ(record.mana, guest->GetTotalCharAttribute(CharAttributeType_Mana));
+}
+
+// A buff of level 0 its image carries, of a skill the host gave its player at level 0, is
+// of no skill its player has: it goes, as a buff of a skill it lacks does.
+TEST_F(HostileJoinImageTest, ABuffOfASkillHeldAtLevelZeroIsNotTaken)
+{
+    SetSpawnPreparer([](Character& character) {
+        character.GetSkillManager().AddSkill(
+            ObjectManager::Get().CreateObjectFromFile<Skill>("Records/Skills/ArenaRally.dbr"));
+    });
+    auto* player = ObjectManager::Get().CreateObjectFromFile<Player>("Records/Creatures/ArenaPlayer.dbr");
+    World::Get().AddEntity(player, Here());
+    SkillManager::_SkillBuffReplica buff;
+    buff.buff.skillName = kRallyBuff;
+    buff.durationMs = 600000;
+    player->GetSkillManager().SetSkillBuffReplica({buff});
+    LogCapture log;
+    Send(*ClientSpawnOf(player));
+    gEngine->UpdateFrame(0);
+    SetSpawnPreparer(nullptr);
+    const auto* guest = ObjectManager::Get().GetObject<Player>(kGuest);
+    ASSERT_NE(guest, nullptr);
+    EXPECT_FALSE(guest->GetSkillManager().IsSkillBuffActive(kRallyBuff));
+    EXPECT_TRUE(log.Contains("SpawnPlayerPacket from host 1 dropped: a buff its image carries is not taken: its buff "
+                             "is of no skill its caster has"));
 }
 
 // What a client's own play makes runs; anything else is refused, with its reason.

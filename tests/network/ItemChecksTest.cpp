@@ -222,6 +222,15 @@ TEST_F(ItemChecksTradeTest, AClientsTradeStepIsHeldToWhatTheServerHoldsOfItsPlay
              Finalize(kOther, kClientPlayer); Finalize(kClientPlayer, kOther);
          },
          "", 120, 40, false},
+        {"a step to a partner who invited a third player",
+         [] {
+             constexpr uint32_t kThird = 0x30000001;
+             MakePlayer(kThird);
+             Initiate(kOther, kThird);
+             Initiate(kClientPlayer, kOther);
+             Gold(kClientPlayer, kOther, 10);
+         },
+         Dropped("TradeSetGoldPacket", 1, kNoTrade), 100, 60, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.rule);
@@ -242,6 +251,28 @@ TEST_F(ItemChecksTradeTest, AClientsTradeStepIsHeldToWhatTheServerHoldsOfItsPlay
     }
 }
 
+// A client cancels its own invitation, the partner's invitation to it, or the server's
+// player's invitation to it, each alone.
+TEST_F(ItemChecksTradeTest, AClientCancelsAnInvitationOfEitherSide)
+{
+    // Each with a partner of its own: the server keeps whom each side last invited.
+    constexpr uint32_t kThird = kOther + 0x51;
+    MakePlayer(kThird);
+    const std::vector<std::tuple<const char*, uint32_t, std::function<void()>>> invitations = {
+        {"its own", kThird, [] { Initiate(kClientPlayer, kThird); }},
+        {"the partner's", kOther, [] { Initiate(kOther, kClientPlayer); }},
+        {"the server's player's", kServersOwn,
+         [this] { engine->GetTradeManager()->HandleInitiateTradeOutbound(kClientPlayer, true); }},
+    };
+    for (const auto& [whose, partner, invite] : invitations) {
+        SCOPED_TRACE(whose);
+        invite();
+        LogCapture log;
+        Cancel(kClientPlayer, partner);
+        EXPECT_FALSE(log.Contains(Dropped("TradeCancelPacket", 1, "no trade or invitation of the two runs")));
+    }
+}
+
 // The server's own player trades only through its own manager: a client's step to it
 // counts only while that trade runs, and the server keeps a bounded number of clients'
 // sides of trades.
@@ -255,6 +286,21 @@ TEST_F(ItemChecksTradeTest, AStepToTheServersPlayerCountsOnlyInItsTradeAndTheTra
     EXPECT_TRUE(log.Contains(Dropped("TradeSetGoldPacket", 1, "no trade of the two runs")));
     EXPECT_EQ(trades.GetHisTradeState().GetGoldAmount(), 0u);
     Cancel(kClientPlayer, kServersOwn);
+
+    // While the server's player trades with the client, another client that invited it has
+    // no step in that trade.
+    trades.HandleInitiateTradeOutbound(kClientPlayer, true);
+    Initiate(kClientPlayer, kServersOwn);
+    ASSERT_TRUE(trades.GetIsTradeActive());
+    Initiate(kOther, kServersOwn);
+    {
+        LogCapture heard;
+        Gold(kOther, kServersOwn, 10);
+        EXPECT_TRUE(heard.Contains(Dropped("TradeSetGoldPacket", 2, "no trade of the two runs")));
+    }
+    EXPECT_EQ(trades.GetHisTradeState().GetGoldAmount(), 0u);
+    Cancel(kClientPlayer, kServersOwn);
+    Cancel(kOther, kServersOwn);
 
     // The client's side is kept since its invitation: with 64 more of host 1's players
     // inviting host 2's, the last is one more side than the server keeps.

@@ -53,16 +53,22 @@ protected:
 
 TEST_F(JoinGrowthTest, AnImagePastWhatItsLevelGivesMakesNothingAndOneWithinJoinsWhole)
 {
-    LogCapture log;
     const std::pair<void (*)(Player&), const char*> hostile[] = {
         {[](Player& p) { p.GetLevelControl().SetLevelAndExperience(66, 0); }, "a level its record's levels do not reach"},
         {[](Player& p) { p.GetLevelControl().SetLevelAndExperience(2, 3000); }, "more experience than its level holds"},
         {[](Player& p) { p.SetTeam(TeamManager::DefaultMonsterTeam()); }, "another side than its record's"},
+        {[](Player& p) { p.GetLevelControl().SetLevelAndExperience(0, 0); }, "a level its record's levels do not reach"},
+        // The top level, 65, holds what the level after it would take: 65 * 65 * 500 + 65 * 500.
+        {[](Player& p) { p.GetLevelControl().SetLevelAndExperience(65, 2145001); },
+         "more experience than its level holds"},
         {[](Player& p) { p.GetCharacterBio().SetBaseCharAttribute(CharAttributeType_Life, 301.0f); },
          "base attributes above what the points of its level give"},
         {[](Player& p) { Mastery(p)->SetSkillLevel(5); }, "skill levels above what the points of its level give"},
     };
     for (const auto& [shape, refusal] : hostile) {
+        // Each case's own capture: a new log sink starts the drop log over, which would only
+        // count a reason dropped again within its second.
+        LogCapture log;
         Join(shape);
         EXPECT_TRUE(log.Contains(std::string("SpawnPlayerPacket from host 1 dropped: it claims ") + refusal)) << refusal;
         EXPECT_EQ(ObjectManager::Get().GetObject(kClientPlayer), nullptr) << refusal;
