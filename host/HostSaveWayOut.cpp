@@ -242,9 +242,9 @@ public:
         // stays where it lies.
         for (const Found& file : m_found)
             if (file.where != kInPlace && !m_placed.count(&file) && !m_aside.count(&file) && file.kind == 1) {
-                if (Holds(file))
+                if (Holds(file) && SameBytes(file))
                     m_steps.push_back("remove " + Quoted(file.place.path));
-                else if (!PartOfAny(file))
+                else if (Holds(file) || !PartOfAny(file))
                     Aside(file, kMovedTail);
             }
         for (const char* journal : {".commit.tmp", ".commit"}) {
@@ -296,6 +296,23 @@ private:
         });
     }
     bool Holds(const Found& file) const { return Holds(file.suffix, file.print); }
+    // Whether `file` holds, byte for byte, what the kept save puts in its part's place: a size
+    // and CRC-32 alike do not prove it, and a file is removed only where another keeps its bytes.
+    bool SameBytes(const Found& file) const
+    {
+        const Found* placed = nullptr;
+        if (file.suffix == SaveSuffix::kId)
+            placed = m_kept->list;
+        for (size_t i = 0; !placed && i < m_kept->entries.size(); ++i)
+            if (m_kept->entries[i].suffix == file.suffix)
+                placed = m_kept->holds[i];
+        if (!placed || placed == &file)
+            return placed != nullptr;
+        std::string mine, theirs;
+        bool absent = false;
+        return ReadAt(file.place, mine, kMaxReadFileBytes, absent).empty() && !absent &&
+               ReadAt(placed->place, theirs, kMaxReadFileBytes, absent).empty() && !absent && mine == theirs;
+    }
     // Whether a list there, or the journal, records the file's bytes as a part of a save.
     bool PartOfAny(const Found& file) const { return m_parts.count({file.suffix, file.print.size, file.print.crc}) > 0; }
     // Takes a file out of a part's place: renamed over (`replaced`) only where its bytes are
@@ -304,7 +321,7 @@ private:
     void Clear(const Found& file, bool replaced)
     {
         m_renames = true;
-        if (file.kind == 1 && replaced && Holds(file))
+        if (file.kind == 1 && replaced && Holds(file) && SameBytes(file))
             return;
         Aside(file, file.kind == 1 && PartOfAny(file) ? std::string_view(".old.tmp") : kMovedTail);
     }

@@ -343,6 +343,16 @@ TEST_F(HostSavePartsTest, TheWayOutRemovesNoBytesHeldNowhereElse)
     for (size_t i = 0; i < parts.size(); ++i)
         fs::copy_file(other + parts[i], m_path + parts[i] + ".9." + std::to_string(i) + ".tmp");
     std::ofstream(m_path + ".0.0.old.tmp") << "mine";
+    // Beside the kept character, a file of its size and CRC-32 but not its bytes: five bytes
+    // changed by the CRC's polynomial, which leaves the CRC as it was.
+    std::ostringstream character;
+    character << std::ifstream(other, std::ios::binary).rdbuf();
+    std::string forged = character.str();
+    ASSERT_GT(forged.size(), 6u);
+    for (size_t i = 0; i < 5; ++i)
+        forged[1 + i] = static_cast<char>(forged[1 + i] ^ "\x41\x06\x71\xdb\x01"[i]);
+    ASSERT_EQ(Crc32(forged.data(), forged.size()), Crc32(character.str().data(), character.str().size()));
+    std::ofstream(m_path + ".0.5.old.tmp", std::ios::binary) << forged;
     std::ofstream(journal) << "not a journal";
     std::string refused = m_saves.Open(m_path, "");
     m_saves.Release();
@@ -351,6 +361,7 @@ TEST_F(HostSavePartsTest, TheWayOutRemovesNoBytesHeldNowhereElse)
         << refused;
     EXPECT_NE(std::string::npos, refused.find("rename " + q(".0.0.old.tmp") + " to " + q(".0.0.old.tmp.moved"))) << refused;
     EXPECT_EQ(std::string::npos, refused.find("remove " + q(".0.0.old.tmp"))) << refused;
+    EXPECT_NE(std::string::npos, refused.find("rename " + q(".0.5.old.tmp") + " to " + q(".0.5.old.tmp.moved"))) << refused;
     // Past kMaxListed temporaries of the save's character: no step.
     for (int i = 0; i <= 4096; ++i)
         std::ofstream(m_path + ".8." + std::to_string(i) + ".tmp");
