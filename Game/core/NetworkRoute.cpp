@@ -158,13 +158,15 @@ bool AsksForQuestData(NetOperation operation, NetPacket& packet)
 
 // What the host sends while it applies a client's request and is that client's alone,
 // though the same operation sent of the host's own accord goes to everyone: a market's
-// stock asked for is told to the asker (a new stock, from a refresh, to every machine).
+// stock asked for is told to the asker (a new stock, from a refresh, to every machine), a
+// teleport the host cannot carry out likewise (its loaders' states otherwise go to all).
 struct Answer {
     NetOperation request;
     NetOperation answer;
 };
-constexpr std::array<Answer, 1> kAnswers{{
+constexpr std::array<Answer, 2> kAnswers{{
     {C2S_MarketUpdateRequest, S2C_MarketUpdate},
+    {CtoS_StartTeleport, StoC_NRLoaderStateChange},
 }};
 
 // The client request the host is applying now, if any (see NetRequestScope), and the

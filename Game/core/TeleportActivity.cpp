@@ -56,6 +56,7 @@ void TeleportActivity::Set(int x, int y, int z, uint32_t player)
     if (!region) {
         // Nowhere to go: the player is neither hidden nor held waiting for a loader.
         gEngine->Log(LOG_WARNING, "%s: no region holds (%d, %d, %d); player %u stays", m_className, x, y, z, player);
+        NowhereHook();
         SetState(State_Finished);
         return;
     }
@@ -158,9 +159,13 @@ void TeleportActivity::Update(int ms)
 
 void TeleportActivity::StepLoading(Player* player)
 {
+    const bool refused = m_kind == Kind::LocalClient && m_loader && m_loader->IsRefused();
     if (!m_loaded) {
-        if (!IsLoaderDone())
+        if (!refused && !IsLoaderDone())
             return;
+        if (refused)
+            gEngine->Log(LOG_WARNING, "%s: the server cannot take player %u to (%d, %d, %d); it stays where it stood",
+                         m_className, m_playerId, m_x, m_y, m_z);
         m_loaded = true;
         m_elapsed %= m_period;
         if (m_kind == Kind::LocalServer || m_kind == Kind::NonLocalServer)
@@ -177,7 +182,8 @@ void TeleportActivity::StepLoading(Player* player)
         });
     }
     SetState(State_Reappear);
-    ArrivalHook(player);
+    if (!refused)
+        ArrivalHook(player);
     if (DrivesView()) {
         gEngine->SetTeleportMode(false);
         m_indicator.FadeOut();
@@ -277,6 +283,14 @@ void TeleportNonLocalServerActivity::StartHook()
 {
     if (gGameEngine)
         gGameEngine->ServerPropegateTeleport(m_playerId, m_x, m_y, m_z);
+}
+
+// The client waits for the server's loader: a state of 0 from the server ends its wait.
+void TeleportNonLocalServerActivity::NowhereHook()
+{
+    gEngine->Log(LOG_WARNING, "%s: player %u's client is told its teleport is not carried out", m_className, m_playerId);
+    if (gGameEngine)
+        gGameEngine->StoC_HandleNRLoaderStateChangeOutbound(m_playerId, NRLoaderState_NotStarted);
 }
 
 void TeleportNonLocalServerActivity::FrustumHook(Player& player)

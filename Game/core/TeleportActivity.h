@@ -25,8 +25,8 @@ public:
     ~TeleportActivity() override;
 
     // Finds the region of the point (whole world units). Without one the teleport has
-    // nowhere to go: it is finished at once and the player is left alone. Otherwise the
-    // start hook runs and the loader starts at the destination for the player.
+    // nowhere to go: the nowhere hook runs, it is finished at once and the player is left
+    // alone. Otherwise the start hook runs and the loader starts at the destination.
     virtual void Set(int x, int y, int z, uint32_t player);
 
     void Update(int ms) override;
@@ -48,6 +48,8 @@ protected:
     TeleportActivity(Kind kind, const char* className, NetworkRegionLoaderBase* loader);
 
     virtual void StartHook() {}
+    // Runs when no region holds the destination; nothing in most kinds.
+    virtual void NowhereHook() {}
     // Moves the player to the destination (the player may be missing for some kinds): by
     // default set down on the floor there, moved when in the world and added otherwise.
     virtual void ArrivalHook(Player* player);
@@ -91,7 +93,8 @@ private:
     void StepReappear(Player* player);
 };
 
-// The local player of a client: asks the server to teleport and loads its end.
+// The local player of a client: asks the server to teleport and loads its end. A server
+// that cannot carry the teleport out says so: the player reappears where it stood.
 class TeleportLocalClientActivity : public TeleportActivity {
 public:
     TeleportLocalClientActivity();
@@ -127,6 +130,8 @@ public:
 
 protected:
     void StartHook() override;
+    // Tells the client its teleport will not be carried out (see NRLoaderClient::IsRefused).
+    void NowhereHook() override;
     void ArrivalHook(Player* player) override;
     // Takes the client host's frustum entry and takes the player out of the world.
     void FrustumHook(Player& player) override;

@@ -41,16 +41,20 @@ public:
 
     NRLoaderState GetRemoteState() const { return m_remoteState; }
     NRLoaderState GetLocalState() const { return m_localState; }
+    // Whether the other end said it will not load this place (see NRLoaderClient).
+    bool IsRefused() const { return m_refused; }
 
 protected:
     NRLoaderState m_remoteState = NRLoaderState_NotStarted;
     NRLoaderState m_localState = NRLoaderState_NotStarted;
     WorldVec3 m_position;
     uint32_t m_playerId = 0;
+    bool m_refused = false;
 };
 
 // A client's loader: loads the regions in the player's view around the position and
-// reports its progress to the server.
+// reports its progress to the server. The server never reports 0 of its own loader's
+// progress: a 0 from it says it will not load the place, the teleport is refused.
 class NRLoaderClient : public NetworkRegionLoaderBase {
 public:
     NRLoaderClient();

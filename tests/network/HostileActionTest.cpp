@@ -21,6 +21,7 @@
 #include "Game/network/CharacterActionPackets.h"
 #include "Game/network/ItemTradePackets.h"
 #include "Game/network/ConfigCmdPackets.h"
+#include "Game/network/GameWorldPackets.h"
 #include "Game/network/QuestPackets.h"
 #include "Game/quests/Quest.h"
 #include "Game/quests/QuestConditions.h"
@@ -197,6 +198,16 @@ TEST_F(HostileActionTest, ATeleportFollowsOnlyAPortalTheServerSawUsed)
     Send(use);
     Send(teleport);
     EXPECT_EQ(log.Count(refused), 1u);
+    // Taken, to a point no region of the server's holds: the asker alone is told that it
+    // is not carried out.
+    NRLoaderStatePacket notice;   // a state of 0
+    notice.playerId = kClientPlayer;
+    const auto told = [&](const NetDestination& to) {
+        return std::count_if(transport.sent.begin(), transport.sent.end(),
+                             [&](const auto& sent) { return sent.bytes == Written(notice) && sent.to == to; });
+    };
+    EXPECT_EQ(told(HostOf(kClientHost)), 1);
+    EXPECT_EQ(told(kAllClients), 0);
     Send(teleport);
     EXPECT_EQ(log.Count(refused), 2u);
 }
@@ -463,7 +474,7 @@ protected:
     static constexpr uint32_t kShoreRegion = 2;
     // The client's play: its quest step gives its player the boatman's destination `to`,
     // it talks to the boatman and takes the boat there, then forges a teleport. Its report:
-    // where its player stands once the teleport is over.
+    // where its player stands once the teleport is over (or the server's bye).
     std::string TakeBoat(uint32_t boatmanId, int x, int z)
     {
         Player* own = OwnPlayer();
@@ -476,15 +487,20 @@ protected:
         engage.targetId = boatmanId;
         Forge(engage);
         engine->InitiatePlayerTeleport(x, 0, z);
-        RunUntil([&] { return Arrived(*own) || HeardBye(); });
+        RunUntil([&] { return !own->IsTeleporting() || HeardBye(); });
         StartTeleportPacket forged;
         forged.playerId = own->GetObjectId();
         forged.x = 1050.0f;
         forged.z = 50.0f;
         Forge(forged);
-        const std::string report = Where(*own);
+        const std::string report = (own->IsTeleporting() ? "teleporting, " : "") + Where(*own);
         SignalDoneUntilBye();
         return report;
+    }
+    static void AddShore()
+    {
+        if (Region* shore = World::Get().AddRegion(kShoreRegion, "Shore", Vec3(1000, 0, 0)))
+            shore->SetBounds({Vec3(50, 0, 50), Vec3(50, 10, 50)});
     }
     static bool Arrived(const Player& player)
     {
@@ -501,9 +517,8 @@ protected:
 
 TEST_F(BoatMasterPeersTest, EachClientTakesItsOwnBoatMastersTeleport)
 {
-    Region* shore = World::Get().AddRegion(kShoreRegion, "Shore", Vec3(1000, 0, 0));
-    ASSERT_NE(shore, nullptr);
-    shore->SetBounds({Vec3(50, 0, 50), Vec3(50, 10, 50)});
+    AddShore();
+    ASSERT_NE(World::Get().GetRegionById(kShoreRegion), nullptr);
     RecordDatabase::Get().RegisterRecord(kBoatman, "Class,Npc,\n");
     auto* boatman = ObjectManager::Get().CreateObjectFromFile<Npc>(kBoatman);
     ASSERT_TRUE(boatman && World::Get().AddEntity(boatman, WorldCoords(World::Get().GetRegionById(1),
@@ -539,6 +554,38 @@ TEST_F(BoatMasterPeersTest, EachClientTakesItsOwnBoatMastersTeleport)
         EXPECT_EQ(log.Count("StartTeleportPacket from host " + std::to_string(host) + " dropped: player " +
                             std::to_string(PlayerOf(host)) + " used no portal, shrine or boat the server saw"),
                   1u);
+}
+
+// A boat whose shore the server's world does not hold: the server takes the client's
+// teleport but cannot carry it out, and tells that client; the client's player reappears
+// where it stood, its teleport over, and the server's copy of it never left.
+TEST_F(BoatMasterPeersTest, ATeleportTheServerCannotCarryOutEndsWhereThePlayerStood)
+{
+    RecordDatabase::Get().RegisterRecord(kBoatman, "Class,Npc,\n");
+    auto* boatman = ObjectManager::Get().CreateObjectFromFile<Npc>(kBoatman);
+    ASSERT_TRUE(boatman && World::Get().AddEntity(boatman, WorldCoords(World::Get().GetRegionById(1),
+                                                                        Coords::MakeTranslation(Vec3(2, 0, 0)))));
+    const uint32_t boatmanId = boatman->GetObjectId();
+    Serve();
+    ServerPlayer()->AddBoatMaster({boatman->GetObjectName(), "tagBoat", {1030, 0, 30}});
+    LogCapture log;
+    PeerProcess sailor = Client(u"Sailor", 0, [&] {
+        AddShore();   // in the client's world alone
+        return TakeBoat(boatmanId, 1010, 10);
+    });
+    const int host = AwaitJoin(sailor);
+    ASSERT_NE(host, 0) << sailor.GetReport();
+    const Player& onServer = *ObjectManager::Get().GetObject<Player>(PlayerOf(host));
+    const std::string before = Where(onServer);
+    Go(host);
+    RunUntil([&] { return sniffer->Count(host, SniffingTransport::kDone) > 0; });
+    RunFrames(30);
+    const std::string after = (onServer.IsTeleporting() ? "teleporting, " : "") + Where(onServer);
+    EndClients({&sailor});
+    EXPECT_EQ(sailor.GetReport(), before);
+    EXPECT_EQ(after, before);
+    EXPECT_TRUE(log.Contains("TeleportNonLocalServerActivity: no region holds (1010, 0, 10); player " +
+                             std::to_string(PlayerOf(host)) + " stays"));
 }
 
 }  // namespace
