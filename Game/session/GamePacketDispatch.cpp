@@ -25,6 +25,7 @@
 #include "Game/network/GameWorldPackets.h"
 #include "Game/network/GoldBonusPartyPackets.h"
 #include "Game/network/ItemTradePackets.h"
+#include "Game/network/NRLoaderState.h"
 #include "Game/network/PlayerRosterPackets.h"
 #include "Game/network/QuestPackets.h"
 #include "Game/session/SpawnReplication.h"
@@ -204,7 +205,8 @@ void ApplyStartTeleport(GameEngine& engine, StartTeleportPacket& packet)
         engine.StoC_StartTeleportInbound(packet.playerId, x, y, z);
         return;
     }
-    switch (TakeClientTeleport(packet.playerId, x, y, z)) {
+    const ClientTeleport taken = TakeClientTeleport(packet.playerId, x, y, z);
+    switch (taken) {
     case ClientTeleport::Taken:
         engine.CtoS_StartTeleportInbound(packet.playerId, x, y, z);
         break;
@@ -217,6 +219,10 @@ void ApplyStartTeleport(GameEngine& engine, StartTeleportPacket& packet)
                                        packet.playerId, x, y, z);
         break;
     }
+    // A client whose teleport is refused waits for the server's loader: a state of 0, told
+    // to it alone, ends its wait with its player where it stood.
+    if (taken != ClientTeleport::Taken)
+        engine.StoC_HandleNRLoaderStateChangeOutbound(packet.playerId, NRLoaderState_NotStarted);
 }
 
 void ApplyLoaderState(GameEngine& engine, NRLoaderStatePacket& packet)

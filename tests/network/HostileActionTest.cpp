@@ -183,12 +183,21 @@ TEST_F(HostileActionTest, ATeleportFollowsOnlyAPortalTheServerSawUsed)
     const std::unique_ptr<void, void (*)(void*)> wallClock(&clockMs, [](void*) { NetDropLog::SetClock(nullptr); });
     const std::string refused = "StartTeleportPacket from host 1 dropped: player " + std::to_string(kClientPlayer) +
                                 " used no portal, shrine or boat the server saw";
+    // The asker alone is told, by a loader state of 0, of a teleport refused or not carried
+    // out, so that an honest client's teleport ends where its player stood.
+    NRLoaderStatePacket notice;   // a state of 0
+    notice.playerId = kClientPlayer;
+    const auto told = [&](const NetDestination& to) {
+        return std::count_if(transport.sent.begin(), transport.sent.end(),
+                             [&](const auto& sent) { return sent.bytes == Written(notice) && sent.to == to; });
+    };
     LogCapture log;
     StartTeleportPacket teleport;
     teleport.playerId = kClientPlayer;
     teleport.x = 500.0f;
     Send(teleport);
     EXPECT_EQ(log.Count(refused), 1u);
+    EXPECT_EQ(told(HostOf(kClientHost)), 1);
     auto* portal = DynamicCast<FixedItemTeleport>(ObjectManager::Get().CreateObject("FixedItemTeleport"));
     ASSERT_TRUE(portal && World::Get().AddEntity(portal, At(0)));
     UseItemPacket use;
@@ -196,20 +205,14 @@ TEST_F(HostileActionTest, ATeleportFollowsOnlyAPortalTheServerSawUsed)
     use.position = Point(0);
     use.itemId = portal->GetObjectId();
     Send(use);
+    // Taken, to a point no region of the server's holds: not carried out.
     Send(teleport);
     EXPECT_EQ(log.Count(refused), 1u);
-    // Taken, to a point no region of the server's holds: the asker alone is told that it
-    // is not carried out.
-    NRLoaderStatePacket notice;   // a state of 0
-    notice.playerId = kClientPlayer;
-    const auto told = [&](const NetDestination& to) {
-        return std::count_if(transport.sent.begin(), transport.sent.end(),
-                             [&](const auto& sent) { return sent.bytes == Written(notice) && sent.to == to; });
-    };
-    EXPECT_EQ(told(HostOf(kClientHost)), 1);
-    EXPECT_EQ(told(kAllClients), 0);
+    EXPECT_EQ(told(HostOf(kClientHost)), 2);
     Send(teleport);
     EXPECT_EQ(log.Count(refused), 2u);
+    EXPECT_EQ(told(HostOf(kClientHost)), 3);
+    EXPECT_EQ(told(kAllClients), 0);
 }
 
 // A quest step by a conversation completes on the server only once the server saw the
