@@ -115,9 +115,11 @@ TEST(DisplayText, TrimmingStepsOverBraces)
     TrimDisplayText(text);
     EXPECT_EQ(text, u"a  b");
 
-    text = std::u16string(60, u' ') + u"x" + std::u16string(55, u' ');
+    text.assign(60, u' ').append(u"x").append(55, u' ');
     TrimDisplayText(text);
-    EXPECT_EQ(text, std::u16string(10, u' ') + u"x" + std::u16string(5, u' '));
+    std::u16string trimmed(10, u' ');
+    trimmed.append(u"x").append(5, u' ');
+    EXPECT_EQ(text, trimmed);
 }
 
 TEST(StringLists, CommonStringsAndJoins)
