@@ -217,6 +217,14 @@ TEST_F(SessionChecksTest, ATeleportAfterABoatGoesOnlyWhereTheBoatLeads)
         ActivityManager::Get()->Clear();
         World::Get().RemoveEntity(target);
     }
+    // Another action than a talk naming the boat master leads to no teleport.
+    Entity* master = Place<Entity>("Records/Test/ChecksSage.dbr", 1.0f);
+    client->AddBoatMaster({master->GetObjectName(), "tagBoat", {-30, 0, 12}});
+    ChatActionPacket chat;
+    chat.characterId = kClientPlayer;
+    chat.targetId = master->GetObjectId();
+    Logged(chat);
+    EXPECT_FALSE(TeleportTaken());
 }
 
 // A client tells of its character's death with ids its death handlers make objects under:
