@@ -3,6 +3,7 @@
 // reach of the actor, each once, and no more of them than the skill strikes.
 #include "characters/CharacterWorldFixture.h"
 #include "Engine/ConnectionManager.h"
+#include "Engine/NetDropLog.h"
 #include "Game/network/ActorConfigCommands.h"
 #include "Game/session/ConfigCmdDispatch.h"
 #include "Game/core/TeamManager.h"
@@ -147,6 +148,30 @@ TEST_F(HostileSkillTest, AResultForASkillItLacksOrForTargetsItCouldNotStrikeIsDr
     EXPECT_EQ(Lives(), lives);
 }
 
+// A skill is used only where both its level now and its learned level are above 0: a skill
+// whose record gives it no levels stays at level 0 now whatever was learned, and an attack's
+// mere animation is at level 1 now though learned at none. A buff on its caster strikes
+// none but the caster.
+TEST_F(HostileSkillTest, AResultOfASkillAtNoLevelNowOrLearnedOrOfASelfBuffOnAnotherIsDropped)
+{
+    constexpr const char* kUnranked = "Records/Test/HostileUnranked.dbr";
+    constexpr const char* kFlourish = "Records/Test/HostileFlourish.dbr";
+    constexpr const char* kWard = "Records/Test/HostileWard.dbr";
+    RecordDatabase& records = RecordDatabase::Get();
+    records.RegisterRecord(kUnranked, "Class,Skill_AttackInherent,\n");
+    records.RegisterRecord(kFlourish, "Class,Skill_PlayAttackAnimation,\nskillMaxLevel,1,\n");
+    records.RegisterRecord(kWard, "Class,Skill_BuffSelfToggled,\nskillMaxLevel,1,\n");
+    Learn({{kUnranked, "1"}, {kFlourish, "0"}, {kWard, "1"}});
+    LogCapture log;
+    EXPECT_EQ(Strike(Reference(kUnranked), {kFoe}), 0);
+    NetDropLog::Reset();   // the same refusal again is logged, not counted
+    EXPECT_EQ(Strike(Reference(kFlourish), {}), 0);
+    EXPECT_EQ(log.Count(Dropped("its actor has no such skill at a level")), 2u);
+    EXPECT_EQ(Strike(Reference(kWard), {kFoe}), 0);
+    EXPECT_TRUE(log.Contains(Dropped("a target is not one the skill may strike")));
+    EXPECT_EQ(Strike(Reference(kWard), {kStriker}), 1);
+}
+
 // The lightning lists its chosen target (or 0) ahead of the foes around its point, and so
 // names that target twice when it stands among them: allowed once, and only there. Like
 // the ring, it strikes every foe its area holds, whatever target number its record gives.
@@ -192,6 +217,11 @@ TEST_F(HostileSkillTest, ASpellThatMovesItsActorOrChoosesABeamTargetIsHeldToTheS
     EXPECT_EQ(Send(Reference(kBlink), {}, to(60.0f), 0), 0);
     EXPECT_TRUE(log.Contains(Dropped("it moves its actor beyond the skill's reach")));
     EXPECT_EQ(striker->GetCoords().GetRegionCoords().origin.x, 0.0f);
+    // A move into the next region, though near in the world, is none its client makes.
+    Region* next = World::Get().AddRegion(2, "Next", Vec3(12.0f, 0.0f, 0.0f));
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(Send(Reference(kBlink), {}, WorldCoords(next, Coords::MakeTranslation({-8.0f, 0, 0})), 0), 0);
+    EXPECT_EQ(striker->GetRegion(), region);
     EXPECT_EQ(Send(Reference(kBlink), {}, to(8.0f), 0), 1);
     EXPECT_EQ(striker->GetCoords().GetRegionCoords().origin.x, 8.0f);
 

@@ -100,6 +100,7 @@ TEST_F(SessionChecksTest, AUseOrTalkLeadsToATeleportOnlyWithinReachOfAWayPointPo
     RecordDatabase& records = RecordDatabase::Get();
     records.RegisterRecord("Records/Test/ChecksMarker.dbr", "Class,StrategicMovementMarker,\n");
     records.RegisterRecord("Records/Test/ChecksWell.dbr", "Class,FixedItemWell,\n");
+    records.RegisterRecord("Records/Test/ChecksMeshWell.dbr", "Class,FixedItemWell,\nmesh,Meshes/Test/Well.msh,\n");
     records.RegisterRecord("Records/Test/ChecksSage.dbr", "Class,Npc,\n");
     const float wayReach = client->GetExtents() + kUseWalkTolerance;
     struct Case {
@@ -114,6 +115,9 @@ TEST_F(SessionChecksTest, AUseOrTalkLeadsToATeleportOnlyWithinReachOfAWayPointPo
          wayReach + 0.25f, true, false},
         {"a way point far off", "Records/Test/ChecksMarker.dbr", 400.0f, true, false},
         {"a well beside the player", "Records/Test/ChecksWell.dbr", 1.0f, false, false},
+        // A well with a mesh is approached beyond its standing distance, more than a walk's
+        // end from a player at its foot, who reaches it as near.
+        {"a well with a mesh at the player's foot", "Records/Test/ChecksMeshWell.dbr", 0.25f, false, false},
         {"a townsperson keeping no boat", "Records/Test/ChecksSage.dbr", 1.0f, false, false},
         {"a way point within reach", "Records/Test/ChecksMarker.dbr", wayReach - 0.05f, false, true},
     };
@@ -150,8 +154,9 @@ TEST_F(SessionChecksTest, ATeleportAfterABoatGoesOnlyWhereTheBoatLeads)
     RecordDatabase& records = RecordDatabase::Get();
     records.RegisterRecord("Records/Test/ChecksBoat.dbr", "Class,FixedItemTeleport,\nstaticPortal,1,\n");
     records.RegisterRecord("Records/Test/ChecksSage.dbr", "Class,Npc,\n");
-    UniqueId boatId, landingId, farBoatId, farLandingId;
+    UniqueId boatId, landingId, farBoatId, farLandingId, lonelyBoatId;
     boatId.SetPart(0, 0xB0A7);
+    lonelyBoatId.SetPart(0, 0x10E1);
     landingId.SetPart(0, 0x1A4D);
     farBoatId.SetPart(0, 0xFA7B);
     farLandingId.SetPart(0, 0xFA71);
@@ -174,8 +179,10 @@ TEST_F(SessionChecksTest, ATeleportAfterABoatGoesOnlyWhereTheBoatLeads)
         {"a boat to elsewhere", &boatId, Vec3(landing.x + 200.0f, landing.y, landing.z), false},
         {"a boat one step off its landing", &boatId, Vec3(std::trunc(landing.x) + 2.0f, landing.y, landing.z), false},
         {"a boat to a region the server has not loaded", &farBoatId, Vec3(900.0f, 0.0f, 900.0f), true},
+        {"a boat of no group, which leads nowhere", &lonelyBoatId, Vec3(900.0f, 0.0f, 900.0f), false},
         {"a boat master's destination for the player", nullptr, Vec3(-30.0f, 0.0f, 12.0f), true},
         {"a boat master one step off that destination", nullptr, Vec3(-32.0f, 0.0f, 12.0f), false},
+        {"a boat master one step above that destination", nullptr, Vec3(-30.0f, 2.0f, 12.0f), false},
         {"a boat master's destination for the server's player", nullptr, Vec3(-30.0f, 0.0f, 90.0f), false},
     };
     for (const Case& c : cases) {
@@ -210,6 +217,14 @@ TEST_F(SessionChecksTest, ATeleportAfterABoatGoesOnlyWhereTheBoatLeads)
         ActivityManager::Get()->Clear();
         World::Get().RemoveEntity(target);
     }
+    // Another action than a talk naming the boat master leads to no teleport.
+    Entity* master = Place<Entity>("Records/Test/ChecksSage.dbr", 1.0f);
+    client->AddBoatMaster({master->GetObjectName(), "tagBoat", {-30, 0, 12}});
+    ChatActionPacket chat;
+    chat.characterId = kClientPlayer;
+    chat.targetId = master->GetObjectId();
+    Logged(chat);
+    EXPECT_FALSE(TeleportTaken());
 }
 
 // A client tells of its character's death with ids its death handlers make objects under:
