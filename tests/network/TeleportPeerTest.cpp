@@ -69,6 +69,9 @@ TEST_F(TeleportPeerTest, ClientTeleportEndsOnlyAfterBothLoadersReportLoaded)
     // stays. A player's portal that no owner registered leaves the world after two seconds
     // of game time, which a loaded machine lets pass on the server before the guest's use
     // arrives; the use of a portal the server no longer has leads to no teleport there.
+    // The engine counts the updates of a client's entities over the whole program: an earlier
+    // test's teleport of host 1 counts too.
+    const int updatesBefore = gEngine->GetClientEntityUpdateCount(1);
     RecordDatabase::Get().RegisterRecord("Records/Test/PeerBoat.dbr", "Class,FixedItemTeleport,\nstaticPortal,1,\n");
     auto* portal = ObjectManager::Get().CreateObjectFromFile<FixedItemTeleport>("Records/Test/PeerBoat.dbr");
     ASSERT_NE(portal, nullptr);
@@ -122,7 +125,7 @@ TEST_F(TeleportPeerTest, ClientTeleportEndsOnlyAfterBothLoadersReportLoaded)
     EXPECT_EQ(remote->GetCoords().GetRegionCoords().origin, Vec3(10, 2, 20));
     NetworkFrustumEntry entry;
     EXPECT_TRUE(NetworkEntityList::Get().GetFrustumEntry(1, entry));
-    EXPECT_EQ(gEngine->GetClientEntityUpdateCount(1), 1);
+    EXPECT_EQ(gEngine->GetClientEntityUpdateCount(1), updatesBefore + 1);
 }
 
 }  // namespace
