@@ -89,6 +89,15 @@ protected:
         quests->Load();
         return quests->GetQuest(Name::Create(GetNormalizedPath(kTalkQuestFile)));
     }
+    // The server's quest whose one step waits for a conversation with the sage.
+    Quest* LoadTalkQuest()
+    {
+        return LoadQuest([](Trigger& trigger) {
+            auto made = TriggerConditionFactory::Get().Create("Condition_ConversationStart", 0);
+            dynamic_cast<Condition_ConversationStart&>(*made).SetPersonRecord(kTalkSage);
+            trigger.AddCondition(std::move(made));
+        });
+    }
     std::string questDir;
 };
 
@@ -219,11 +228,7 @@ TEST_F(HostileActionTest, ATeleportFollowsOnlyAPortalTheServerSawUsed)
 // partner's player begin that conversation, whichever of the two comes first.
 TEST_F(HostileActionTest, AConversationStartCountsOnlyOnceTheServerSawTheTalk)
 {
-    Quest* quest = LoadQuest([](Trigger& trigger) {
-        auto made = TriggerConditionFactory::Get().Create("Condition_ConversationStart", 0);
-        dynamic_cast<Condition_ConversationStart&>(*made).SetPersonRecord(kTalkSage);
-        trigger.AddCondition(std::move(made));
-    });
+    Quest* quest = LoadTalkQuest();
     ASSERT_NE(quest, nullptr);
     const Trigger& talked = *quest->GetQuestStepAtIndx(0)->GetTriggerOfIdx(0);
     std::vector<PlayerNetBasicInfo> records = Roster({kMainPlayerId, kClientPlayer});
@@ -302,11 +307,7 @@ TEST_F(HostileActionTest, AConversationStartCountsOnlyOnceTheServerSawTheTalk)
 // nothing there, though the server sees that player's talk.
 TEST_F(HostileActionTest, AConversationStartOfAPlayerOutsideThePartyCountsForNothing)
 {
-    Quest* quest = LoadQuest([](Trigger& trigger) {
-        auto made = TriggerConditionFactory::Get().Create("Condition_ConversationStart", 0);
-        dynamic_cast<Condition_ConversationStart&>(*made).SetPersonRecord(kTalkSage);
-        trigger.AddCondition(std::move(made));
-    });
+    Quest* quest = LoadTalkQuest();
     ASSERT_NE(quest, nullptr);
     engine->GetPlayerManagerClient()->HandlePlayerUpdate(Roster({kMainPlayerId, kClientPlayer}));
     ASSERT_FALSE(QuestRepository::IsPartyPlayerInGame(kClientPlayer));
