@@ -520,16 +520,14 @@ std::string HostSave::CheckList(PartFault* fault) const
     for (const std::string& suffix : there)
         if (std::none_of(entries.begin(), entries.end(), [&](const IdEntry& e) { return e.suffix == suffix; }))
             return Unlisted(fault, m_path + suffix + " is no part of this save (" + idPath + " does not list it)");
-    return CheckListed(entries, fault);
+    return CheckListed(entries, there, fault);
 }
 
-// Each part the list names is there, with the size and CRC-32 listed.
-std::string HostSave::CheckListed(const std::vector<IdEntry>& entries, PartFault* fault) const
+// Each part the list names is among the parts `there`, with the size and CRC-32 listed.
+std::string HostSave::CheckListed(const std::vector<IdEntry>& entries, const std::vector<std::string>& there,
+                                  PartFault* fault) const
 {
     const std::string idPath = SaveIdPath(m_path);
-    std::vector<std::string> there;
-    if (std::string why = Parts(there); !why.empty())
-        return why;
     for (const IdEntry& entry : entries) {
         if (std::find(there.begin(), there.end(), entry.suffix) == there.end())
             return Unlisted(fault, m_path + EscapedExcerpt(entry.suffix) + " does not exist (" + idPath +

@@ -81,7 +81,8 @@ private:
     std::string CheckPlaces();
     std::string CheckParts(PartFault& fault) const;
     std::string CheckList(PartFault* fault = nullptr) const;
-    std::string CheckListed(const std::vector<IdEntry>& entries, PartFault* fault) const;
+    std::string CheckListed(const std::vector<IdEntry>& entries, const std::vector<std::string>& there,
+                            PartFault* fault) const;
     std::string WhatPartIs(const std::string& bytes) const;
     std::string CheckRemovals() const;
     std::string FolderRefusal() const;
