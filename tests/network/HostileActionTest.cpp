@@ -501,6 +501,19 @@ protected:
         SignalDoneUntilBye();
         return report;
     }
+    // Places the boatman beside the players and serves; the server's own player keeps a
+    // destination of its own at him. Its object id, or 0.
+    uint32_t ServeBoatman()
+    {
+        RecordDatabase::Get().RegisterRecord(kBoatman, "Class,Npc,\n");
+        auto* boatman = ObjectManager::Get().CreateObjectFromFile<Npc>(kBoatman);
+        if (!boatman || !World::Get().AddEntity(boatman, WorldCoords(World::Get().GetRegionById(1),
+                                                                     Coords::MakeTranslation(Vec3(2, 0, 0)))))
+            return 0;
+        Serve();
+        ServerPlayer()->AddBoatMaster({boatman->GetObjectName(), "tagBoat", {1030, 0, 30}});
+        return boatman->GetObjectId();
+    }
     static void AddShore()
     {
         if (Region* shore = World::Get().AddRegion(kShoreRegion, "Shore", Vec3(1000, 0, 0)))
@@ -523,13 +536,8 @@ TEST_F(BoatMasterPeersTest, EachClientTakesItsOwnBoatMastersTeleport)
 {
     AddShore();
     ASSERT_NE(World::Get().GetRegionById(kShoreRegion), nullptr);
-    RecordDatabase::Get().RegisterRecord(kBoatman, "Class,Npc,\n");
-    auto* boatman = ObjectManager::Get().CreateObjectFromFile<Npc>(kBoatman);
-    ASSERT_TRUE(boatman && World::Get().AddEntity(boatman, WorldCoords(World::Get().GetRegionById(1),
-                                                                        Coords::MakeTranslation(Vec3(2, 0, 0)))));
-    const uint32_t boatmanId = boatman->GetObjectId();
-    Serve();
-    ServerPlayer()->AddBoatMaster({boatman->GetObjectName(), "tagBoat", {1030, 0, 30}});
+    const uint32_t boatmanId = ServeBoatman();
+    ASSERT_NE(boatmanId, 0u);
     LogCapture log;
     PeerProcess first = Client(u"First", 0, [&] { return TakeBoat(boatmanId, 1010, 10); });
     const int firstHost = AwaitJoin(first);
@@ -565,13 +573,8 @@ TEST_F(BoatMasterPeersTest, EachClientTakesItsOwnBoatMastersTeleport)
 // where it stood, its teleport over, and the server's copy of it never left.
 TEST_F(BoatMasterPeersTest, ATeleportTheServerCannotCarryOutEndsWhereThePlayerStood)
 {
-    RecordDatabase::Get().RegisterRecord(kBoatman, "Class,Npc,\n");
-    auto* boatman = ObjectManager::Get().CreateObjectFromFile<Npc>(kBoatman);
-    ASSERT_TRUE(boatman && World::Get().AddEntity(boatman, WorldCoords(World::Get().GetRegionById(1),
-                                                                        Coords::MakeTranslation(Vec3(2, 0, 0)))));
-    const uint32_t boatmanId = boatman->GetObjectId();
-    Serve();
-    ServerPlayer()->AddBoatMaster({boatman->GetObjectName(), "tagBoat", {1030, 0, 30}});
+    const uint32_t boatmanId = ServeBoatman();
+    ASSERT_NE(boatmanId, 0u);
     LogCapture log;
     PeerProcess sailor = Client(u"Sailor", 0, [&] {
         AddShore();   // in the client's world alone
