@@ -1,5 +1,6 @@
 #include "host/HostShrines.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -8,6 +9,8 @@
 #include "Engine/LoadTable.h"
 #include "Engine/ObjectManager.h"
 #include "Game/characters/Player.h"
+#include "Game/core/GameEngine.h"
+#include "Game/core/PlayerManagerServer.h"
 #include "Game/world/StrategicMovementRespawnShrine.h"
 #include "Game/world/StrategicMovementTeleportShrine.h"
 
@@ -28,6 +31,14 @@ const char* StateName(int state)
     return state >= 0 && state <= static_cast<int>(StrategicMovementBase::kLastState) ? kNames[state] : "?";
 }
 
+// Where a host places a shrine beside the player standing at `where`.
+Vec3 ShrinePosition(const WorldVec3& where, float offset)
+{
+    Vec3 position = where.GetRegionPosition();
+    position.x += offset;
+    return position;
+}
+
 // A shrine of the record beside `where`, known to the level's map data.
 StrategicMovementBase* PlaceShrine(const char* record, uint32_t uid, const WorldVec3& where, float offset)
 {
@@ -37,8 +48,7 @@ StrategicMovementBase* PlaceShrine(const char* record, uint32_t uid, const World
     UniqueId id;
     id.SetPart(0, uid);
     shrine->SetUniqueId(id);
-    Vec3 position = where.GetRegionPosition();
-    position.x += offset;
+    const Vec3 position = ShrinePosition(where, offset);
     InstanceGroupManager::Get().RegisterEntityData(id, {where.GetRegionId(), position, &shrine->GetClassInfo()});
     if (!World::Get().AddEntity(shrine, WorldCoords(where.GetRegion(), Coords::MakeTranslation(position)))) {
         ObjectManager::Get().DestroyObjectEx(shrine, "HostShrines", __LINE__);
@@ -84,8 +94,31 @@ bool HostShrines::Start(uint32_t playerId)
     return true;
 }
 
+void HostShrines::KnowClientsShrines()
+{
+    if (!gGameEngine || gGameEngine->GetNetworkRole() != NetworkRole::Server)
+        return;
+    for (const PlayerNetBasicInfo& record : gGameEngine->GetPlayerManagerServer()->GetPlayerInfos()) {
+        const uint32_t id = record.playerId;
+        const auto* player = ObjectManager::Get().GetObject<Player>(id);
+        if (id == m_playerId || !player || std::find(m_known.begin(), m_known.end(), id) != m_known.end())
+            continue;
+        const WorldCoords& joined = player->GetSpawnPoint();
+        if (!joined.GetRegion())
+            continue;
+        m_known.push_back(id);
+        UniqueId shrine;   // an identity of the server's own for it, one a player
+        shrine.SetPart(0, kRespawnUid);
+        shrine.SetPart(1, id);
+        InstanceGroupManager::Get().RegisterEntityData(
+            shrine, {joined.GetRegion()->GetId(), ShrinePosition(joined.GetPosition(), kShrineOffset),
+                     &StrategicMovementRespawnShrine::GetStaticClassInfo()});
+    }
+}
+
 void HostShrines::AfterFrame(int frame)
 {
+    KnowClientsShrines();
     ObjectManager& objects = ObjectManager::Get();
     const auto* respawn = objects.GetObject<StrategicMovementRespawnShrine>(m_respawnId);
     auto* teleport = objects.GetObject<StrategicMovementTeleportShrine>(m_teleportId);

@@ -1,10 +1,13 @@
 // Two shrines in the bundled level, placed beside the local player on every host: a
 // respawn shrine and a teleport shrine. The run prints each as the player discovers it,
-// then uses the teleport shrine once and prints the menu it opens.
+// then uses the teleport shrine once and prints the menu it opens. A server knows, as the
+// level's data, the respawn shrine each client's host placed: beside where its player
+// joined, by the same rule, so that it takes the client's respawn there.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace GAME {
 
@@ -17,17 +20,20 @@ public:
 
     // Places the shrines near the player; false when the player is not in the world.
     bool Start(uint32_t playerId);
-    // After the frame: prints what the player discovered.
+    // After the frame: prints what the player discovered; a server learns the respawn
+    // shrines of the clients' players that joined since.
     void AfterFrame(int frame);
 
 private:
     struct Menu;
+    void KnowClientsShrines();
     uint32_t m_playerId = 0;
     uint32_t m_respawnId = 0;
     uint32_t m_teleportId = 0;
     int m_respawnState = -1;
     int m_teleportState = -1;
     bool m_used = false;
+    std::vector<uint32_t> m_known;   // the clients' players whose shrines the server knows
     std::unique_ptr<Menu> m_menu;
 };
 

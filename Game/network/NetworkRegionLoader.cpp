@@ -37,10 +37,9 @@ NRLoaderClient::~NRLoaderClient() = default;
 
 void NRLoaderClient::SetRemoteState(NRLoaderState state)
 {
+    m_remoteState = state;
     if (state == NRLoaderState_NotStarted)
         m_refused = true;
-    else
-        m_remoteState = state;
 }
 
 void NRLoaderClient::SetLocalState(NRLoaderState state)

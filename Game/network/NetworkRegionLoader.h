@@ -53,8 +53,9 @@ protected:
 };
 
 // A client's loader: loads the regions in the player's view around the position and
-// reports its progress to the server. The server never reports 0 of its own loader's
-// progress: a 0 from it says it will not load the place, the teleport is refused.
+// reports its progress to the server. The remote state is whatever the other end reported
+// last. The server never reports 0 of its own loader's progress: a 0 from it also marks the
+// loader refused (IsRefused), since the server will not load the place.
 class NRLoaderClient : public NetworkRegionLoaderBase {
 public:
     NRLoaderClient();

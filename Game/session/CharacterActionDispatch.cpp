@@ -1,6 +1,7 @@
 #include "Game/session/CharacterActionDispatch.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "Engine/ConnectionManager.h"
@@ -310,12 +311,23 @@ bool RespawnsAtARespawnPlace(NetPacket& packet, Character& character, int fromHo
 
 // A use the server saw that a teleport of the player's client follows: to the world point
 // `destination` when the server knows where the use leads (a boat, a boat master), else to
-// where the client's menu of discovered places chose (a shrine, a player portal).
+// where the client's menu of discovered places chose (a shrine, a player portal). `at`:
+// when the server applied it, on the teleport clock.
 struct SeenTeleport {
     uint32_t player = 0;
     bool anywhere = true;
     Vec3 destination;
+    uint64_t at = 0;
 };
+
+uint64_t SteadyMs()
+{
+    return static_cast<uint64_t>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count());
+}
+
+TeleportClock gTeleportClock = &SteadyMs;
 
 // The client's teleport comes in whole numbers truncated from the world point: less than
 // one unit from it on each axis.
@@ -329,8 +341,9 @@ std::vector<SeenTeleport>& TeleportsSeen()
     return seen;
 }
 
-void AddTeleportSeen(const SeenTeleport& use)
+void AddTeleportSeen(SeenTeleport use)
 {
+    use.at = gTeleportClock();
     std::vector<SeenTeleport>& seen = TeleportsSeen();
     std::erase_if(seen, [&](const SeenTeleport& s) { return s.player == use.player; });
     if (seen.size() >= HostPlayerList::kMaxPlayers)
@@ -393,12 +406,19 @@ ClientTeleport TakeClientTeleport(uint32_t playerId, int x, int y, int z)
         return ClientTeleport::NoUseSeen;
     const SeenTeleport use = *found;
     seen.erase(found);
+    if (gTeleportClock() - use.at > kTeleportLeaveMs)
+        return ClientTeleport::Late;
     const Vec3 asked(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z));
     const auto near = [](float a, float b) { return std::fabs(a - b) <= kDestinationTolerance; };
     if (!use.anywhere && !(near(asked.x, use.destination.x) && near(asked.y, use.destination.y) &&
                            near(asked.z, use.destination.z)))
         return ClientTeleport::Elsewhere;
     return ClientTeleport::Taken;
+}
+
+void SetTeleportClock(TeleportClock clock)
+{
+    gTeleportClock = clock ? clock : &SteadyMs;
 }
 
 std::unique_ptr<CharacterAction> RebuildCharacterActionFrom(NetPacket& packet)

@@ -28,6 +28,7 @@
 #include "Game/quests/QuestNetMsg.h"
 #include "Game/quests/QuestRepository.h"
 #include "Game/quests/QuestTargetedActions.h"
+#include "Game/session/CharacterActionDispatch.h"
 #include "Game/world/FixedItemTeleport.h"
 #include "tests/network/HostileClientFixture.h"
 #include "tests/network/HostileServerFixture.h"
@@ -414,6 +415,52 @@ TEST_F(HostileActionTest, ATalkToABoatMasterTheServerCannotJudgeLeadsAnywhere)
             << c.rule;
         ActivityManager::Get()->Clear();
         World::Get().RemoveEntity(npc);
+    }
+}
+
+// A talk to a boat master lets its client teleport once, within the leave's wall time of
+// the talk: at once after it or as the leave ends, not again, not later.
+TEST_F(HostileActionTest, ATalkLetsItsClientTeleportOnceAndOnlySoonAfter)
+{
+    static uint64_t wallMs = 0;
+    SetTeleportClock([] { return wallMs; });
+    const std::unique_ptr<void, void (*)(void*)> wallClock(&wallMs, [](void*) { SetTeleportClock(nullptr); });
+    RecordDatabase::Get().RegisterRecord(kBoatman, "Class,Npc,\n");
+    Npc* boatman = Place<Npc>(kBoatman, 1);
+    ASSERT_NE(boatman, nullptr);
+    boatman->SetBoatMaster(true, "tagBoat", 500, 0, 0);
+    const std::string refused = "StartTeleportPacket from host 1 dropped: player " + std::to_string(kClientPlayer);
+    const struct {
+        const char* rule;
+        bool talks;
+        uint64_t after;   // the wall time from the talk to the teleport
+        const char* refusal;
+    } cases[] = {
+        {"at once after the talk", true, 0, nullptr},
+        {"a second teleport after one talk", false, 0, " used no portal, shrine or boat the server saw"},
+        {"as the leave ends", true, kTeleportLeaveMs, nullptr},
+        {"after the leave ended", true, kTeleportLeaveMs + 1, " used its portal, shrine or boat more than 60 s before"},
+    };
+    for (const auto& c : cases) {
+        if (c.talks) {
+            EngageNpcPacket engage;
+            engage.characterId = kClientPlayer;
+            engage.targetId = boatman->GetObjectId();
+            Send(engage);
+        }
+        wallMs += c.after;
+        NetDropLog::Reset();   // each refusal is logged whole
+        LogCapture log;
+        StartTeleportPacket teleport;
+        teleport.playerId = kClientPlayer;
+        teleport.x = 500.0f;
+        Send(teleport);
+        const std::vector<std::string> lines = log.Texts();
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [&](const std::string& line) { return line.starts_with(refused); }),
+                  c.refusal ? 1 : 0)
+            << c.rule;
+        EXPECT_TRUE(!c.refusal || log.Contains(refused + c.refusal)) << c.rule;
+        ActivityManager::Get()->Clear();
     }
 }
 
