@@ -429,39 +429,31 @@ TEST_F(HostileActionTest, ATalkLetsItsClientTeleportOnceAndOnlySoonAfter)
     Npc* boatman = Place<Npc>(kBoatman, 1);
     ASSERT_NE(boatman, nullptr);
     boatman->SetBoatMaster(true, "tagBoat", 500, 0, 0);
-    const std::string refused = "StartTeleportPacket from host 1 dropped: player " + std::to_string(kClientPlayer);
-    const struct {
-        const char* rule;
-        bool talks;
-        uint64_t after;   // the wall time from the talk to the teleport
-        const char* refusal;
-    } cases[] = {
-        {"at once after the talk", true, 0, nullptr},
-        {"a second teleport after one talk", false, 0, " used no portal, shrine or boat the server saw"},
-        {"as the leave ends", true, kTeleportLeaveMs, nullptr},
-        {"after the leave ended", true, kTeleportLeaveMs + 1, " used its portal, shrine or boat more than 60 s before"},
-    };
-    for (const auto& c : cases) {
-        if (c.talks) {
-            EngageNpcPacket engage;
-            engage.characterId = kClientPlayer;
-            engage.targetId = boatman->GetObjectId();
+    // The refusal of a teleport `after` ms after the talk (or none), "taken" when there is none.
+    const auto teleport = [&](bool talks, uint64_t after) {
+        EngageNpcPacket engage;
+        engage.characterId = kClientPlayer;
+        engage.targetId = boatman->GetObjectId();
+        if (talks)
             Send(engage);
-        }
-        wallMs += c.after;
+        wallMs += after;
         NetDropLog::Reset();   // each refusal is logged whole
         LogCapture log;
-        StartTeleportPacket teleport;
-        teleport.playerId = kClientPlayer;
-        teleport.x = 500.0f;
-        Send(teleport);
-        const std::vector<std::string> lines = log.Texts();
-        EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [&](const std::string& line) { return line.starts_with(refused); }),
-                  c.refusal ? 1 : 0)
-            << c.rule;
-        EXPECT_TRUE(!c.refusal || log.Contains(refused + c.refusal)) << c.rule;
+        StartTeleportPacket asked;
+        asked.playerId = kClientPlayer;
+        asked.x = 500.0f;
+        Send(asked);
         ActivityManager::Get()->Clear();
-    }
+        const std::vector<std::string> lines = log.Texts();
+        const auto refusal = std::find_if(lines.begin(), lines.end(),
+                                          [](const std::string& line) { return line.starts_with("StartTeleportPacket"); });
+        return refusal == lines.end() ? std::string("taken") : *refusal;
+    };
+    const std::string refused = "StartTeleportPacket from host 1 dropped: player " + std::to_string(kClientPlayer);
+    EXPECT_EQ(teleport(true, 0), "taken");
+    EXPECT_EQ(teleport(false, 0), refused + " used no portal, shrine or boat the server saw");
+    EXPECT_EQ(teleport(true, kTeleportLeaveMs), "taken");
+    EXPECT_EQ(teleport(true, kTeleportLeaveMs + 1), refused + " used its portal, shrine or boat more than 60 s before");
 }
 
 }  // namespace

@@ -43,18 +43,8 @@ TEST_F(NetworkRegionLoaderTest, ClientDoneLocallyWaitsForTheServersReport)
     EXPECT_FALSE(loader->IsDone());
     engine->StoC_HandleNRLoaderStateChangeInbound(0x10000005, NRLoaderState_Loaded);
     EXPECT_TRUE(loader->IsDone());
-    engine->DestroyNetworkLoader(loader);
-}
-
-// The remote state follows every report of the other end, a 0 too; the server's 0 is its
-// refusal of the place, kept beside the remote state.
-TEST_F(NetworkRegionLoaderTest, TheServersZeroIsTheRemoteStateAndItsRefusal)
-{
-    engine->SetAsNetworkClient();
-    NetworkRegionLoaderBase* loader = engine->CreateNetworkLoader(0x10000005, Place());
-    ASSERT_NE(loader, nullptr);
-    engine->StoC_HandleNRLoaderStateChangeInbound(0x10000005, NRLoaderState_Loading);
     EXPECT_FALSE(loader->IsRefused());
+    // The remote state follows a 0 too; the server's 0 is also its refusal, kept beside it.
     engine->StoC_HandleNRLoaderStateChangeInbound(0x10000005, NRLoaderState_NotStarted);
     EXPECT_EQ(loader->GetRemoteState(), NRLoaderState_NotStarted);
     EXPECT_TRUE(loader->IsRefused());
