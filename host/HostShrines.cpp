@@ -96,9 +96,11 @@ bool HostShrines::Start(uint32_t playerId)
 
 void HostShrines::KnowClientsShrines()
 {
-    if (!gGameEngine || gGameEngine->GetNetworkRole() != NetworkRole::Server)
+    const PlayerManagerServer* roster =
+        gGameEngine && gGameEngine->GetNetworkRole() == NetworkRole::Server ? gGameEngine->GetPlayerManagerServer() : nullptr;
+    if (!roster)
         return;
-    for (const PlayerNetBasicInfo& record : gGameEngine->GetPlayerManagerServer()->GetPlayerInfos()) {
+    for (const PlayerNetBasicInfo& record : roster->GetPlayerInfos()) {
         const uint32_t id = record.playerId;
         const auto* player = ObjectManager::Get().GetObject<Player>(id);
         if (id == m_playerId || !player || std::find(m_known.begin(), m_known.end(), id) != m_known.end())
