@@ -1,12 +1,12 @@
 #include "Engine/ConnectionManager.h"
 
 #include <algorithm>
+#include <chrono>
 #include <iterator>
 
 #include "Engine/ObjectManager.h"
 
 #include "Engine/Engine.h"
-#include "Engine/GameClock.h"
 #include "Engine/NetDropLog.h"
 #include "Engine/NetPacketRegistry.h"
 
@@ -16,6 +16,13 @@ namespace GAME {
 
 namespace {
 constexpr const char* kQueueFull = "the host's queue is full";
+
+uint64_t SteadyClockMs()
+{
+    return static_cast<uint64_t>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count());
+}
 }
 
 bool NetInbox::Admit(int fromHost, size_t size)
@@ -348,18 +355,25 @@ int ConnectionManager::ProcessIncoming()
     return handled;
 }
 
+void ConnectionManager::SetRequestClock(RequestClock clock)
+{
+    CriticalSectionLock lock(m_lock);
+    m_requestClock = clock;
+}
+
 bool ConnectionManager::TakeRequest(int host, unsigned kind, RequestRate rate)
 {
     if (host < 0 || host > kMaxHost)
         return false;
     constexpr uint64_t kWhole = 1000;   // a request, in the budget's thousandths
     const uint64_t full = uint64_t{rate.burst} * kWhole;
-    const uint32_t now = GameClock::Get().GetRealTime();
     CriticalSectionLock lock(m_lock);
+    const uint64_t now = m_requestClock ? m_requestClock() : SteadyClockMs();
     auto [budget, added] = m_requestBudgets.try_emplace({host, kind}, RequestBudget{full, now});
     if (!added) {
         // perSecond requests a second are perSecond thousandths a millisecond.
-        const uint64_t elapsed = now - budget->second.filledAt;
+        // A clock set back (a test's, set anew) fills nothing.
+        const uint64_t elapsed = now > budget->second.filledAt ? now - budget->second.filledAt : 0;
         budget->second.left = std::min(full, budget->second.left + elapsed * rate.perSecond);
         budget->second.filledAt = now;
     }

@@ -216,11 +216,17 @@ public:
     int ProcessIncoming();
 
     // How often a host may ask one kind of request: `burst` at once, then `perSecond` more
-    // each second of the engine's real time.
+    // each second of the request clock.
     struct RequestRate {
         uint32_t burst = 0;
         uint32_t perSecond = 0;
     };
+    // The request clock, in milliseconds: the steady wall clock unless set, so that a budget
+    // holds per second of real time however much faster than their step the frames run (a
+    // budget defends against a flood). A test sets a clock of its own, which it advances;
+    // null restores the wall clock.
+    using RequestClock = uint64_t (*)();
+    void SetRequestClock(RequestClock clock);
     // Takes one request of `kind` from the budget of `host`; false, taking nothing, when the
     // host has used it up. Every budget is full with a new transport, and a host's again
     // when it joins or leaves. A host outside 0 to 15 has no budget.
@@ -237,12 +243,13 @@ private:
     // What is left of a budget, in thousandths of a request, and when it was last filled.
     struct RequestBudget {
         uint64_t left = 0;
-        uint32_t filledAt = 0;
+        uint64_t filledAt = 0;
     };
 
     mutable CriticalSection m_lock;
     NetTransport* m_transport = nullptr;
     std::map<std::pair<int, unsigned>, RequestBudget> m_requestBudgets;
+    RequestClock m_requestClock = nullptr;   // null: the steady wall clock
     std::function<void(const NetConnectionEvent&)> m_listener;
     int m_localHost = kServerHost;
 };

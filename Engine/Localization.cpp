@@ -124,7 +124,9 @@ size_t LocalizationManager::RegisterTags(std::string_view text, const std::strin
                          sourceName.c_str(), lineNumber, EscapedExcerpt(tag).c_str(), kMaxTextBytes);
             continue;
         }
-        m_formats.Emplace(Key(tag)).value = std::make_unique<ParsedFormat>(ToWChar(Unescape(format)));
+        // A byte of no character is left out, as every printed name leaves it out.
+        const std::string text = WithoutMalformedBytes(Unescape(format));
+        m_formats.Emplace(Key(tag)).value = std::make_unique<ParsedFormat>(ToWChar(text));
         ++count;
     }
     return count;
@@ -231,10 +233,10 @@ void LocalizationManager::AppendFormatTagArgs(std::u16string& out, const char* t
 namespace {
 
 // A text asked for as a tag and shown for want of one: as read (TagPart), cut past the
-// longest tag.
+// longest tag, a byte of no character left out as a text's is.
 std::u16string ShownTag(std::string_view tag)
 {
-    return LocalizationManager::ToWChar(CutBytes(tag, LocalizationManager::kMaxTagBytes));
+    return LocalizationManager::ToWChar(WithoutMalformedBytes(CutBytes(tag, LocalizationManager::kMaxTagBytes)));
 }
 
 }  // namespace

@@ -33,11 +33,13 @@ std::string_view SkipByteOrderMark(std::string_view text)
 namespace {
 
 // C0, DEL and C1; the line and paragraph separators; the bidirectional controls that embed,
-// override or isolate (each of which a reader may take as acting on the rest of the line).
+// override or isolate (each of which a reader may take as acting on the rest of the line),
+// and the directional marks (which reorder what stands beside them).
 bool IsControlUnit(char32_t unit)
 {
     return unit < 0x20 || unit == 0x7F || (unit >= 0x80 && unit <= 0x9F) || unit == 0x2028 || unit == 0x2029 ||
-           (unit >= 0x202A && unit <= 0x202E) || (unit >= 0x2066 && unit <= 0x2069);
+           (unit >= 0x202A && unit <= 0x202E) || (unit >= 0x2066 && unit <= 0x2069) || unit == 0x200E ||
+           unit == 0x200F || unit == 0x061C;
 }
 
 }  // namespace
@@ -122,20 +124,30 @@ std::u16string CutCharacters(std::u16string_view text, size_t maxCharacters)
     return EndCut(text, end);
 }
 
-std::string WithoutControlCharacters(std::string_view text)
+namespace {
+
+// The well-formed UTF-8 characters of the text, the control characters among them left out
+// too when `controls` is false. Character by character: a byte dropped between two others
+// never leaves them to make a character anew (C2, a line feed and 85 would read as U+0085
+// without the line feed).
+std::string WellFormedCharacters(std::string_view text, bool controls)
 {
-    // Character by character: a byte dropped between two others never leaves them to make
-    // a character anew (C2, a line feed and 85 would read as U+0085 without the line feed).
     std::string out;
     out.reserve(text.size());
     for (size_t i = 0; i < text.size();) {
         const size_t start = i;
         char32_t code = 0;
-        if (DecodeUtf8(text, i, code) && !IsControlUnit(code))
+        if (DecodeUtf8(text, i, code) && (controls || !IsControlUnit(code)))
             out.append(text.substr(start, i - start));
     }
     return out;
 }
+
+}  // namespace
+
+std::string WithoutControlCharacters(std::string_view text) { return WellFormedCharacters(text, false); }
+
+std::string WithoutMalformedBytes(std::string_view text) { return WellFormedCharacters(text, true); }
 
 bool DecodeUtf8(std::string_view text, size_t& pos, char32_t& out)
 {

@@ -17,9 +17,9 @@ std::string LowerAscii(std::string_view text);
 std::string_view SkipByteOrderMark(std::string_view text);
 
 // Text from a peer made safe to print: without control characters (C0, DEL and C1), line and
-// paragraph separators (U+2028, U+2029) or bidirectional controls (U+202A to U+202E, U+2066
-// to U+2069), so that no terminal escape sequence, line break, carriage return or reordering
-// it carries takes effect. The 8-bit form reads UTF-8 character by character and drops each
+// paragraph separators (U+2028, U+2029), bidirectional controls (U+202A to U+202E, U+2066
+// to U+2069) or directional marks (U+200E, U+200F, U+061C), so that no terminal escape
+// sequence, line break, carriage return or reordering it carries takes effect. The 8-bit form reads UTF-8 character by character and drops each
 // byte that is no part of a well-formed one too, so what it keeps is well-formed.
 std::u16string WithoutControlCharacters(std::u16string_view text);
 std::string WithoutControlCharacters(std::string_view text);
@@ -41,6 +41,10 @@ std::string CutBytes(std::string_view text, size_t maxBytes);
 // two, and a cut may part them.
 std::string CutCharacters(std::string_view text, size_t maxCharacters);
 std::u16string CutCharacters(std::u16string_view text, size_t maxCharacters);
+
+// UTF-8 read character by character, each byte that is no part of a well-formed character
+// left out: what is kept is well-formed, and every character of it is kept.
+std::string WithoutMalformedBytes(std::string_view text);
 
 // Decodes one UTF-8 character at `pos` into `out`, moving `pos` past it; false (and `pos`
 // one byte on) when the bytes there are not a well-formed character (overlong forms,

@@ -122,7 +122,7 @@ std::vector<std::string> RosterNames(GameEngine& engine)
     std::vector<std::string> names;
     if (const PlayerManagerClient* roster = engine.GetPlayerManagerClient())
         for (const PlayerNetBasicInfo& record : roster->GetPlayerInfoCache())
-            names.push_back(HostPlainText(record.playerName));
+            names.push_back(LocalizationManager::ToChar(record.playerName));
     return names;
 }
 
@@ -134,7 +134,7 @@ void AnswerDialogs(GameEngine& engine, int frame, bool answerYes)
     const std::vector<std::string> names = dialogs.PeekTopDialog() ? RosterNames(engine) : std::vector<std::string>();
     while (const DialogManager::Dialog* dialog = dialogs.PeekTopDialog()) {
         const bool question = dialog->type == kDialogTypeYesNo;
-        std::printf("dialog: frame %d: %s%s\n", frame, HostPrintedNamesIn(HostPlainText(dialog->text), names).c_str(),
+        std::printf("dialog: frame %d: %s%s\n", frame, HostPrintedNamesIn(LocalizationManager::ToChar(dialog->text), names).c_str(),
                     question ? (answerYes ? " -> yes" : " -> no") : "");
         if (question)
             dialogs.AddResponse(dialog->party, answerYes);
@@ -155,12 +155,12 @@ void PrintMailbox(GameEngine& engine, int frame)
         texts.insert(texts.end(), notification.texts.begin(), notification.texts.end());
         for (const std::u16string& text : texts)
             std::printf("notification: frame %d: %s\n", frame,
-                        HostPrintedNamesIn(HostPlainText(text), names).c_str());
+                        HostPrintedNamesIn(LocalizationManager::ToChar(text), names).c_str());
     }
     std::vector<ChatMessage> chat;
     engine.RemovePendingMessages(chat);
     for (const ChatMessage& message : chat)
-        std::printf("chat: frame %d: from %s: %s\n", frame, HostPrintedName(HostPlainText(message.sender)).c_str(),
+        std::printf("chat: frame %d: from %s: %s\n", frame, HostPrintedName(message.sender).c_str(),
                     HostPlainText(message.text).c_str());
 }
 

@@ -28,19 +28,20 @@ std::string HostTagText(const std::string& tag)
 
 std::string HostTagName(const std::string& tag)
 {
-    return HostPrintedName(HostTagText(tag));
+    return HostPrintedName(LocalizationManager::Instance().TagText(tag.c_str()));
 }
 
 std::string HostPlainText(std::string_view text)
 {
+    // A letter after a caret kept ends the code the caret starts: what is left holds none,
+    // so a text made plain is plain already ("^^ab" leaves nothing, not a new "^b").
     std::string plain;
     plain.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '^' && i + 1 < text.size() && std::isalpha(static_cast<unsigned char>(text[i + 1]))) {
-            ++i;   // the code's letter
-            continue;
-        }
-        plain += text[i];
+    for (const char c : text) {
+        if (!plain.empty() && plain.back() == '^' && std::isalpha(static_cast<unsigned char>(c)))
+            plain.pop_back();
+        else
+            plain += c;
     }
     return plain;
 }
@@ -52,9 +53,10 @@ static_assert(kHostMaxNameCharacters == kMaxPlayerNameLength);
 
 std::string HostPrintedName(std::string_view name)
 {
-    // What is left holds no control character: the escape touches its backslashes and
-    // double quotes alone.
-    const std::string cut = CutCharacters(WithoutControlCharacters(name), kHostMaxNameCharacters);
+    // The codes go after the control characters: a code a control character parted is a
+    // code of the name as it is shown. What is left holds no control character: the escape
+    // touches its backslashes and double quotes alone.
+    const std::string cut = CutCharacters(HostPlainText(WithoutControlCharacters(name)), kHostMaxNameCharacters);
     return EscapedExcerpt(cut, cut.size());
 }
 
@@ -62,34 +64,32 @@ std::string HostPrintedName(std::u16string_view name) { return HostPrintedName(L
 
 std::string HostPrintedNamesIn(std::string_view text, std::vector<std::string> names)
 {
-    std::vector<std::pair<std::string, std::string>> printed;   // each name, and as it is printed
-    for (std::string& name : names)
-        if (std::string shown = HostPrintedName(name); !name.empty() && shown != name)
-            printed.emplace_back(std::move(name), std::move(shown));
-    if (printed.empty())
-        return std::string(text);
-    // The longest first: a name that starts another is not taken for it.
-    std::sort(printed.begin(), printed.end(),
-              [](const auto& a, const auto& b) { return a.first.size() > b.first.size(); });
+    // The names are found in the text as the game wrote it, before its codes go: a name is
+    // printed from what it holds (HostPrintedName), never from what the codes around it
+    // leave of it. The longest first: a name that starts another is not taken for it.
+    std::erase_if(names, [](const std::string& name) { return name.empty(); });
+    std::sort(names.begin(), names.end(), [](const auto& a, const auto& b) { return a.size() > b.size(); });
     std::string out;
+    size_t plainFrom = 0;   // where the text between the names started
     for (size_t at = 0; at < text.size();) {
-        const auto name = std::find_if(printed.begin(), printed.end(),
-                                       [&](const auto& n) { return text.substr(at).starts_with(n.first); });
-        if (name == printed.end()) {
-            out += text[at++];
+        const auto name = std::find_if(names.begin(), names.end(),
+                                       [&](const std::string& n) { return text.substr(at).starts_with(n); });
+        if (name == names.end()) {
+            ++at;
             continue;
         }
-        out += name->second;
-        at += name->first.size();
+        out += HostPlainText(text.substr(plainFrom, at - plainFrom)) + HostPrintedName(*name);
+        at += name->size();
+        plainFrom = at;
     }
-    return out;
+    return out + HostPlainText(text.substr(plainFrom));
 }
 
 std::string HostLineText(const GameTextLine& line)
 {
     const char* key = GetGameTextClassKey(line.textClass);
     const bool name = key && std::string_view(key).find("Name") != std::string_view::npos;
-    return name ? HostPrintedName(HostPlainText(line.text)) : HostPlainText(line.text);
+    return name ? HostPrintedName(line.text) : HostPlainText(line.text);
 }
 
 std::string HostKindName(const Object* object)
@@ -107,7 +107,7 @@ std::string HostKindName(const Object* object)
         name = fixedItem->GetGameDescription(false);
     else if (const auto* skill = DynamicCast<Skill>(object))
         name = skill->CreateUISkillName();
-    const std::string plain = HostPrintedName(HostPlainText(name));
+    const std::string plain = HostPrintedName(name);
     return plain.empty() ? object->GetObjectName() : plain;
 }
 
@@ -206,7 +206,7 @@ void HostNamesNewGame() { Names().Clear(); }
 
 std::string HostSkillName(const std::string& record)
 {
-    std::string plain = gGameEngine ? HostPrintedName(HostPlainText(gGameEngine->GetSkillDisplayName(record))) : std::string();
+    std::string plain = gGameEngine ? HostPrintedName(gGameEngine->GetSkillDisplayName(record)) : std::string();
     return plain.empty() ? record : plain;
 }
 

@@ -1,5 +1,6 @@
 // The game's texts as the host prints them: narrowed to UTF-8 and without the colour codes
-// (a caret and one letter, "^g") that tell a user interface how to draw them.
+// (a caret and one letter, "^g") that tell a user interface how to draw them. A name shows
+// none either, wherever it is printed: the codes are markup, not a part of the name.
 #pragma once
 
 #include <cstddef>
@@ -14,6 +15,8 @@ class Object;
 class Player;
 struct GameTextLine;
 
+// A letter after a caret that is kept ends a code too ("^^ab" leaves nothing), so that what
+// is left holds none: a text made plain is plain already.
 std::string HostPlainText(std::u16string_view text);
 // The same for text already narrowed.
 std::string HostPlainText(std::string_view text);
@@ -29,14 +32,17 @@ std::string HostTagName(const std::string& tag);
 inline constexpr size_t kHostMaxNameCharacters = 256;
 // A name as every line prints it: without control characters as WithoutControlCharacters
 // drops them (a line break, a carriage return or an escape a save or a record holds would
-// start a line of its own, or act on the terminal), then whole up to kHostMaxNameCharacters
+// start a line of its own, or act on the terminal), then without colour codes (HostPlainText;
+// "Qz^aMy^bName" prints "QzMyName" in every line), then whole up to kHostMaxNameCharacters
 // characters; a longer one is cut as CutCharacters cuts, "..." after it; then each backslash
 // and double quote escaped ("\\", "\""), so that a quoted name ends only at its closing quote.
 // UTF-8, or 16-bit text, narrowed.
 std::string HostPrintedName(std::string_view name);
 std::string HostPrintedName(std::u16string_view name);
-// A text of the game that holds names ("NAME has joined the party."): each of `names` in it
-// is put as HostPrintedName prints it.
+// A text of the game that holds names ("NAME has joined the party."), as the game wrote it:
+// each of `names` (as the game holds them) in it is put as HostPrintedName prints it, and
+// the text around them without colour codes (HostPlainText). So a name prints there as in
+// every other line, whatever codes it or the text around it holds.
 std::string HostPrintedNamesIn(std::string_view text, std::vector<std::string> names);
 
 // A line of a tool tip as printed: without colour codes; a line of a name's style (an item's,

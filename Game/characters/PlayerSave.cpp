@@ -120,8 +120,13 @@ bool Player::StreamPlayerBlock(IOStream& stream, SaveReadEffects& effects)
 
     uint32_t money = GetCurrentMoney();
     stream.StreamUInt32("money", money);
-    if (reading && !stream.Failed())
+    if (reading && !stream.Failed()) {
+        // The purse holds at most kMaxMoney: more is held to it, and said so.
+        if (money > kMaxMoney)
+            gEngine->Log(LOG_WARNING, "Player: the saved money %u is more than a purse holds; it is held to %u", money,
+                         kMaxMoney);
         SetCurrentMoney(money);
+    }
     stream.StreamInt32("compassState", m_compassState);
     stream.StreamBool("skillWindowShowHelp", m_skillWindowShowHelp);
     stream.StreamBool("alternateConfig", m_alternateConfig);

@@ -46,6 +46,7 @@ struct SaveBuilder {
     std::vector<UniqueId> teleports{Id(7), Id(7)};
     uint32_t teleportCount = 2;   // the count written for Normal
     int32_t temp = 1;
+    uint32_t money = 77;
 
     std::vector<unsigned char> Build(Player& donor) const
     {
@@ -86,8 +87,8 @@ struct SaveBuilder {
             UniqueId id = Id(30 + i);
             s.StreamUniqueId("strategicMovementRespawnPoint[i]", id);
         }
-        uint32_t money = 77;
-        s.StreamUInt32("money", money);
+        uint32_t gold = money;
+        s.StreamUInt32("money", gold);
         int32_t compass = 2;
         s.StreamInt32("compassState", compass);
         s.StreamBool("skillWindowShowHelp", flag);
@@ -349,6 +350,19 @@ TEST_F(PlayerSaveTest, RefusedCountsControllersAndValues)
     player->GetLevelControl().StreamProperties(levels);
     EXPECT_EQ(player->GetLevelControl().GetLevel(), 1u);
     EXPECT_EQ(player->GetLevelControl().GetExperience(), 9u);
+
+    // Money past what a purse holds is held to it, and said so; the purse's own is not.
+    for (const uint32_t money : {Character::kMaxMoney, Character::kMaxMoney + 1, 4000000000u}) {
+        SaveBuilder rich;
+        rich.money = money;
+        Player* loaded = Fresh();
+        LogCapture log;
+        ASSERT_TRUE(Load(*loaded, rich.Build(*donor)));
+        EXPECT_EQ(loaded->GetCurrentMoney(), Character::kMaxMoney);
+        const std::string said = "Player: the saved money " + std::to_string(money) +
+                                 " is more than a purse holds; it is held to 2000000000";
+        EXPECT_EQ(log.Texts(), money > Character::kMaxMoney ? std::vector<std::string>{said} : std::vector<std::string>{});
+    }
 }
 
 // Whatever a player holds, its save loads: bags, places and tokens past the caps a read

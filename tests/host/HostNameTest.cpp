@@ -154,6 +154,28 @@ TEST_F(HostNameTest, ControlCharactersAreLeftOutOfEveryNameBeforeItIsCut)
     EXPECT_EQ(HostPrintedNamesIn("Ann\nBee joined, and Ann too.", {"Ann", "Ann\nBee"}), "AnnBee joined, and Ann too.");
 }
 
+// The colour codes are markup and the directional marks reorder what stands beside them: a
+// name prints without either, alone, as a player's, as a creature's or inside a text.
+TEST_F(HostNameTest, ANamePrintsOneWayWithoutColourCodesOrDirectionalMarks)
+{
+    const std::string name = "Qz^aMy\u200e^bName\u200f\u061c";
+    EXPECT_EQ(HostPrintedName(name), "QzMyName");
+    EXPECT_EQ(HostPlayerName(0x10000002, u"Qz^aMy^bName"), "QzMyName 1");
+    EXPECT_EQ(HostPrintedName(u"A\u200eB\u200fC\u061cD\u200dE\u061b\u061d\u2010"), "ABCD\u200dE\u061b\u061d\u2010");
+    // A text names it as it was written: the codes around it go, and none of its own shows.
+    EXPECT_EQ(HostPrintedNamesIn("^y" + name + " has joined the party.^w", {name, "Qz"}), "QzMyName has joined the party.");
+    EXPECT_EQ(HostPrintedNamesIn("Ann^" + name, {name}), "Ann^QzMyName");
+    // What is left holds no code, whatever a control character or another code parted.
+    EXPECT_EQ(HostPlainText(std::string_view("^^ab^")), "^");
+    EXPECT_EQ(HostPrintedName("^\n^ab"), "");
+    // A creature's text: a byte of no character is left out, in a text as in an unknown tag.
+    LocalizationManager::Instance().RegisterTags("tagBroken=^yWi\xffsp\xc3\n");
+    RecordDatabase::Get().RegisterRecord("Records/Test/Broken.dbr", "Class,Monster,\ndescription,tagBroken,\n");
+    RecordDatabase::Get().RegisterRecord("Records/Test/Unknown.dbr", "Class,Monster,\ndescription,Ha\xc0re,\n");
+    EXPECT_EQ(HostName(Make<Monster>("Records/Test/Broken.dbr")), "Wisp");
+    EXPECT_EQ(HostName(Make<Monster>("Records/Test/Unknown.dbr")), "Hare");
+}
+
 TEST_F(HostNameTest, AServerKeepsAJoiningClientsNameAsLongAsAHostPrintsIt)
 {
     // 255 letters, whole; 300 emoji (600 units), cut after 256 as the player's own host cuts.

@@ -3,7 +3,9 @@
 # player (the load, the player, the roster, the notification of its party) and by the save
 # made again: a name of a thousand characters (250 letters, then CJK) cut to its first 256
 # characters, "..." after; a name holding a line break, a carriage return and an escape
-# without them, each line it is on one line, and its double quotes escaped.
+# without them, each line it is on one line, and its double quotes escaped. A name holding the
+# game's colour codes and directional marks prints without them in every kind of line, on a
+# server and on its client that both play it.
 #   LongNameStory.sh GAMEHOST
 set -u
 gamehost=$1
@@ -55,4 +57,25 @@ rename "'Ann\ngamehost: loaded \"Forged\": level 99\r\x1b[2KBee'"
 load_names 'Anngamehost: loaded \\"Forged\\": level 99\[2KBee'
 held=$(grep -c -e '^gamehost: loaded "Forged"' -e $'[\r\x1b]' "$dir/load.txt")
 [ "$held" = 0 ] || fail "$held lines start at the name's line break or print its carriage return or escape"
-echo "PASS: a saved name is printed cut and without control characters"
+# A server and its client play the same save, named with colour codes ("^a") and the marks
+# that reorder what stands beside them: every line of each, of every kind, prints it alike.
+rename "'Qz^aMy\u200e^bName\u200f\u061c'"
+start_server s --quiet --frames 380 --step 250 --pace --load "$save"
+start_client c --quiet --frames 100000 --step 250 --load "$save"
+finished "$server_pid" || fail "the server failed"
+finished "$client_pid" || fail "the client failed"
+for host in s c; do
+    # The client's own player takes its host's number after the name (HostPlayerName).
+    own=QzMyName
+    [ "$host" = c ] && own="QzMyName 1"
+    for line in "gamehost: loaded \"QzMyName\": level 2," "gamehost: the player ($own):" \
+        "gamehost: roster: player [0-9]* \"$own\" level 2" "net: player [0-9]* \"QzMyName\" life" \
+        "gamehost: roster at the end: player [0-9]* \"QzMyName\" party"; do
+        grep -q "^$line" "$dir/$host.txt" || fail "$host: no line \"$line\""
+    done
+    printed=$(grep -o 'Qz[^ "):]*' "$dir/$host.txt" | sort -u | tr '\n' ' ')
+    [ "$printed" = "QzMyName " ] || fail "$host prints the name otherwise than QzMyName: $printed"
+done
+grep -q "^notification: frame [0-9]*: QzMyName has joined the party\.$" "$dir/s.txt" || fail "s: no notification names the player"
+grep -q "^dialog: frame [0-9]*: QzMyName invites you" "$dir/c.txt" || fail "c: no dialog names the server's player"
+echo "PASS: a saved name is printed cut and without control characters or colour codes"

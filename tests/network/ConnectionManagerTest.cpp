@@ -9,6 +9,7 @@
 #include "Engine/ChatPacket.h"
 #include "Engine/ConnectionManager.h"
 #include "Engine/Engine.h"
+#include "Engine/GameClock.h"
 #include "Engine/NetDropLog.h"
 #include "Engine/NetPacketRegistry.h"
 #include "Engine/ObjectManager.h"
@@ -127,6 +128,35 @@ TEST_F(ConnectionManagerTest, ARoundHandsOutEachHostsPacketsUpToItsBudget)
     EXPECT_EQ(InboxDrain(inbox), (Taken{{1, 3}, {1, 4}, {1, 5}, {2, 21}}));
     inbox.NextRound();
     EXPECT_EQ(InboxDrain(inbox), (Taken{{1, 6}, {1, 7}}));
+}
+
+// A request budget counts the request clock (the wall clock, unless a test sets one): a burst
+// at once, then so many a second of it, however far the engine's frames moved its clock.
+uint64_t gRequestClockMs = 0;
+TEST_F(ConnectionManagerTest, RequestBudgetsFillOnTheRequestClockAlone)
+{
+    gRequestClockMs = 5000;
+    manager.SetRequestClock([] { return gRequestClockMs; });
+    const ConnectionManager::RequestRate rate{4, 2};
+    int taken = 0;
+    for (int i = 0; i < 10; ++i)
+        taken += manager.TakeRequest(1, 7, rate);
+    EXPECT_EQ(taken, 4);
+    GameClock::Get().Advance(60000);   // frames far faster than their step: no request more
+    EXPECT_FALSE(manager.TakeRequest(1, 7, rate));
+    gRequestClockMs += 499;
+    EXPECT_FALSE(manager.TakeRequest(1, 7, rate));
+    gRequestClockMs += 1;   // half a second: one request
+    EXPECT_TRUE(manager.TakeRequest(1, 7, rate));
+    EXPECT_FALSE(manager.TakeRequest(1, 7, rate));
+    gRequestClockMs += 60000;   // a long quiet fills the burst, no more
+    taken = 0;
+    for (int i = 0; i < 10; ++i)
+        taken += manager.TakeRequest(1, 7, rate);
+    EXPECT_EQ(taken, 4);
+    gRequestClockMs -= 1000;   // a clock set back fills nothing
+    EXPECT_FALSE(manager.TakeRequest(1, 7, rate));
+    manager.SetRequestClock(nullptr);
 }
 
 // A client is a host from 1 to 15 that the transport has connected and not dropped.
