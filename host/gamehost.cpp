@@ -46,8 +46,8 @@ void Usage(std::FILE* to)
         "                [--listen PORT (with --role server)] [--connect HOST:PORT (with --role client)]\n"
         "                [--seed N (every draw of the run; N from 0 to 1000000)] [--input FILE (scripted clicks)]\n"
         "                [--level NAME (play data/Levels/NAME.lvl)]\n"
-        "                [--clients N] [--late-join FRAME] (a server waits for N clients before its first\n"
-        "                frame; a village's, at FRAME for one more)\n"
+        "                [--clients N] [--late-join FRAME] (a server waits for N clients, a village's then at\n"
+        "                FRAME for one more)\n"
         "                [--pace (with --role server: wait for slow clients, up to 60 s each time)]\n");
 }
 
