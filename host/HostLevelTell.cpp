@@ -14,7 +14,9 @@ std::string Named(const std::string& level) { return level.empty() ? "the bundle
 
 }  // namespace
 
-HostLevelTell::HostLevelTell(std::string level) : m_level(std::move(level)) {}
+HostLevelTell::HostLevelTell(std::string level, std::string load) : m_level(std::move(level)), m_load(std::move(load))
+{
+}
 
 void HostLevelTell::Tell(int host) const
 {
@@ -27,9 +29,15 @@ void HostLevelTell::Tell(int host) const
 void HostLevelTell::Travelled(const unsigned char* data, size_t size)
 {
     ServerWordPacket word;
-    if (!m_refusal.empty() || !ReadWord(data, size, word) || word.subject != ServerWordPacket::kLevel)
+    if (!m_refusal.empty() || !ReadWord(data, size, word))
         return;
-    if (word.text == m_level)
+    if (word.subject == ServerWordPacket::kRefused) {
+        m_playerRefused = true;
+        m_refusal = "the server refused this client's player: " +
+                    CutCharacters(WithoutControlCharacters(word.text), kMaxReasonCharacters);
+        return;
+    }
+    if (word.subject != ServerWordPacket::kLevel || word.text == m_level)
         return;
     // The server's level, bounded and shown escaped.
     const std::string theirs = EscapedExcerpt(word.text, 80);
@@ -55,6 +63,8 @@ bool HostLevelTell::ReadWord(const unsigned char* data, size_t size, ServerWordP
 
 std::string HostLevelTell::RefusedInput(const std::string& connectTo) const
 {
+    if (m_playerRefused)
+        return m_load.empty() ? "--connect " + connectTo : "--load " + m_load;
     return m_level.empty() ? "--connect " + connectTo : "--level " + m_level;
 }
 

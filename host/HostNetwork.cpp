@@ -159,7 +159,7 @@ bool HostNetwork::Wanted(const HostOptions& options)
 bool HostNetwork::Open(const HostOptions& options)
 {
     std::string error;
-    m_levelTell = HostLevelTell(options.level);
+    m_levelTell = HostLevelTell(options.level, options.loadPath);
     m_stepMs = options.stepMs;
     m_pace = options.pace;
     if (options.listenPort >= 0) {
@@ -307,14 +307,23 @@ void HostNetwork::OnConnection(const NetConnectionEvent& event)
 
 void HostNetwork::WaitForFirstClient()
 {
+    WaitForClients(1);
+}
+
+void HostNetwork::WaitForClients(int count)
+{
     if (!m_serving)
         return;
-    std::printf("gamehost: the server waits up to %g s for a first client to join and bring its player\n",
-                GameSession::kConnectTimeoutMs / 1000.0);
+    if (count <= 1)
+        std::printf("gamehost: the server waits up to %g s for a first client to join and bring its player\n",
+                    GameSession::kConnectTimeoutMs / 1000.0);
+    else
+        std::printf("gamehost: the server waits up to %g s for each of %d clients to join and bring its player\n",
+                    GameSession::kConnectTimeoutMs / 1000.0, count);
     std::fflush(stdout);
     switch (m_session.WaitForFirstClient()) {
     case GameSession::FirstClient::Ready:
-        return;
+        break;
     case GameSession::FirstClient::NoClient:
         std::printf("gamehost: no client joined; the server plays alone\n");
         return;
@@ -325,6 +334,20 @@ void HostNetwork::WaitForFirstClient()
         std::printf("gamehost: the client's player never arrived in the world; the server plays on\n");
         return;
     }
+    if (count <= 1)
+        return;
+    // Each further client has as long again, from the arrival of the one before.
+    const auto arrived = [this] {
+        int inWorld = 0;
+        m_session.ClientPlayers(inWorld);
+        return inWorld;
+    };
+    for (int ready = arrived(); ready < count; ready = arrived())
+        if (!m_session.WaitUntil([&] { return arrived() > ready; }, GameSession::kConnectTimeoutMs)) {
+            std::printf("gamehost: the players of %d of %d clients arrived; the server plays on\n", arrived(), count);
+            return;
+        }
+    std::printf("gamehost: the players of %d clients arrived; the game starts\n", count);
 }
 
 void HostNetwork::OnSpawned(const SpawnReport& report)

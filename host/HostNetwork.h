@@ -57,6 +57,11 @@ public:
     // A server waits (bounded) until its first client has connected and its player has
     // joined the roster, so that the client sees the game from its start.
     void WaitForFirstClient();
+    // The same for `count` clients (--clients): after the first, each further client's
+    // player has GameSession::kConnectTimeoutMs from the arrival of the one before, so that
+    // every client plays the server's game from its first frame, however slowly they join
+    // one after another.
+    void WaitForClients(int count);
     // What else watches the traffic: `packet` sees each packet as it travels (sent, or
     // received once it has been applied: never one that was dropped); on a client, `applied` runs once each received
     // packet has been applied, so that what a packet makes and a later one of the same
@@ -77,8 +82,9 @@ public:
     // the game.
     const std::string& GetLossReason() const { return m_lossReason; }
     // The level this host plays, told to each client as it joins; on a client, the refusal
-    // of a server that plays another level (HostLevelTell::GetRefusal), once it was told
-    // (printed then, with the frame it came in: the client plays no frame past it).
+    // of a server that plays another level, or that refused this client's player
+    // (HostLevelTell::GetRefusal), once it was told (printed then, with the frame it came
+    // in: the client plays no frame past it).
     const HostLevelTell& GetLevelTell() const { return m_levelTell; }
     void PrintEnd() const;
     // The milliseconds the pacing's waits are measured on (a test's own clock; the steady

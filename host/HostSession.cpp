@@ -513,7 +513,7 @@ int RunHost(const HostOptions* options, HostSaves& saves)
                                  if (fighting)
                                      fight.WatchDrops(frame);
                              });
-        network.WaitForFirstClient();
+        network.WaitForClients(options->clients);
     }
     transport.sent.clear();
     InterpenetrationManager crowding;

@@ -46,7 +46,7 @@ void Usage(std::FILE* to)
         "                [--listen PORT (with --role server)] [--connect HOST:PORT (with --role client)]\n"
         "                [--seed N (every draw of the run; N from 0 to 1000000)] [--input FILE (scripted clicks)]\n"
         "                [--level NAME (play data/Levels/NAME.lvl)]\n"
-        "                [--clients N] [--late-join FRAME] (a village's server waits for N clients, then at\n"
+        "                [--clients N] [--late-join FRAME] (a server waits for N clients, a village's then at\n"
         "                FRAME for one more)\n"
         "                [--pace (with --role server: wait for slow clients, up to 60 s each time)]\n");
 }
@@ -192,9 +192,10 @@ std::string ParseOptions(int argc, char** argv, HostOptions& options, bool& help
                std::to_string(kMaxClients) + " clients";
     if (options.pace && options.role != "server")
         return "--pace: only a server (--role server) paces itself to its clients";
-    if ((options.clients > 0 || options.lateJoinFrame > 0) && (options.role != "server" || options.level.empty()))
-        return std::string(options.clients > 0 ? "--clients" : "--late-join") +
-               ": only a server of a level (--role server --level NAME) waits for clients";
+    if (options.clients > 0 && options.role != "server")
+        return "--clients: only a server (--role server) waits for clients";
+    if (options.lateJoinFrame > 0 && (options.role != "server" || options.level.empty()))
+        return "--late-join: only a server of a level (--role server --level NAME) waits for clients";
     return {};
 }
 

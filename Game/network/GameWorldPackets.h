@@ -58,7 +58,8 @@ public:
         kLevel = 0,         // the level the server plays: its NAME, empty for the bundled run
         kSummaryLine = 1,   // a line of the server's summary of the shared world
         kSummaryEnd = 2,    // the summary is whole (no text)
-        kSubjectCount = 3,
+        kRefused = 3,       // the server refused the client's player: why, in its own words
+        kSubjectCount = 4,
     };
 
     GAME_NET_FIELDS((Wire::u32, uint32_t, receiver, "Receiver: "), (Wire::u8, uint8_t, subject, "Subject: "),

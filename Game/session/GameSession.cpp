@@ -290,21 +290,31 @@ GameSession::FirstClient GameSession::WaitForFirstClient(int timeoutMs)
         for (int host = 1; host <= ConnectionManager::kMaxHost; ++host)
             if (ConnectionManager::Get().IsClientConnected(host) && best == FirstClient::NoClient)
                 best = FirstClient::NoPlayer;
-        const PlayerManagerServer* roster = m_engine->GetPlayerManagerServer();
-        if (roster)
-            for (const PlayerNetBasicInfo& record : roster->GetPlayerInfos()) {
-                const int host = PlayerHostId(record.playerId);
-                if (host == ConnectionManager::kServerHost || !ConnectionManager::Get().IsClientConnected(host))
-                    continue;
-                const auto* player = ObjectManager::Get().GetObject<Player>(record.playerId);
-                if (player && player->IsInWorld())
-                    return FirstClient::Ready;
-                best = FirstClient::NotInWorld;
-            }
-        return best;
+        int inWorld = 0;
+        const int listed = ClientPlayers(inWorld);
+        return inWorld > 0 ? FirstClient::Ready : listed > 0 ? FirstClient::NotInWorld : best;
     };
     WaitUntil([&reached] { return reached() == FirstClient::Ready; }, timeoutMs);
     return reached();
+}
+
+int GameSession::ClientPlayers(int& inWorld) const
+{
+    int listed = 0;
+    inWorld = 0;
+    const PlayerManagerServer* roster = m_engine ? m_engine->GetPlayerManagerServer() : nullptr;
+    if (!roster)
+        return 0;
+    for (const PlayerNetBasicInfo& record : roster->GetPlayerInfos()) {
+        const int host = PlayerHostId(record.playerId);
+        if (host == ConnectionManager::kServerHost || !ConnectionManager::Get().IsClientConnected(host))
+            continue;
+        ++listed;
+        const auto* player = ObjectManager::Get().GetObject<Player>(record.playerId);
+        if (player && player->IsInWorld())
+            ++inWorld;
+    }
+    return listed;
 }
 
 void GameSession::Poll()

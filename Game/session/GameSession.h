@@ -120,6 +120,9 @@ public:
     // What it returns tells how far the furthest client connected at the end came.
     enum class FirstClient { Ready, NoClient, NoPlayer, NotInWorld };
     FirstClient WaitForFirstClient(int timeoutMs = kConnectTimeoutMs);
+    // A server's: how many players of connected clients its roster lists; `inWorld` is set to
+    // how many of them stand in the world.
+    int ClientPlayers(int& inWorld) const;
     // Hears the transport until `done` holds or `timeoutMs` passed, without a game frame.
     bool WaitUntil(const std::function<bool()>& done, int timeoutMs = kConnectTimeoutMs);
     // Applies what the peers sent by now, without a game frame.

@@ -280,6 +280,18 @@ Character* MakeCarried(SpawnPlayerPacket& packet, int clientHost, const char*& r
     return character;
 }
 
+// A client's player the server refuses never joins: its client is told so, and why, in the
+// server's own words (the word only the server sends), rather than wait for a game it is
+// not in until its join deadline drops it.
+void TellRefusedJoin(uint32_t player, const char* refusal)
+{
+    ServerWordPacket word;
+    word.receiver = player;
+    word.subject = ServerWordPacket::kRefused;
+    word.text = refusal;
+    RouteOperation(NetOperation::StoC_ServerWord, word, player);
+}
+
 // Who may send a spawn or the spawn-complete packet at all: on the server a connected
 // client, on a client the server.
 bool FromAllowedPeer(const NetPacket& packet, int fromHost)
@@ -425,8 +437,12 @@ bool ApplySpawn(SpawnPlayerPacket& packet, int fromHost, SpawnReport& report)
             RandomStreamScope draws(&arrival);
             made = MakeCarried(packet, serving ? fromHost : -1, refusal);
         }
-        if (!made)
-            return DropReceived(packet, fromHost, refusal);
+        if (!made) {
+            DropReceived(packet, fromHost, refusal);
+            if (serving)
+                TellRefusedJoin(id, refusal);
+            return false;
+        }
         if (auto* player = DynamicCast<Player>(made))
             player->TakeOwnDraws(arrival);
         report.made = true;

@@ -60,8 +60,10 @@ void SetSpawnPreparer(SpawnPreparer preparer);
 // own host), once, at its join: the server's copy holds the player's state from then on,
 // and a spawn of it again is dropped. The items a client's image carries come under ids
 // of its own host, each once, and count towards its quota of items
-// (ClientCreations.h); a spawn refused for them makes nothing. Only the server tells
-// that its spawns are complete. False: dropped (logged).
+// (ClientCreations.h); a spawn refused for them makes nothing. A server that refuses a
+// client's player, which can then never join, tells that client why, in the server's own
+// words (ServerWordPacket::kRefused). Only the server tells that its spawns are complete.
+// False: dropped (logged).
 bool ApplySpawn(SpawnPlayerPacket& packet, int fromHost, SpawnReport& report);
 void ApplySpawnComplete(NetPacket& packet, int fromHost);
 

@@ -209,7 +209,7 @@ refused village_cut_quest "gamehost: --level village: the quest Levels/Quests/Vi
     "${village[@]}" --data "$copy"
 ln -sf "$data/Levels/Quests/VillageRoad.qst" "$copy/Levels/Quests/"
 # Clients are a village's; a level is named without its file's extension.
-refused arena_clients "gamehost: --clients 2: only a village's server waits for clients (the level BossArena is no village)" \
+refused arena_clients "gamehost: --clients 2: of the levels, only a village's server waits for clients (the level BossArena is no village)" \
     --quiet --role server --listen 0 --level BossArena --clients 2
 refused clients_word 'gamehost: --clients abc: not a whole number from 1 to 15' \
     --quiet --role server --listen 0 --level village --clients abc

@@ -15,10 +15,10 @@ save=$dir/hero.chr
 "$gamehost" --quiet --frames 10 --save "$save" >"$dir/save.txt" 2>&1 || fail "the saving run failed"
 cp "$save" "$dir/plain.chr"
 # The save's player named NAME (a Python expression), and its list of parts made anew for the
-# part changed.
+# part changed (seal_save).
 rename() {
     python3 - "$save" "$dir/plain.chr" "$1" <<'EOF' || fail "the save could not be renamed"
-import os, struct, sys, zlib
+import struct, sys
 stem = sys.argv[1]
 b = open(sys.argv[2], 'rb').read()
 key = b'\x02\x0cmyPlayerName'
@@ -26,17 +26,8 @@ i = b.index(key) + len(key)
 n = struct.unpack('<I', b[i:i + 4])[0]
 name = eval(sys.argv[3]).encode('utf-16-le')
 open(stem, 'wb').write(b[:i] + struct.pack('<I', len(name) // 2) + name + b[i + 4 + 2 * n:])
-def u32(k, v): return b'\x04' + bytes([len(k)]) + k.encode() + struct.pack('<I', v)
-def text(k, v): return b'\x05' + bytes([len(k)]) + k.encode() + struct.pack('<I', len(v)) + v.encode()
-parts = ['', '.tokens'] + sorted('.quests/' + q for q in os.listdir(stem + '.quests'))
-body, crc = b'', 0
-for part in parts:
-    p = open(stem + part, 'rb').read()
-    body += text('part', part) + u32('size', len(p)) + u32('crc', zlib.crc32(p))
-    crc = zlib.crc32(struct.pack('<II', len(p), zlib.crc32(p)), zlib.crc32(part.encode(), crc))
-open(stem + '.id', 'wb').write(b'GKPS' + struct.pack('<I', 1) + b'\x40' + text('save', '%08x' % crc) +
-                               u32('parts', len(parts)) + body + b'\x41')
 EOF
+    seal_save "$save"
 }
 # Loads the save and saves it again; each line that names the player names it as $1 (a pattern).
 load_names() {

@@ -11,18 +11,22 @@ source "$(dirname "$0")/lib.sh"
 show_lines() { grep -o 'player [0-9]* "[^"]*"' "$1" | sort | uniq -c; }
 
 "$gamehost" --quiet --save "$dir/hero.chr" >"$dir/save.out" 2>"$dir/save.err" || fail "the saving run failed"
-start_server s --quiet --frames 600 --step 250 --pace
+# The server's game starts once all three clients have joined, however slowly they come.
+start_server s --quiet --frames 600 --step 250 --pace --clients 3
 clients=()
 for name in c1 c2 c3; do
     if [ "$name" = c1 ]; then start_client "$name" --quiet --frames 100000 --step 250
     else start_client "$name" --quiet --frames 100000 --step 250 --load "$dir/hero.chr"; fi
     clients+=("$client_pid")
     # One at a time, so that each takes the next host number.
-    wait_for "$dir/$name.txt" '^gamehost: joined 127.0.0.1:[0-9]* as host [0-9]*$' "$client_pid" ||
-        fail "$name never joined"
+    await_join "$name" "$client_pid"
 done
 finished "$server_pid" || fail "the server failed"
 for pid in "${clients[@]}"; do finished "$pid" || fail "a client failed"; done
+started=$(grep -n -m1 '^gamehost: the players of 3 clients arrived; the game starts$' "$dir/s.txt" | cut -d: -f1)
+first=$(grep -n -m1 ': frame [1-9][0-9]*:' "$dir/s.txt" | cut -d: -f1)
+[ -n "$started" ] && [ "$started" -lt "${first:-999999999}" ] ||
+    fail "the server's first frame came before its three clients' players arrived"
 
 # "HOST ID NAME" of each player named beside its id, on each host.
 named() {
@@ -40,12 +44,12 @@ shared=$(cut -d' ' -f2- <<<"$pairs" | sort | uniq -d)
 # A client given --load is made as a Guest and reads its name with the save: no line, of any
 # host, names its player otherwise than by the loaded name.
 for name in c2 c3; do
-    host=$(sed -n 's/^gamehost: joined .* as host \([0-9]*\)$/\1/p' "$dir/$name.txt")
+    await_join "$name" "$server_pid"
+    host=$joined_host
     grep -q "^gamehost: the player (Hero $host):" "$dir/$name.txt" || fail "$name does not name its player \"Hero $host\""
     early=$(grep -h "Guest $host\b" "$dir"/*.txt | head -1)
     [ -z "$early" ] || fail "$name's loaded player is named as its Guest: $early"
 done
-# The last client joins a game of three, and names all four. The others name those they met:
-# on a slow machine the game may end before the last one reaches them, so no more is asked.
+# The last client joins a game of three, and names all four.
 [ "$(named | grep -c "^c3 ")" -eq 4 ] || fail "c3 names $(named | grep -c "^c3 ") players, not 4"
 echo "PASS: names net story"

@@ -4,7 +4,8 @@
 # lock that is a link or cannot be held, a part the save would leave, a refusal after the
 # lock was made). A save left unfinished is completed only by a run that alone holds its
 # lock, a network client's before it joins its server: one whose server never answers is
-# refused with its save completed. An interrupted flock is tried again.
+# refused with its save completed. An interrupted flock is tried again. A client whose saved
+# player its server refuses is told why and ends at once; an honest one still joins.
 set -u
 gamehost=$1
 lockshim=$2
@@ -76,4 +77,36 @@ out=$("${g[@]}" --role client --connect "127.0.0.1:$port" --load "$save" 2>&1 >/
 [ "$?" = 2 ] && [[ "$(tail -1 <<<"$out")" == "gamehost: --connect 127.0.0.1:$port: cannot join the server: "* ]] ||
     fail "a client whose server never answers was not refused: $out"
 [ -e "$save.commit" ] && fail "the client did not complete its save before it asked to join"
+
+# A client whose saved player its server refuses is told why, in the server's own words: it
+# prints them and ends at once, in the frame the word came in, with status 2 and its save's
+# folder as it was, long before the server would drop it for not joining. An honest client
+# joins that server after it.
+forged=$dir/forged
+mkdir "$dir/honest"
+"${g[@]}" --save "$dir/honest/hero.chr" >"$dir/honest-save.txt" 2>&1 || fail "the honest save failed"
+rm "$dir/honest/hero.chr.lock"
+start_server refuser --quiet --frames 100000 --step 250
+for field in currentStats.charLevel=99 currentStats.experiencePoints=99999999 skillLevel=99; do
+    rm -rf "$forged" && cp -r "$dir/honest" "$forged"
+    set_saved "$forged/hero.chr" "${field%=*}" "${field#*=}"
+    refused_leaving "$forged" "*" "$gamehost" --quiet --frames 100000 --step 250 --role client \
+        --connect "127.0.0.1:$port" --load "$forged/hero.chr"
+    said=$(tail -1 "$dir/err.txt")
+    [[ "$said" == "gamehost: --load $forged/hero.chr: the server refused this client's player: it "?* ]] ||
+        fail "$field: the client did not say that the server refused its player, and why: $said"
+    told=$(sed -n "s/^session: frame \([0-9]*\): the server refused this client's player: \(.*\)$/\1 \2/p" "$dir/out.txt")
+    [ "${said#*player: }" = "${told#* }" ] || fail "$field: the reason printed is not the one told: $told"
+    last=$(grep -o '^[a-z]*: frame [0-9]*' "$dir/out.txt" | tail -1 | sed 's/.* //')
+    [ "$last" = "${told%% *}" ] || fail "$field: the client played on to frame $last past the refusal: $told"
+    grep -q 'went away' "$dir/out.txt" "$dir/err.txt" && fail "$field: the client said the server went away"
+    grep -q "SpawnPlayerPacket from host [0-9]* dropped: ${said#*player: }" \
+        "$dir/refuser.err" || fail "$field: the server's log does not give the reason the client printed: $said"
+    echo "$field: ${said#gamehost: }"
+done
+grep -q 'did not join in time' "$dir/refuser.err" && fail "the server waited for a refused client to join"
+start_client honest --quiet --frames 20 --step 250 --load "$dir/honest/hero.chr"
+finished "$client_pid" || fail "the honest client failed: $(tail -1 "$dir/honest.err")"
+grep -q '^gamehost: ran 20 frames' "$dir/honest.txt" || fail "the honest client did not play its frames"
+kill "$server_pid"
 echo "the refused runs left the folder as it was"

@@ -34,9 +34,10 @@ client North 100000
 client South 120
 client West 100000
 for name in North South West; do
-    wait_for "$dir/$name.txt" '^gamehost: joined 127.0.0.1' "$(eval echo "\$pid_$name")" || fail "$name never joined"
+    await_join "$name" "$(eval echo "\$pid_$name")"
 done
-south_host=$(sed -n 's/^gamehost: joined 127.0.0.1:[0-9]* as host \([0-9]*\)$/\1/p' "$dir/South.txt")
+await_join South "$pid_South"
+south_host=$joined_host
 
 # The killer: once the server has played the drawn frame, the victim goes, whatever the
 # others are doing then.
@@ -119,7 +120,8 @@ players=$(sed -n 's/^world: players at the end: //p' "$s" | wc -w)
 # player has sent no heartbeat in time, whichever the server finds first: unless the level
 # ended first, the summary no longer lists it.
 if [ "$mode" = kill ]; then
-    victim_host=$(sed -n 's/^gamehost: joined 127.0.0.1:[0-9]* as host \([0-9]*\)$/\1/p' "$dir/$victim.txt")
+    await_join "$victim" "$victim_pid"
+    victim_host=$joined_host
     if grep -q "^session: frame [0-9]*: host $victim_host \(timed out\|left: its player sent no heartbeat in time\)" "$s"; then
         expect "$s" "^session: frame [0-9]*: player [0-9]* \"Guest $victim_host\" leaves the game"
         [ "$players" -eq 3 ] || fail "the summary lists $players players, not 3, after the killed client was dropped"
@@ -146,9 +148,8 @@ done
 # dropped. A client there from the start saw every kill the server counts, and no other: only
 # the server decides the deaths of its creatures, and a client applies them as it is told.
 joined_at() {
-    local host
-    host=$(sed -n 's/^gamehost: joined 127.0.0.1:[0-9]* as host \([0-9]*\)$/\1/p' "$dir/$1.txt")
-    sed -n "s/^session: frame \([0-9]*\): host $host joined$/\1/p" "$s" | tail -1
+    await_join "$1" "$server"
+    sed -n "s/^session: frame \([0-9]*\): host $joined_host joined$/\1/p" "$s" | tail -1
 }
 killed_of() { sed -n "s|^$2: killed \([0-9]*\) of $3\$|\1|p" "$1"; }
 listed() { sed -n "s/^$2: \($3\)\$/\1/p" "$1"; }
@@ -202,7 +203,8 @@ for name in "${staying[@]}"; do
     missing=$(comm -23 <(chest_loot) <(ground "$dir/$name.txt"))
     [ -z "$missing" ] || fail "$name does not see the chest's loot: $missing"
     if [ "$name" = Late ]; then
-        late_host=$(sed -n 's/^gamehost: joined 127.0.0.1:[0-9]* as host \([0-9]*\)$/\1/p' "$dir/Late.txt")
+        await_join Late "$server"
+        late_host=$joined_host
         joined=$(sed -n "s/^session: frame \([0-9]*\): host $late_host joined$/\1/p" "$s" | tail -1)
         [ "${joined:-0}" -gt "$chest_frame" ] || fail "Late joined at frame ${joined:-0}, not after the chest opened"
         expect "$s" "^session: frame $joined: host $late_host was told of [0-9]* characters and [1-9][0-9]* items on the ground$"

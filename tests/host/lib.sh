@@ -134,6 +134,15 @@ start_client() {
     client_pid=$host_pid
 }
 
+# await_join NAME PID: waits until the client NAME (start_client; PID its process) has joined its
+# server, else fails the story; sets joined_host to the host number the server gave it. A
+# server that several clients join is given --clients N, so that its game starts once every
+# one of them has: its frames never run out before a slow client joins.
+await_join() {
+    wait_for "$dir/$1.txt" '^gamehost: joined 127.0.0.1:[0-9]* as host [0-9]*$' "$2" || fail "$1 never joined"
+    joined_host=$(sed -n 's/^gamehost: joined 127.0.0.1:[0-9]* as host \([0-9]*\)$/\1/p' "$dir/$1.txt")
+}
+
 # said_stopped PID: says so when the guard stopped PID, a host of start_host.
 said_stopped() {
     [ -e "$dir/$1.guarded" ] || return 0
@@ -171,6 +180,38 @@ seen_by_both() {
 # seen_only_by SED FILE OTHER: the keys FILE saw and OTHER did not.
 seen_only_by() {
     comm -23 <(sed -n "$1" "$2" | sort -u) <(sed -n "$1" "$3" | sort -u) | paste -sd' '
+}
+
+# seal_save STEM: the save STEM's list of parts (STEM.id) made anew for its parts as they are
+# now, as a player that edits a part by hand would make it.
+seal_save() {
+    python3 - "$1" <<'EOF' || fail "$1: its list of parts could not be made"
+import os, struct, sys, zlib
+stem = sys.argv[1]
+def u32(k, v): return b'\x04' + bytes([len(k)]) + k.encode() + struct.pack('<I', v)
+def text(k, v): return b'\x05' + bytes([len(k)]) + k.encode() + struct.pack('<I', len(v)) + v.encode()
+parts = ['', '.tokens'] + sorted('.quests/' + q for q in os.listdir(stem + '.quests'))
+body, crc = b'', 0
+for part in parts:
+    p = open(stem + part, 'rb').read()
+    body += text('part', part) + u32('size', len(p)) + u32('crc', zlib.crc32(p))
+    crc = zlib.crc32(struct.pack('<II', len(p), zlib.crc32(p)), zlib.crc32(part.encode(), crc))
+open(stem + '.id', 'wb').write(b'GKPS' + struct.pack('<I', 1) + b'\x40' + text('save', '%08x' % crc) +
+                               u32('parts', len(parts)) + body + b'\x41')
+EOF
+}
+# set_saved STEM KEY VALUE: the save STEM's first whole number named KEY (32 bits, signed or
+# not) set to VALUE in its main part, the save sealed again (seal_save).
+set_saved() {
+    python3 - "$@" <<'EOF' || fail "$1: $2 could not be set"
+import struct, sys
+stem, key, value = sys.argv[1], sys.argv[2].encode(), int(sys.argv[3])
+b = open(stem, 'rb').read()
+at = [b.find(bytes([kind, len(key)]) + key) for kind in (4, 7)]
+i = min(a for a in at if a >= 0) + 2 + len(key)
+open(stem, 'wb').write(b[:i] + struct.pack('<I', value & 0xffffffff) + b[i + 4:])
+EOF
+    seal_save "$1"
 }
 
 # listing FOLDER: every entry under FOLDER, its kind, size and link, and every file's hash.

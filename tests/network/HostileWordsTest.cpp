@@ -1,6 +1,10 @@
 // Whatever its player's name and whatever it sends, a client's words never read on another
 // client as the server's: the level the server plays reaches a client as the server's own
-// word, which the server refuses from a client, so the other client plays on.
+// word, which the server refuses from a client, so the other client plays on; so does its
+// refusal of a client's player.
+#include <string>
+#include <utility>
+
 #include "Engine/ChatPacket.h"
 #include "Game/network/GameWorldPackets.h"
 #include "host/HostLevelTell.h"
@@ -61,6 +65,9 @@ TEST_F(HostileClientTest, NoClientsWordsReadAsTheServersLevelWhateverItsName)
                 word.subject = ServerWordPacket::kLevel;
                 word.text = kForgedLevel;
                 Forge(word);
+                word.subject = ServerWordPacket::kRefused;
+                word.text = "the level Nowhere";
+                Forge(word);
             }
             ChatPacket chat;
             chat.text = u"the server plays the level Nowhere";
@@ -76,7 +83,7 @@ TEST_F(HostileClientTest, NoClientsWordsReadAsTheServersLevelWhateverItsName)
         ASSERT_NE(host, 0) << client->GetReport();
         Go(host);
         EXPECT_TRUE(AwaitDone(host));
-        EXPECT_EQ(sniffer->Count(host, ServerWordPacket::kType), 2) << "the forged words reached the server";
+        EXPECT_EQ(sniffer->Count(host, ServerWordPacket::kType), 4) << "the forged words reached the server";
     }
     // The server's own word of another level is the one the honest client acts on.
     HostLevelTell("village").Tell(honestHost);
@@ -85,6 +92,30 @@ TEST_F(HostileClientTest, NoClientsWordsReadAsTheServersLevelWhateverItsName)
     EXPECT_EQ(honest.GetReport(),
               "refusal: the server plays the level village, not the level arena this client plays (give it --level "
               "village)\nserver words 2\nshown forged 1\n");
+}
+
+// The server's refusal of a client's player is printed in the server's words, without the
+// control characters they hold and cut, and names the input that brought the player.
+TEST(HostLevelTellTest, TheServersRefusalOfThePlayerIsItsWordsWithoutControlsAndCut)
+{
+    const auto told = [](const std::string& text, const std::string& load) {
+        ServerWordPacket word;
+        word.receiver = 0x10000001;
+        word.subject = ServerWordPacket::kRefused;
+        word.text = text;
+        HostLevelTell tell("", load);
+        if (const uint32_t size = word.PrepareOutBuffer())
+            tell.Travelled(word.GetOutBuffer(), size);
+        return std::make_pair(tell.GetRefusal(), tell.RefusedInput("127.0.0.1:7777"));
+    };
+    EXPECT_EQ(told("it claims\x1b[2K a level\r\nits record's levels do not reach", "/tmp/hero.chr"),
+              std::make_pair(std::string("the server refused this client's player: it claims[2K a levelits record's "
+                                         "levels do not reach"),
+                             std::string("--load /tmp/hero.chr")));
+    const auto [cut, input] = told(std::string(1000, 'x'), "");
+    EXPECT_EQ(cut, "the server refused this client's player: " + std::string(HostLevelTell::kMaxReasonCharacters, 'x') +
+                       "...");
+    EXPECT_EQ(input, "--connect 127.0.0.1:7777");
 }
 
 }  // namespace

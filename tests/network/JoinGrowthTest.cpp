@@ -1,8 +1,12 @@
 // A client's player joins with no more than its level could have grown it to: an image
-// past any bound makes nothing; one within them joins whole.
+// past any bound makes nothing, and its client is told why; one within them joins whole.
+#include <string>
+#include <vector>
+
 #include "Game/characters/CharacterBio.h"
 #include "Game/characters/ExperienceLevelControl.h"
 #include "Game/core/TeamManager.h"
+#include "Game/network/GameWorldPackets.h"
 #include "Game/session/SpawnReplication.h"
 #include "Game/skills/Skill.h"
 #include "tests/network/HostileServerFixture.h"
@@ -46,8 +50,22 @@ protected:
         player->GetLevelControl().SetLevelAndExperience(2, 2999);
         player->GetCharacterBio().SetBaseCharAttribute(CharAttributeType_Strength, 62.0f);
         shape(*player);
+        transport.sent.clear();
         Send(*ClientSpawnOf(player));
         gEngine->UpdateFrame(0);
+    }
+    // What the server told the client's host of its refusal of the player, since the join.
+    std::vector<std::string> ToldRefusals() const
+    {
+        std::vector<std::string> told;
+        for (const RecordingTransport::SentPacket& sent : transport.sent) {
+            ServerWordPacket word;
+            if (sent.Type() == ServerWordPacket::kType && sent.to == NetDestination{NetDestination::Host, kClientHost} &&
+                word.CopyInbound(sent.bytes.data(), static_cast<int>(sent.bytes.size())) &&
+                word.subject == ServerWordPacket::kRefused && word.receiver == kClientPlayer)
+                told.push_back(word.text);
+        }
+        return told;
     }
 };
 
@@ -72,8 +90,11 @@ TEST_F(JoinGrowthTest, AnImagePastWhatItsLevelGivesMakesNothingAndOneWithinJoins
         Join(shape);
         EXPECT_TRUE(log.Contains(std::string("SpawnPlayerPacket from host 1 dropped: it claims ") + refusal)) << refusal;
         EXPECT_EQ(ObjectManager::Get().GetObject(kClientPlayer), nullptr) << refusal;
+        // The client is told why, in the server's own words, so that it ends at once.
+        EXPECT_EQ(ToldRefusals(), std::vector<std::string>{std::string("it claims ") + refusal}) << refusal;
     }
     Join([](Player&) {});
+    EXPECT_EQ(ToldRefusals(), std::vector<std::string>{}) << "an honest join was told of a refusal";
     auto* guest = ObjectManager::Get().GetObject<Player>(kClientPlayer);
     ASSERT_NE(guest, nullptr);
     EXPECT_EQ(guest->GetLevelControl().GetLevel(), 2u);
