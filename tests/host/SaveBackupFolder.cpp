@@ -383,15 +383,22 @@ Played PlayFirstBackup(const fs::path& folder, const std::string& path, const Fi
     Lay(folder, backup, 0);
     Played played;
     played.said = Load(path);
-    // Where no save loads once the steps are done, the name is free: --save saves there, and
+    // Where no save loads (at once, or once the steps are done), --save saves there, and
     // --load then loads that save.
     const auto free = [&](const std::string& loaded) {
+        // Some of its parts without their list, and no journal, are read as a save from
+        // before lists: the run says it checks them against nothing.
+        const Files now = FolderFiles(folder);
+        Files parts;
+        for (const auto& [name, bytes] : now)
+            if (!now.contains("hero.chr.id") && newSave.contains(name))
+                parts[name] = newSave.at(name);
         if (loaded.empty())
-            return Holds(FolderFiles(folder), newSave) ? std::string() : "it loads, and the folder holds no whole save";
-        if (loaded.find(": no save there (") == std::string::npos)
-            return "the load is refused: " + loaded;
+            return Holds(now, newSave) || (!parts.empty() && Holds(now, parts))
+                       ? std::string()
+                       : "it loads, and the folder holds no whole save";
         if (!save())
-            return "the name is not free: --save fails after " + loaded;
+            return "--save fails where the load is refused: " + loaded;
         const std::string again = Load(path);
         return again.empty() ? std::string() : "saved there, the load is refused: " + again;
     };

@@ -61,9 +61,9 @@ Played PlayBackup(const std::filesystem::path& folder, const std::string& path, 
                   const Files& oldSave, const Files& newSave, size_t crowd = 0, bool stopped = false);
 
 // Plays `backup` of a first save whose save would leave `newSave`: it loads that save at once,
-// or names no save there, or is refused naming steps. Done, or stopped after any of them and the
-// next run's steps done, no bytes no file holds are lost, and the folder loads `newSave`, or
-// holds no save, and then `save` saves there and that save loads.
+// or `save` saves there at once, or the load is refused naming steps. Done, or stopped after
+// any of them and the next run's steps done, no bytes no file holds are lost, and the folder
+// loads `newSave`, or `save` saves there; the save then loads.
 Played PlayFirstBackup(const std::filesystem::path& folder, const std::string& path, const Files& backup,
                        const Files& newSave, const std::function<bool()>& save);
 
