@@ -12,6 +12,7 @@
 #include "Engine/IOStreamReadWrite.h"
 #include "Engine/JournalPlan.h"
 #include "Engine/SetFolders.h"
+#include "SaveJournalFile.h"
 #include "StepsByHand.h"
 #include "TempFolder.h"
 #include "host/HostSave.h"
@@ -86,24 +87,6 @@ protected:
                 return failed;
         }
         return {};
-    }
-
-    // A journal of the second layout at PATH.commit in `state`, naming each of `files` (after
-    // PATH) with new bytes of `print` at the temporary ".7.I.tmp", where a file of `print` stood.
-    static bool Journal(const std::string& path, uint32_t state, const std::vector<std::string>& files, FilePrint print)
-    {
-        IOStreamWrite out(IOStreamWrite::JournalPath(path));
-        uint32_t layout = 2, count = static_cast<uint32_t>(files.size()), had = 1;
-        out.BeginBlock();
-        out.StreamUInt32("layout", layout), out.StreamUInt32("state", state), out.StreamUInt32("files", count);
-        for (size_t i = 0; i < files.size(); ++i) {
-            std::string file = files[i], temporary = ".7." + std::to_string(i) + ".tmp", kept;
-            out.StreamString("file", file), out.StreamString("temporary", temporary), out.StreamString("kept", kept);
-            out.StreamUInt32("size", print.size), out.StreamUInt32("crc", print.crc), out.StreamUInt32("had", had);
-            out.StreamUInt32("wasSize", print.size), out.StreamUInt32("wasCrc", print.crc);
-        }
-        out.EndBlock();
-        return out.Close();
     }
 
     TempFolder m_folder{"save_steps_"};
@@ -182,7 +165,7 @@ TEST_F(SaveStepsTest, AResavesJournalIsNotGivenUpAsAFirstSaves)
     const std::string path = (m_folder.Path() / "hero.chr").string();
     ASSERT_TRUE(Save(path, 1));
     // Layout 2, state 1: every new file's temporary gone, so it is refused.
-    ASSERT_TRUE(Journal(path, 1, {"", ".tokens", ".quests/quests.sav", ".id"}, {9, 7}));
+    ASSERT_TRUE(WriteJournal(path, 2, 1, {"", ".tokens", ".quests/quests.sav", ".id"}, {9, 7}, true));
     std::ofstream(path + ".id") << "no list";
     std::map<std::string, std::string> before;
     for (const fs::directory_entry& entry : fs::recursive_directory_iterator(m_folder.Path()))
@@ -239,7 +222,8 @@ TEST_F(SaveStepsTest, AStepStoppedPartWayIsNamedAgain)
     for (size_t i = 0; i + 1 < steps.size(); ++i)
         ASSERT_EQ("", DoStep(steps[i]));
     const std::string list = BytesOf(path + ".id.9.4.tmp");
-    ASSERT_TRUE(Journal(path, 0, {".id"}, {static_cast<uint32_t>(list.size()), Crc32(list.data(), list.size())}));
+    const FilePrint print{static_cast<uint32_t>(list.size()), Crc32(list.data(), list.size())};
+    ASSERT_TRUE(WriteJournal(path, 2, 0, {".id"}, print, true));
     const std::string again = Load(path);
     EXPECT_NE(std::string::npos, again.find("would not be whole once completed (" + path + ".id would not be there"))
         << again;
