@@ -109,6 +109,9 @@ TEST_F(SaveStepsTest, EachPathOfAStepIsPrintedWholeAndEscapedOnce)
             std::ofstream(path + ".quests/" + stray) << "mine: " << stray;
         const SaveWayOut plan = Plan(path);
         ASSERT_EQ(plan.steps.size(), strays.size()) << plan.text;
+        // Every other file of the save's names stays: its parts and their list, all in place.
+        EXPECT_EQ(plan.left.size(), 5u) << plan.text;
+        EXPECT_EQ(plan.kept, path + ".id");
         for (const Step& step : plan.steps) {
             EXPECT_EQ(step.fate, Fate::Moved) << step.from;
             EXPECT_TRUE(fs::exists(step.from)) << step.from;
