@@ -378,6 +378,14 @@ std::string HostSave::Open()
             return Refuse(true, why + "; " + out.text);
         if (!why.empty())
             return Refuse(true, why);
+        // A save without its list, beside which a list of parts that reads lies, was not
+        // written before saves listed their parts: a save, or its steps by hand, stopped
+        // between the old list put aside and the new one put in place. It is told the same way.
+        if (!m_plan->Unfinished() && !Bytes(std::string(SaveSuffix::kId)))
+            if (const SaveWayOut out = WayOut(*m_folders, m_path, {}); out.besideReads)
+                return Refuse(true, SaveIdPath(m_path) + " does not exist, though a list of the save's parts lies " +
+                                        "beside its place: a save, or the steps a refusal named, stopped " +
+                                        "before putting it there; " + out.text);
     } else if (m_plan->Unfinished()) {
         // A save completed as planned must still be whole, or the run would save over one
         // that its own list calls broken.
@@ -508,8 +516,18 @@ std::string HostSave::WhatPartIs(const std::string& bytes) const
 std::string HostSave::CheckList(PartFault* fault) const
 {
     FilePlace from;
-    if (Source(std::string(SaveSuffix::kId), from) == 0)
+    if (Source(std::string(SaveSuffix::kId), from) == 0) {
+        // A journal that records a list standing there as its save began leaves one once
+        // completed: where it would not, the list was put aside since (steps by hand stopped
+        // part-way), and the save is no save from before lists.
+        const std::vector<JournalFile> recorded = m_plan->Recorded();
+        if (m_plan->Unfinished() && std::any_of(recorded.begin(), recorded.end(), [](const JournalFile& e) {
+                return e.had && e.file == SaveSuffix::kId;
+            }))
+            return Unlisted(fault, SaveIdPath(m_path) + " would not be there, though " +
+                                       IOStreamWrite::JournalPath(m_path) + " records it there as its save began");
         return {};
+    }
     const std::string idPath = SaveIdPath(m_path);
     std::vector<IdEntry> entries;
     if (std::string why = ReadList(entries); !why.empty())
