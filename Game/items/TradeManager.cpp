@@ -83,12 +83,11 @@ void DestroyTradeCopies(const std::vector<uint32_t>& ids)
         DestroyTradeCopy(id);
 }
 
-// A grid place from a peer names a whole cell inside the sack, or none.
-bool TradeCellInSack(const InventorySack& sack, const Vec2& cell)
+// A grid place from a peer names a whole cell, or none (a place that is no number is no
+// whole cell). Whether the item laid there stays inside the sack is TradePlaceIsFree's to say.
+bool TradeCellIsWhole(const Vec2& cell)
 {
-    return std::isfinite(cell.x) && std::isfinite(cell.y) && cell.x >= 0.0f && cell.y >= 0.0f &&
-           cell.x < static_cast<float>(sack.GetColumns()) && cell.y < static_cast<float>(sack.GetRows()) &&
-           std::trunc(cell.x) == cell.x && std::trunc(cell.y) == cell.y;
+    return std::trunc(cell.x) == cell.x && std::trunc(cell.y) == cell.y;
 }
 
 bool TradeRectsOverlap(const Rect& a, const Rect& b)
@@ -432,7 +431,7 @@ void TradeManager::HandleAddItemInbound(uint32_t player, const Vec2& place, cons
     }
     InventorySack& sack = m_his.GetInventorySack();
     const uint32_t id = copy->GetObjectId();
-    bool placed = TradeCellInSack(sack, place) && sack.AddItem(sack.GridToPixels(place), copy, true) &&
+    bool placed = TradeCellIsWhole(place) && sack.AddItem(sack.GridToPixels(place), copy, true) &&
                   TradePlaceIsFree(sack, id);
     if (!placed) {
         sack.RemoveItem(id);

@@ -16,9 +16,14 @@ BUILT when the change does not compile, NOT APPLIED when its text is not found o
 The outcome of each is written beside the list, in LIST with `.results` for its suffix; a
 run of some rows (--only) keeps the outcomes recorded there of the others.
 
-Use a build without unity batches or sanitizers, so that one file recompiles alone:
-    cmake -S . -B build/mut -G Ninja -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g0" \\
-      -DGAME_UNITY_BUILD=OFF -DGAME_BUILD_BENCH=OFF
+Sweeps run under the sanitizers, so that a check whose removal reads past the end of a
+client's message, or through a pointer it no longer holds, is KILLED by the report however the
+tests' own assertions fare. The detail of such a row says `sanitizer`. Use a build of its own
+without unity batches, so that one file recompiles alone:
+    cmake -S . -B build/mutasan -G Ninja -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g1" \\
+      -DGAME_UNITY_BUILD=OFF -DGAME_BUILD_BENCH=OFF -DGAME_SANITIZE=ON
+The named tests of each row are first run on the tree as it stands: a row whose tests fail
+there is BASELINE FAILS, not taken out.
 """
 import os
 import subprocess
@@ -40,7 +45,36 @@ def rows(path):
             yield name, file, text.replace("\\n", "\n"), replacement.replace("\\n", "\n"), tests.split()
 
 
-def run_check(build, name, file, text, replacement, tests):
+# A sanitizer's report stops the program at once; leaks count as faults too.
+SANITIZED_ENV = dict(os.environ, ASAN_OPTIONS="detect_leaks=1:abort_on_error=1",
+                     UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1")
+SANITIZER_MARKS = (b"ERROR: AddressSanitizer", b"ERROR: LeakSanitizer", b"runtime error:")
+
+
+def build(build_dir, programs):
+    return subprocess.run(["cmake", "--build", build_dir, "--target", *programs],
+                          stdout=subprocess.PIPE, stderr=subprocess.STDOUT).returncode == 0
+
+
+def run_tests(build_dir, tests):
+    """The tests that fail, each marked when a sanitizer reported in it."""
+    failed = []
+    for test in tests:
+        program, _, pattern = test.partition(":")
+        exe = os.path.join(build_dir, "tests", program)
+        args = [exe] + ([f"--gtest_filter={pattern}"] if pattern else [])
+        try:
+            ran = subprocess.run(args, cwd=os.path.join(build_dir, "tests"), timeout=900, env=SANITIZED_ENV,
+                                 stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+            if ran.returncode != 0:
+                reported = any(mark in ran.stdout for mark in SANITIZER_MARKS)
+                failed.append(test + (" (sanitizer)" if reported else ""))
+        except subprocess.TimeoutExpired:
+            failed.append(test + " (timed out)")
+    return failed
+
+
+def run_check(build_dir, name, file, text, replacement, tests):
     path = os.path.join(TOP, file)
     with open(path, "rb") as f:
         original = f.read()
@@ -51,26 +85,22 @@ def run_check(build, name, file, text, replacement, tests):
     try:
         with open(path, "w", encoding="utf-8", newline="") as f:
             f.write(source.replace(text, replacement))
-        built = subprocess.run(["cmake", "--build", build, "--target", *programs],
-                               stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
-        if built.returncode != 0:
+        if not build(build_dir, programs):
             return "NOT BUILT", ""
-        failed = []
-        for test in tests:
-            program, _, pattern = test.partition(":")
-            exe = os.path.join(build, "tests", program)
-            args = [exe] + ([f"--gtest_filter={pattern}"] if pattern else [])
-            try:
-                ran = subprocess.run(args, cwd=os.path.join(build, "tests"), timeout=900,
-                                     stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
-                if ran.returncode != 0:
-                    failed.append(test)
-            except subprocess.TimeoutExpired:
-                failed.append(test + " (timed out)")
+        failed = run_tests(build_dir, tests)
         return ("KILLED", " ".join(failed)) if failed else ("SURVIVED", "")
     finally:
         with open(path, "wb") as f:
             f.write(original)
+
+
+def baseline(build_dir, tests, known):
+    """Whether the tests pass on the tree as it stands, run once for each set of tests."""
+    key = " ".join(tests)
+    if key not in known:
+        programs = sorted({t.split(":", 1)[0] for t in tests})
+        known[key] = build(build_dir, programs) and not run_tests(build_dir, tests)
+    return known[key]
 
 
 def main():
@@ -82,14 +112,18 @@ def main():
         del args[at:at + 2]
     if len(args) < 2:
         sys.exit(__doc__)
-    build = os.path.abspath(args[0])
+    build_dir = os.path.abspath(args[0])
     status = 0
+    passing = {}
     for listed in args[1:]:
         names = [name for name, *_ in rows(listed)]
         for name, file, text, replacement, tests in rows(listed):
             if only and name not in only:
                 continue
-            outcome, detail = run_check(build, name, file, text, replacement, tests)
+            if baseline(build_dir, tests, passing):
+                outcome, detail = run_check(build_dir, name, file, text, replacement, tests)
+            else:
+                outcome, detail = "BASELINE FAILS", "its tests fail with the check in place"
             line = f"{name}\t{outcome}\t{detail}".rstrip()
             print(line, flush=True)
             # Recorded at once, so that a run cut short keeps what it found.

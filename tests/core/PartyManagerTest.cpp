@@ -79,6 +79,10 @@ TEST_F(PartyManagerTest, TogetherAndNear)
 
 TEST_F(PartyManagerTest, InvitationsQueueBehindTheDialog)
 {
+    // Before the player is made, its id alone is invited to nothing.
+    engine->GetPlayerManagerClient()->SetMainPlayer(kMainPlayerId);
+    parties->HandlePartyInvite(kMainPlayerId, static_cast<int>(kA));
+    EXPECT_FALSE(parties->IsInvitationDialogOpen());
     const uint32_t self = MakeMainPlayer()->GetObjectId();
     SetRoster({{self, 0}, {kA, 0}, {kB, 0}, {kC, 0}});
     parties->HandlePartyInvite(kA, static_cast<int>(kB));   // not this machine's player

@@ -360,6 +360,20 @@ TEST_F(HostileActionTest, AFixedItemsLockOrUnlockNeedsAPendingActionOfItsOwnKind
     EXPECT_FALSE(chest->IsLocked());
     EXPECT_TRUE(log.Contains("QuestCommandLockFixedItemPacket from host 1 dropped: for object " +
                              std::to_string(chest->GetObjectId()) + ": no pending Action_LockFixedItem commands it"));
+    // Nor is an unlock taken of a chest of another record, or once the action waits no more.
+    RecordDatabase::Get().RegisterRecord("Records/Test/HostileOtherChest.dbr", "Class,FixedItemContainer,\n");
+    FixedItem* other = Place<FixedItem>("Records/Test/HostileOtherChest.dbr", 4);
+    ASSERT_NE(other, nullptr);
+    other->SetLock(true);
+    command.objectId = other->GetObjectId();
+    command.locked = false;
+    Send(command);
+    EXPECT_TRUE(other->IsLocked());
+    chest->SetLock(true);
+    dynamic_cast<Action_UnlockFixedItem&>(*found.front()).SetPending(false);
+    command.objectId = chest->GetObjectId();
+    Send(command);
+    EXPECT_TRUE(chest->IsLocked());
 }
 
 // The server runs no client's quests: after a talk to a boat master its copy of the client's

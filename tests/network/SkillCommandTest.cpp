@@ -251,6 +251,7 @@ TEST_F(SkillCommandTest, ReleasingAPetKillsOnlyAPetOfTheActor)
     const Character_LifeState heroLife = hero->GetLifeState();
     Run(new ReleasePetConfigCmd(hero->GetObjectId(), stray->GetObjectId()));   // not the actor's
     Run(new ReleasePetConfigCmd(hero->GetObjectId(), hero->GetObjectId()));
+    Run(new ReleasePetConfigCmd(0, stray->GetObjectId()));   // a creature of no master, by no actor
     EXPECT_EQ(stray->GetLifeState(), Character_LifeState_Alive);
     EXPECT_EQ(hero->GetLifeState(), heroLife);
     Run(new ReleasePetConfigCmd(hero->GetObjectId(), pet->GetObjectId()));
