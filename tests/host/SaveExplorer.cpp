@@ -68,6 +68,16 @@ bool Whole(const Files& save, const Files& files)
     });
 }
 
+// Whether `journal` reads as a journal.
+bool Reads(const std::string& journal)
+{
+    uint32_t layout = 0, state = 0;
+    std::vector<IOStreamJournal::SetFile> entries;
+    IOStreamRead in(journal.data(), journal.size());
+    IOStreamJournal::StreamJournal(in, layout, state, entries);
+    return !in.Failed();
+}
+
 // Whether `journal` reads as one whose save took effect (state 1) putting `save`'s list in place.
 bool Records(const std::string& journal, const Files& save)
 {
@@ -107,6 +117,12 @@ const Files& SaveExplorer::Impl::Third()
     return third;
 }
 
+extern "C" void SaveCrashOnStep(void (*hook)(int));
+
+namespace {
+size_t s_steps = 0;   // the steps of a completion the crash shim counted
+}
+
 // One walk of a base: the state as it stands, and what it checks at each.
 class ExplorerWalk {
 public:
@@ -135,8 +151,29 @@ public:
                 // A save is checked at its start for the files it would leave beside it.
                 if (refusal.empty() && save && !(refusal = saves.Probe(nullptr)).empty())
                     saves.Release();
+                if (refusal.empty() && !save && static_cast<int>(met.size()) == stopAt) {
+                    // A load whose completion is killed after its `stopAfter`th step.
+                    x.Armed({{"SAVE_CRASH_STEPS", "1"}, {"SAVE_CRASH_STOP", "1"},
+                             {"SAVE_CRASH_AFTER", std::to_string(stopAfter)}},
+                            [&] { saves.Apply(); });
+                    saves.Release();
+                    ++counts.kills;
+                    met.push_back(0);
+                    story += "killed after step " + std::to_string(stopAfter) + " of its completion";
+                    files = Capture(x.folder);
+                    Saw();
+                    continue;
+                }
                 if (refusal.empty()) {
-                    Accepted(saves, save);
+                    // The steps of its completion counted: a walk is killed after each.
+                    std::string applied;
+                    s_steps = 0;
+                    SaveCrashOnStep([](int n) { s_steps = static_cast<size_t>(n); });
+                    x.Armed({{"SAVE_CRASH_STEPS", "1"}}, [&] { applied = saves.Apply(); });
+                    SaveCrashOnStep(nullptr);
+                    if (!save)
+                        met.push_back(s_steps);
+                    Accepted(saves, save, applied);
                     return met;
                 }
             }
@@ -161,6 +198,9 @@ public:
                     continue;
                 }
                 NoneNamed(read);
+                // A first save's journal that reads says what is its: the steps free its name.
+                if (x.old.empty() && (!files.contains(kJournal) || Reads(files.at(kJournal))))
+                    Fail(met, "a first save whole nowhere is refused for good: no step leaves its name free");
                 return met;
             }
             ++counts.followed;
@@ -235,10 +275,11 @@ private:
         return names;
     }
 
-    // A run that went on: it completes what it found, and a save then saves a third save.
-    void Accepted(HostSaves& saves, bool save)
+    // A run that went on, having completed what it found (`refusal`: why it could not): a save
+    // then saves a third save.
+    void Accepted(HostSaves& saves, bool save, const std::string& refusal)
     {
-        if (const std::string refusal = saves.Apply(); !refusal.empty()) {
+        if (!refusal.empty()) {
             saves.Release();
             Fail({}, "accepted, then refused: " + refusal);
             return;
@@ -382,7 +423,8 @@ void SaveExplorer::Explore(const Base& base)
         return met;
     };
     const std::vector<size_t> met = walk(-1, 0, true);
-    // Stopped after each step of each refusal met but its last, then the next run.
+    // Stopped after each step of each refusal met but its last, or each completion killed
+    // after each of its steps but its last; then the next run.
     size_t faults = m_faults.size();
     for (size_t r = 0; r < met.size() && m_faults.size() == faults; ++r)
         for (size_t k = 1; k < met[r] && m_faults.size() == faults; ++k)

@@ -66,6 +66,7 @@ struct Counts {
     size_t followed = 0;    // refusals whose steps were done
     size_t steps = 0;       // steps done
     size_t stops = 0;       // refusals whose steps were stopped part-way
+    size_t kills = 0;       // completions killed part-way
     size_t userFiles = 0;   // files of the user's laid beside a save
     size_t printed = 0;     // refusals read as the gamehost program printed them
 };
@@ -101,7 +102,7 @@ public:
     // Every base state of the whole exploration, in a fixed order, each of its own seed.
     std::vector<Base> Bases();
     // Explores `base`: runs until one loads or saves, doing each refusal's steps; then again,
-    // stopped after each step of each refusal met. What breaks is added to Faults().
+    // stopped after each step of each refusal met, or killed after each step of a completion. What breaks is added to Faults().
     void Explore(const Base& base);
 
     // Each walk from now on prints what it finds: each state's files, each run's line.

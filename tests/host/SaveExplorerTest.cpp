@@ -46,7 +46,7 @@ TEST(SaveExplorerTest, EveryStateLeadsToOneWholeSaveByItsPrintedSteps)
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
     std::cout << (whole ? "whole: " : "drawn: ") << c.bases << " states laid, " << c.states << " states checked, "
               << c.runs << " runs, " << c.refusals << " refusals (" << c.printed << " printed by the program), "
-              << c.followed << " followed, " << c.steps << " steps done, " << c.stops << " stopped part-way, "
+              << c.followed << " followed, " << c.steps << " steps done, " << c.stops << " stopped part-way, " << c.kills << " completions killed, "
               << c.userFiles << " files of the user's, " << explorer.Faults().size() << " broken, in "
               << took.count() << " s\n";
     // Each kind of fault once, with how often it broke: its words, paths and numbers aside.
