@@ -378,6 +378,14 @@ std::string HostSave::Open()
             return Refuse(true, why + "; " + out.text);
         if (!why.empty())
             return Refuse(true, why);
+        // A save without its list, beside which a list of parts that reads lies, was not
+        // written before saves listed their parts: a save, or its steps by hand, stopped
+        // between the old list put aside and the new one put in place. It is told the same way.
+        if (!m_plan->Unfinished() && !Bytes(std::string(SaveSuffix::kId)))
+            if (const SaveWayOut out = WayOut(*m_folders, m_path, {}); out.besideReads)
+                return Refuse(true, SaveIdPath(m_path) + " does not exist, though a list of the save's parts lies " +
+                                        "beside its place: a save, or the steps a refusal named, stopped " +
+                                        "before putting it there; " + out.text);
     } else if (m_plan->Unfinished()) {
         // A save completed as planned must still be whole, or the run would save over one
         // that its own list calls broken.

@@ -26,7 +26,7 @@ enum Where { kKept = 0, kInPlace = 1, kTemporary = 2 };
 // A file of a part, or of the list, as it stands: its place or a temporary or kept file of it.
 struct Found {
     std::string suffix;   // the part's name after PATH
-    FilePlace place;
+    FilePlace place;      // its path there: the save's path as given, then its name, byte for byte
     int where = kInPlace;
     int kind = 0;         // LookAt's: 1 a regular file
     FilePrint print;
@@ -51,8 +51,6 @@ constexpr size_t kMaxLists = 16;
 // What a file no list holds is renamed to when it is in the way: its name and this, which no
 // part, list, temporary, kept file or journal of any save ends with.
 constexpr std::string_view kMovedTail = ".moved";
-
-std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
 bool IsListed(const std::string& suffix) { return IsSavePart(suffix) || suffix == SaveSuffix::kId; }
 
@@ -89,7 +87,7 @@ std::vector<Found> Gather(SetFolders& folders, const std::string& path, bool& cu
         return found;
     const auto add = [&](int folder, const std::string& name, const std::string& suffix, int where,
                          const std::string& tail) {
-        Found file{suffix, {folder, name, path + EscapedExcerpt(tail)}, where, 0, {}};
+        Found file{suffix, {folder, name, path + tail}, where, 0, {}};
         file.kind = LookAt(file.place, file.print, kMaxReadFileBytes);
         found.push_back(std::move(file));
     };
@@ -158,15 +156,15 @@ std::vector<SaveFound> ReadLists(const std::vector<Found>& found, const std::vec
         std::string bytes;
         bool absent = false;
         if (list->kind != 1)
-            save.unread = Quoted(list->place.path) + " is no regular file";
+            save.unread = PrintedPath(list->place.path) + " is no regular file";
         else if (std::string why = ReadAt(list->place, bytes, kMaxListBytes, absent); !why.empty() || absent)
-            save.unread = Quoted(list->place.path) + (absent ? " is gone" : " " + why);
-        else if (why = ParseSaveId(bytes, Quoted(list->place.path), save.entries); !why.empty())
+            save.unread = PrintedPath(list->place.path) + (absent ? " is gone" : " " + why);
+        else if (why = ParseSaveId(bytes, PrintedPath(list->place.path), save.entries); !why.empty())
             save.unread = why;
         std::set<std::string> named;
         for (const IdEntry& entry : save.entries)
             if (save.unread.empty() && (!IsSavePart(entry.suffix) || !named.insert(entry.suffix).second))
-                save.unread = Quoted(list->place.path) + " lists \"" + EscapedExcerpt(entry.suffix) + "\" twice, or as no part";
+                save.unread = PrintedPath(list->place.path) + " lists \"" + EscapedExcerpt(entry.suffix) + "\" twice, or as no part";
         if (!save.unread.empty()) {
             save.entries.clear();
             continue;
@@ -194,8 +192,10 @@ std::string Joined(const std::vector<std::string>& names, const char* more)
     return text;
 }
 
-// The steps that leave one save whole in place (`kept`), built against every list there and
-// what the journal records; with no save kept, the steps that leave the save's names free.
+// The plan that leaves one save whole in place (`kept`), built against every list there and
+// what the journal records; with no save kept, the plan that leaves the save's names free,
+// every file of them moved out of them. It decides each file's fate and the exact path it goes
+// to; nothing here prints.
 class Steps {
 public:
     Steps(const std::string& path, const std::vector<Found>& found, const std::vector<SaveFound>& saves,
@@ -217,57 +217,72 @@ public:
         }
     }
 
-    std::vector<std::string> Make(SetFolders& folders)
+    void Make(SetFolders& folders)
     {
-        // Each part the kept save lists, then the list itself, renamed into its place.
+        // Each part the kept save lists, then the list itself, renamed into its place. A file
+        // in the place that holds the same bytes, byte for byte, serves as it is.
         for (size_t i = 0; m_kept && i <= m_kept->entries.size(); ++i) {
             const bool list = i == m_kept->entries.size();
             const std::string suffix = list ? std::string(SaveSuffix::kId) : m_kept->entries[i].suffix;
             const Found* holds = list ? m_kept->list : m_kept->holds[i];
-            m_placed.insert(holds);
             const Found* there = InPlace(suffix);
+            if (there && there != holds && there->kind == 1 && Holds(*there) && Same(*there, *holds))
+                holds = there;
+            m_placed.insert(holds);
+            m_final[suffix] = holds;
             if (holds == there)
                 continue;
             if (there)
-                Clear(*there, true);
-            m_steps.push_back("rename " + Quoted(holds->place.path) + " to " + Quoted(m_path + EscapedExcerpt(suffix)));
-            m_renames = true;
+                Clear(*there);
+            Add(Fate::Placed, *holds, m_path + suffix);
         }
-        // A part in place that it does not list leaves its place.
+        // A part in place that it does not list leaves its place; with no save kept, every
+        // file of the save's names leaves them.
         for (const Found& file : m_found)
             if (file.where == kInPlace && !m_placed.count(&file) && !Lists(file.suffix))
-                Clear(file, false);
+                Clear(file);
         // A temporary or kept file goes where its bytes are the kept save's, which stay in
         // place; one of no list's bytes is moved out of the save's names, and another list's
         // stays where it lies.
         for (const Found& file : m_found)
             if (file.where != kInPlace && !m_placed.count(&file) && !m_aside.count(&file) && file.kind == 1) {
                 if (Holds(file) && SameBytes(file))
-                    m_steps.push_back("remove " + Quoted(file.place.path));
-                else if (Holds(file) || !PartOfAny(file))
+                    m_steps.push_back({Fate::Removed, file.place.path, {}});
+                else if (!m_kept || Holds(file) || !PartOfAny(file))
                     Aside(file, kMovedTail);
             }
+        for (const Found& file : m_found)
+            if (!m_placed.count(&file) && !m_aside.count(&file) &&
+                std::none_of(m_steps.begin(), m_steps.end(), [&](const Step& s) { return s.from == file.place.path; }))
+                m_left.push_back({Fate::Stays, file.place.path, file.place.path});
         for (const char* journal : {".commit.tmp", ".commit"}) {
             FilePlace place;
             std::string why;
             if (folders.Find(journal, place, why) && There(place.folder, place.name))
-                m_steps.push_back("remove " + Quoted(place.path));
+                m_steps.push_back({Fate::Removed, place.path, {}});
         }
-        return m_steps;
     }
 
+    const std::vector<Step>& Made() const { return m_steps; }
+    const std::vector<Step>& Left() const { return m_left; }
     // Whether a step renames a file into a part's place or out of it.
     bool Renames() const { return m_renames; }
+    // Where a file a step moves out of the save's names goes; empty where none does.
+    std::string Moved(const Found& file) const
+    {
+        const auto aside = m_aside.find(&file);
+        return aside == m_aside.end() || !aside->second.second ? std::string() : aside->second.first;
+    }
 
-    // Where a file holding the part `suffix` of bytes `print` lies once the steps are done: in
-    // the part's place where the kept save holds the same bytes there (the steps may take it
-    // away), else where it was kept aside, or where it lies.
+    // Where a file holding the part `suffix` of bytes `print` lies once the steps are done (its
+    // exact path): in the part's place where the kept save holds the same bytes there (the
+    // steps may take it away), else where it was kept aside, or where it lies.
     std::string After(const Found& file, const std::string& suffix, const FilePrint& print) const
     {
         const auto aside = m_aside.find(&file);
         if (aside != m_aside.end())
-            return aside->second;
-        return Quoted(Holds(suffix, print) ? m_path + EscapedExcerpt(suffix) : file.place.path);
+            return aside->second.first;
+        return Holds(suffix, print) ? m_path + suffix : file.place.path;
     }
 
 private:
@@ -296,49 +311,54 @@ private:
         });
     }
     bool Holds(const Found& file) const { return Holds(file.suffix, file.print); }
-    // Whether `file` holds, byte for byte, what the kept save puts in its part's place: a size
-    // and CRC-32 alike do not prove it, and a file is removed only where another keeps its bytes.
-    bool SameBytes(const Found& file) const
+    // Whether two files hold the same bytes, compared byte for byte: a size and CRC-32 alike do
+    // not prove it.
+    static bool Same(const Found& a, const Found& b)
     {
-        const Found* placed = nullptr;
-        if (file.suffix == SaveSuffix::kId)
-            placed = m_kept->list;
-        for (size_t i = 0; !placed && i < m_kept->entries.size(); ++i)
-            if (m_kept->entries[i].suffix == file.suffix)
-                placed = m_kept->holds[i];
-        if (!placed || placed == &file)
-            return placed != nullptr;
+        if (&a == &b)
+            return true;
         std::string mine, theirs;
         bool absent = false;
-        return ReadAt(file.place, mine, kMaxReadFileBytes, absent).empty() && !absent &&
-               ReadAt(placed->place, theirs, kMaxReadFileBytes, absent).empty() && !absent && mine == theirs;
+        return ReadAt(a.place, mine, kMaxReadFileBytes, absent).empty() && !absent &&
+               ReadAt(b.place, theirs, kMaxReadFileBytes, absent).empty() && !absent && mine == theirs;
+    }
+    // Whether `file` holds what the kept save leaves in its part's place: a file is removed
+    // only where another keeps its bytes.
+    bool SameBytes(const Found& file) const
+    {
+        const auto placed = m_final.find(file.suffix);
+        return placed != m_final.end() && Same(file, *placed->second);
     }
     // Whether a list there, or the journal, records the file's bytes as a part of a save.
     bool PartOfAny(const Found& file) const { return m_parts.count({file.suffix, file.print.size, file.print.crc}) > 0; }
-    // Takes a file out of a part's place: renamed over (`replaced`) only where its bytes are
-    // the kept save's, which take its place; kept aside where they are another save's; else
-    // moved out of the save's names.
-    void Clear(const Found& file, bool replaced)
+    void Add(Fate fate, const Found& file, std::string to)
     {
         m_renames = true;
-        if (file.kind == 1 && replaced && Holds(file) && SameBytes(file))
-            return;
-        Aside(file, file.kind == 1 && PartOfAny(file) ? std::string_view(".old.tmp") : kMovedTail);
+        m_steps.push_back({fate, file.place.path, std::move(to)});
     }
-    // Renames a file beside itself, to a name of its own that ends with `tail`: a kept file's
-    // (".0.N.old.tmp", which a later way out reads as a part's), or one out of the save's names
-    // (".moved", ".moved.N"), which no run reads or removes.
+    // Takes a file out of a part's place: kept aside where its bytes are a save's, while a save
+    // is kept; else moved out of the save's names.
+    void Clear(const Found& file)
+    {
+        m_renames = true;
+        Aside(file, m_kept && file.kind == 1 && PartOfAny(file) ? std::string_view(".old.tmp") : kMovedTail);
+    }
+    // Renames a file beside itself, to a name of its own that ends with `tail` and that no
+    // file there bears, nor another step gives: a kept file's (".0.N.old.tmp", which a later
+    // way out reads as a part's), or one out of the save's names (".moved", ".moved.N"),
+    // which no run reads or removes.
     void Aside(const Found& file, std::string_view tail)
     {
+        const bool moved = tail == kMovedTail;
         for (unsigned serial = 0;; ++serial) {
             const std::string number = std::to_string(serial);
-            const std::string name = tail == kMovedTail ? std::string(tail) + (serial == 0 ? "" : "." + number)
-                                                        : ".0." + number + std::string(tail);
+            const std::string name = moved ? std::string(tail) + (serial == 0 ? "" : "." + number)
+                                           : ".0." + number + std::string(tail);
             if (There(file.place.folder, file.place.name + name) || m_names.count(file.place.path + name))
                 continue;
             m_names.insert(file.place.path + name);
-            m_aside[&file] = Quoted(file.place.path + name);
-            m_steps.push_back("rename " + Quoted(file.place.path) + " to " + m_aside[&file]);
+            m_aside[&file] = {file.place.path + name, moved};
+            Add(moved ? Fate::Moved : Fate::KeptAside, file, file.place.path + name);
             return;
         }
     }
@@ -347,23 +367,29 @@ private:
     const std::vector<Found>& m_found;
     const SaveFound* m_kept;
     std::set<std::tuple<std::string, uint32_t, uint32_t>> m_parts;   // every part's name and print listed
-    std::vector<std::string> m_steps;
+    std::vector<Step> m_steps, m_left;
     std::set<const Found*> m_placed;
-    std::map<const Found*, std::string> m_aside;
+    std::map<std::string, const Found*> m_final;   // the file each part's place ends with
+    std::map<const Found*, std::pair<std::string, bool>> m_aside;   // where it goes; moved out of the names
     std::set<std::string> m_names;
     bool m_renames = false;
 };
 
 // Where the parts of the save a list names lie (once the steps, when given, are done): every
-// file holding each.
+// file holding each. A file named as a list that does not read, which the steps move out of
+// the save's names, is told as moved there.
 std::string Whereabouts(const std::string& path, const SaveFound& save, const Steps* steps)
 {
-    if (!save.unread.empty())
-        return save.unread;
+    if (!save.unread.empty()) {
+        const std::string moved = steps ? steps->Moved(*save.list) : std::string();
+        return moved.empty() ? save.unread
+                             : PrintedPath(save.list->place.path) + ", no list of a save's parts that reads, is moved to " +
+                                   PrintedPath(moved);
+    }
     std::vector<std::string> at, lacking;
     const auto name = [&](const std::vector<const Found*>& files, const std::string& suffix, const FilePrint& print) {
         for (const Found* file : files)
-            if (std::string where = steps ? steps->After(*file, suffix, print) : Quoted(file->place.path);
+            if (std::string where = PrintedPath(steps ? steps->After(*file, suffix, print) : file->place.path);
                 std::find(at.begin(), at.end(), where) == at.end())
                 at.push_back(std::move(where));
     };
@@ -372,37 +398,54 @@ std::string Whereabouts(const std::string& path, const SaveFound& save, const St
     for (size_t i = 0; i < save.entries.size(); ++i) {
         const IdEntry& entry = save.entries[i];
         if (save.holders[i].empty())
-            lacking.push_back(Quoted(path + EscapedExcerpt(entry.suffix)));
+            lacking.push_back(PrintedPath(path + entry.suffix));
         name(save.holders[i], entry.suffix, {entry.size, entry.crc});
     }
-    return "the save " + Quoted(save.list->place.path) + " lists " +
+    return "the save " + PrintedPath(save.list->place.path) + " lists " +
            (lacking.empty() ? "is whole" : "lacks " + Joined(lacking, "part")) + ": it lies in " + Joined(at, "file");
 }
 
-// Whether the journal records a first save (no file stood at any of its places) none of whose
-// new files' bytes lie there, and no list there reads: nothing there is any save's, and the
-// steps that leave the save's names free lose nothing.
-bool FirstSaveGone(const std::vector<Found>& found, const std::vector<SaveFound>& saves,
-                   const std::vector<JournalFile>& recorded)
+// Whether the journal records a first save: no file stood at any of its places as it began.
+bool FirstSave(const std::vector<JournalFile>& recorded)
 {
-    if (recorded.empty() || std::any_of(recorded.begin(), recorded.end(), [](const JournalFile& e) { return e.had; }) ||
-        std::any_of(saves.begin(), saves.end(), [](const SaveFound& save) { return save.unread.empty(); }))
-        return false;
-    return std::none_of(found.begin(), found.end(), [&](const Found& file) {
+    return !recorded.empty() && std::none_of(recorded.begin(), recorded.end(), [](const JournalFile& e) { return e.had; });
+}
+
+// Whether any file there holds new bytes the journal records.
+bool NewBytesThere(const std::vector<Found>& found, const std::vector<JournalFile>& recorded)
+{
+    return std::any_of(found.begin(), found.end(), [&](const Found& file) {
         return file.kind == 1 && std::any_of(recorded.begin(), recorded.end(), [&](const JournalFile& e) {
                    return e.renewed && e.file == file.suffix && e.now == file.print;
                });
     });
 }
 
+// The steps joined as the refusal prints them, each through PrintedStep.
+std::string Joined(const std::vector<Step>& steps)
+{
+    std::string text;
+    for (size_t i = 0; i < steps.size(); ++i)
+        text += (i == 0 ? "" : i + 1 == steps.size() ? ", then " : ", ") + PrintedStep(steps[i]);
+    return text + ", if no run is saving there";
+}
+
 }  // namespace
+
+std::string PrintedPath(std::string_view path) { return "\"" + EscapedExcerpt(path, path.size()) + "\""; }
+
+std::string PrintedStep(const Step& step)
+{
+    return step.fate == Fate::Removed ? "remove " + PrintedPath(step.from)
+                                      : "rename " + PrintedPath(step.from) + " to " + PrintedPath(step.to);
+}
 
 SaveWayOut WayOut(SetFolders& folders, const std::string& path, const std::vector<JournalFile>& recorded)
 {
+    SaveWayOut out;
     bool cut = false;
     const std::vector<Found> found = Gather(folders, path, cut);
     if (cut) {
-        SaveWayOut out;
         out.text = "no step by hand is named, since the files of the save's names there are not all known: more than " +
                    std::to_string(kMaxListed) + " files there, or in its quest state, bear them, or a folder does " +
                    "not read to its end";
@@ -411,42 +454,56 @@ SaveWayOut WayOut(SetFolders& folders, const std::string& path, const std::vecto
     }
     const std::vector<SaveFound> saves = ReadLists(found, recorded);
     const auto kept = std::find_if(saves.begin(), saves.end(), [](const SaveFound& save) { return save.whole; });
-    const bool beside = std::any_of(found.begin(), found.end(), [](const Found& file) {
-        return file.suffix == SaveSuffix::kId && file.where != kInPlace;
-    });
-    const auto join = [](const std::vector<std::string>& steps) {
-        std::string text;
-        for (size_t i = 0; i < steps.size(); ++i)
-            text += (i == 0 ? "" : i + 1 == steps.size() ? ", then " : ", ") + steps[i];
-        return text + ", if no run is saving there";
-    };
+    for (const Found& file : found)
+        out.beside = out.beside || (file.suffix == SaveSuffix::kId && file.where != kInPlace);
+    for (const SaveFound& save : saves) {
+        out.listed = out.listed || save.unread.empty();
+        out.besideReads = out.besideReads || (save.unread.empty() && save.list->where != kInPlace);
+    }
+    Steps steps(path, found, saves, recorded, kept == saves.end() ? nullptr : &*kept);
+    if (kept != saves.end() || FirstSave(recorded)) {
+        steps.Make(folders);
+        out.steps = steps.Made();
+        out.left = steps.Left();
+        out.renames = steps.Renames();
+        out.named = !out.steps.empty();
+    }
     std::vector<std::string> others;
-    if (kept == saves.end() && FirstSaveGone(found, saves, recorded)) {
-        Steps steps(path, found, saves, recorded, nullptr);
-        const std::vector<std::string> made = steps.Make(folders);
-        return {"no save is whole there, and the journal records a first save none of whose files' new bytes lie "
-                "there (it holds no bytes of any save): to leave the name free by hand, " + join(made),
-                true, steps.Renames(), beside, false};
+    if (kept == saves.end() && FirstSave(recorded)) {
+        // A first save whole nowhere: the name is left free, the files of the save's names
+        // moved out of them. Where some hold its new bytes, the refusal says where they go.
+        out.listed = false;
+        if (!NewBytesThere(found, recorded)) {
+            out.text = "no save is whole there, and the journal records a first save none of whose files' new bytes "
+                       "lie there (it holds no bytes of any save): to leave the name free by hand, " + Joined(out.steps);
+            return out;
+        }
+        for (const Step& step : out.steps)
+            if (step.fate == Fate::Moved)
+                others.push_back(PrintedPath(step.to));
+        out.text = "no save is whole there, and the journal records a first save, whole nowhere: to leave the name "
+                   "free by hand, moving the files of the save left unfinished out of its names, " + Joined(out.steps) +
+                   "; after them, those files lie in " + Joined(others, "file");
+        return out;
     }
     if (kept == saves.end()) {
         for (const SaveFound& save : saves)
             others.push_back(Whereabouts(path, save, nullptr));
-        return {"no step by hand is named, since no save is whole there: " +
-                    (others.empty() ? "no list of a save's parts is there" : Joined(others, "list")),
-                false, false, beside,
-                std::any_of(saves.begin(), saves.end(), [](const SaveFound& save) { return save.unread.empty(); })};
+        out.text = "no step by hand is named, since no save is whole there: " +
+                   (others.empty() ? std::string("no list of a save's parts is there") : Joined(others, "list"));
+        return out;
     }
-    Steps steps(path, found, saves, recorded, &*kept);
-    const std::vector<std::string> made = steps.Make(folders);
+    out.kept = kept->list->place.path;
     for (const SaveFound& save : saves)
         if (&save != &*kept)
             others.push_back(Whereabouts(path, save, &steps));
-    if (made.empty())
+    if (out.steps.empty())
         return {};
-    std::string text = "to finish it by hand, keeping the save " + Quoted(kept->list->place.path) + " lists, " + join(made);
+    out.text = "to finish it by hand, keeping the save " + PrintedPath(kept->list->place.path) + " lists, " +
+               Joined(out.steps);
     if (!others.empty())
-        text += "; after them, " + Joined(others, "list");
-    return {text, true, steps.Renames(), beside, true};
+        out.text += "; after them, " + Joined(others, "list");
+    return out;
 }
 
 }  // namespace GAME

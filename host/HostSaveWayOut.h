@@ -1,7 +1,11 @@
 // The way out of a save left unfinished whose completion is refused: what a user does by hand.
+// It is decided first, as a plan (SaveWayOut: every file of the save's names found, its fate,
+// and the exact path each step takes it to), then printed in one place, each path through one
+// printer (PrintedPath).
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace GAME {
@@ -9,12 +13,33 @@ namespace GAME {
 class SetFolders;
 struct JournalFile;
 
-// What the refusal prints after its reason, and whether it names steps.
+// What becomes of a file of the save's names found there.
+enum class Fate {
+    Stays,       // no step touches it
+    Placed,      // renamed into a part's place, or the list's, of the save the steps keep
+    KeptAside,   // renamed to a kept file's name (NAME.0.N.old.tmp): another save's part
+    Moved,       // renamed out of the save's names (NAME.moved, NAME.moved.N)
+    Removed,     // removed: the kept save holds its bytes in place, or it is the journal
+};
+
+// One file and its fate. `from` and `to` are exact paths, byte for byte: the save's path as
+// the run was given it, then the file's name after it. `to` is empty for a removal, and equal
+// to `from` for a file that stays.
+struct Step {
+    Fate fate = Fate::Stays;
+    std::string from, to;
+};
+
+// The way out, decided, and what the refusal prints after its reason.
 struct SaveWayOut {
     std::string text;
-    bool named = false;
+    std::vector<Step> steps;   // in the order they are done (and printed); none of them Stays
+    std::vector<Step> left;    // the files of the save's names found that no step touches
+    std::string kept;          // the path of the list of the save the steps keep, empty where none
+    bool named = false;     // the text names steps
     bool renames = false;   // a step renames a file, or moves one away: a part is not in its place
     bool beside = false;    // a list lies beside its place, in a temporary or kept aside
+    bool besideReads = false;   // such a list reads
     bool listed = false;    // a list there reads
     bool unknown = false;   // the files of the save's names are not all known: no step is named
 };
@@ -28,9 +53,17 @@ struct SaveWayOut {
 // only where the kept save holds its bytes in place. A file in the way that another list or
 // the journal records is kept aside (NAME.0.N.old.tmp); any other is renamed out of the
 // save's names (NAME.moved). Where no save is whole, no step, unless the journal records a
-// first save of which nothing lies there: then the steps that leave the name free. Only the
-// save's own names are read, however many files the folder holds; where they are more than
-// kMaxListed, no step is named.
+// first save (no file stood at its places as it began): then the steps that leave the name
+// free, every file of the save's names moved out of them. Only the save's own names are read,
+// however many files the folder holds; where they are more than kMaxListed, no step is named.
 SaveWayOut WayOut(SetFolders& folders, const std::string& path, const std::vector<JournalFile>& recorded);
+
+// A path as a step prints it: whole, in double quotes, each `\` and `"` written `\\` and `\"`,
+// a tab `\t`, and every byte of no printable UTF-8 character (a control, a byte that is not
+// UTF-8) `\xHH`. Undoing that gives the path's exact bytes.
+std::string PrintedPath(std::string_view path);
+
+// A step as the refusal prints it: `rename "FROM" to "TO"`, or `remove "FROM"`.
+std::string PrintedStep(const Step& step);
 
 }  // namespace GAME

@@ -52,12 +52,26 @@ void Usage(std::FILE* to)
 }
 
 // A refused input: the one line that ends the run, "gamehost: INPUT: REASON", on standard
-// error and written whole; nothing more is printed. A refusal that quotes bytes which are
-// no printable text (a path holding a line break) is shown escaped, so that it stays one line.
+// error and written whole; nothing more is printed. A byte of no printable character that the
+// refusal quotes (a path holding a line break) is shown as \xHH, so that it stays one line;
+// nothing else is escaped, since a step by hand prints its paths escaped already, once.
 int Refuse(const std::string& refusal)
 {
-    const std::string line =
-        "gamehost: " + (IsPrintableText(refusal) ? refusal : EscapedExcerpt(refusal, refusal.size())) + "\n";
+    std::string shown;
+    for (size_t at = 0; at < refusal.size();) {
+        size_t next = at;
+        char32_t character = 0;
+        if (DecodeUtf8(refusal, next, character) && IsPrintableText(std::string_view(refusal).substr(at, next - at))) {
+            shown.append(refusal, at, next - at);
+        } else {
+            static constexpr char kHex[] = "0123456789abcdef";
+            const auto byte = static_cast<unsigned char>(refusal[at]);
+            shown += {'\\', 'x', kHex[byte >> 4], kHex[byte & 0xF]};
+            next = at + 1;
+        }
+        at = next;
+    }
+    const std::string line = "gamehost: " + shown + "\n";
     std::fflush(stdout);
     std::fputs(line.c_str(), stderr);
     return kHostExitRefused;

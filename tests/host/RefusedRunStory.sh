@@ -76,4 +76,21 @@ out=$("${g[@]}" --role client --connect "127.0.0.1:$port" --load "$save" 2>&1 >/
 [ "$?" = 2 ] && [[ "$(tail -1 <<<"$out")" == "gamehost: --connect 127.0.0.1:$port: cannot join the server: "* ]] ||
     fail "a client whose server never answers was not refused: $out"
 [ -e "$save.commit" ] && fail "the client did not complete its save before it asked to join"
+
+# Steps by hand print each path whole and escaped once, the folder the user named included:
+# done by the documented rule alone (follow_steps.py), they leave the save loading.
+odd="$dir/my \"best\" \\saves"
+mkdir "$odd"
+"${g[@]}" --save "$odd/hero.chr" >"$dir/odd.txt" 2>&1 || fail "a save in a folder named with quotes failed"
+rm "$odd/hero.chr.lock"
+echo mine >"$odd/hero.chr.quests/7c32a67927a3aabc9736fbd21be7874f (conflicted copy 2026-12-14).que"
+echo mine >"$odd/hero.chr.quests/caf"$'\xe9'".que"
+refused_leaving "$odd" "gamehost: --load *; to finish it by hand, keeping the save *" "${g[@]}" --load "$odd/hero.chr"
+python3 "$(dirname "$0")/follow_steps.py" "$dir/err.txt" || fail "the steps could not be done: $(cat "$dir/err.txt")"
+"${g[@]}" --load "$odd/hero.chr" >"$dir/odd.txt" 2>&1 || fail "the steps done, the save does not load: $(cat "$dir/odd.txt")"
+[ "$(cat "$odd/hero.chr.quests/caf"$'\xe9'".que.moved")" = mine ] || fail "the steps lost a file of the user's"
+# A folder that stops reading part-way, as on a failing disk: no step is named on what was seen.
+echo mine >"$odd/hero.chr.quests/stray.que"
+refused_leaving "$odd" "gamehost: --load *; no step by hand is named, since the files of the save's names there are not all known: *" \
+    env LD_PRELOAD="$crashshim" SAVE_CRASH_READDIR_FAILS="$odd" "${g[@]}" --load "$odd/hero.chr"
 echo "the refused runs left the folder as it was"

@@ -2,6 +2,8 @@
 #include "SaveBackupFolder.h"
 
 #include <algorithm>
+#include <functional>
+#include <cstdint>
 #include <fstream>
 #include <regex>
 #include <set>
@@ -12,6 +14,7 @@
 #include "Engine/IOStreamReadWrite.h"
 #include "Engine/JournalEntry.h"
 #include "Engine/JournalPlan.h"
+#include "StepsByHand.h"
 #include "host/HostSaveOpen.h"
 
 namespace GAME {
@@ -155,6 +158,23 @@ std::set<std::string> Held(const Files& files)
     return held;
 }
 
+// A file of `before` (but the journal) whose bytes no file of `after` holds: "" where none.
+std::string Lost(const Files& before, const Files& after)
+{
+    const std::set<std::string> kept = Held(after);
+    for (const auto& [name, bytes] : before)
+        if (!name.starts_with("hero.chr.commit") && !kept.contains(bytes))
+            return name;
+    return {};
+}
+
+// A fault of steps done to step `k` of `count`, with what the next run said.
+std::string AtStep(size_t k, size_t count, const std::string& fault, const std::string& again)
+{
+    return "done to step " + std::to_string(k) + " of " + std::to_string(count) + ": " + fault +
+           (again.empty() ? "" : "\n  the next run: " + again);
+}
+
 // Whether every part of `save` is held by some file of `held`.
 bool Whole(const Files& save, const std::set<std::string>& held)
 {
@@ -224,26 +244,17 @@ void Lay(const fs::path& folder, const Files& files, size_t crowd)
     }
 }
 
-// Does the steps by hand `refused` names, to the letter; "" when each could be done, else why
-// not. Each step names the file it touches and, for a rename, where it goes.
-std::string Follow(const std::string& refused)
+// Does the steps by hand `refused` names, to the letter, read by the documented rule
+// (StepsByHand.h): the first `most` of them, or all. "" when each could be done, else why not.
+std::string Follow(const std::string& refused, size_t most = SIZE_MAX)
 {
-    static const std::regex kStep(R"#(rename "([^"]*)" to "([^"]*)"|remove "([^"]*)")#");
-    const size_t from = refused.find("by hand, "), to = refused.find("; after them, ");
-    const std::string steps = refused.substr(from, to == std::string::npos ? std::string::npos : to - from);
-    if (steps.find(" away") != std::string::npos)
-        return "a step names no place for the file it moves: " + steps;
-    for (std::sregex_iterator step(steps.begin(), steps.end(), kStep), end; step != end; ++step) {
-        const std::smatch& named = *step;
-        std::error_code error;
-        if (named[3].matched) {
-            if (!fs::remove(named[3].str(), error) && !error)
-                error = std::make_error_code(std::errc::no_such_file_or_directory);
-        } else
-            fs::rename(named[1].str(), named[2].str(), error);
-        if (error)
-            return "the step " + named[0].str() + " cannot be done: " + error.message();
-    }
+    std::string why;
+    const std::vector<ReadStep> steps = ReadSteps(refused, &why);
+    if (!why.empty() || steps.empty())
+        return "its steps do not read: " + why;
+    for (size_t i = 0; i < steps.size() && i < most; ++i)
+        if (std::string failed = DoStep(steps[i]); !failed.empty())
+            return "a step cannot be done: " + failed;
     return {};
 }
 
@@ -277,7 +288,7 @@ std::string Misplaced(const std::string& said, const fs::path& folder, const Fil
 }  // namespace
 
 Played PlayBackup(const fs::path& folder, const std::string& path, const Files& backup, const Files& oldSave,
-                  const Files& newSave, size_t crowd)
+                  const Files& newSave, size_t crowd, bool stopped)
 {
     Lay(folder, backup, crowd);
     const std::set<std::string> held = Held(backup);
@@ -325,12 +336,10 @@ Played PlayBackup(const fs::path& folder, const std::string& path, const Files& 
         return played;
     const Files after = FolderFiles(folder);
     // No step removed bytes no file left holds, but the journal's.
-    const std::set<std::string> kept = Held(after);
-    for (const auto& [name, bytes] : backup)
-        if (!name.starts_with("hero.chr.commit") && !kept.contains(bytes)) {
-            played.fault = "the steps removed " + name + ", whose bytes no file there holds";
-            return played;
-        }
+    if (const std::string name = Lost(backup, after); !name.empty()) {
+        played.fault = "the steps removed " + name + ", whose bytes no file there holds";
+        return played;
+    }
     if (const std::string again = Load(path); !again.empty()) {
         played.fault = "the steps done, the load is refused: " + again;
         return played;
@@ -340,6 +349,81 @@ Played PlayBackup(const fs::path& folder, const std::string& path, const Files& 
     if (played.fault = Misplaced(played.said, folder, after, played.landed == "new" ? oldSave : newSave);
         !played.fault.empty())
         return played;
+    // Stopped after each step but the last: the next run loads the save the steps keep, or is
+    // refused naming the steps that, done, leave it.
+    const size_t count = ReadSteps(played.said).size();
+    for (size_t k = 1; stopped && k < count; ++k) {
+        Lay(folder, backup, crowd);
+        std::string again, fault = Follow(played.said, k);
+        const Files part = FolderFiles(folder);
+        if (fault.empty() && !(again = Load(path)).empty()) {
+            if (again.find("by hand, ") == std::string::npos)
+                fault = "the next run names no step: " + again;
+            else if (fault = Follow(again); fault.empty() && !(fault = Load(path)).empty())
+                fault = "the next run's steps done, the load is refused: " + fault;
+        }
+        const Files now = FolderFiles(folder);
+        const std::string landed = Holds(now, newSave) ? "new" : Holds(now, oldSave) ? "old" : "neither save";
+        if (fault.empty() && landed != played.landed)
+            fault = "it ends with " + landed + ", not the " + played.landed + " save the steps keep";
+        if (const std::string name = Lost(part, now); fault.empty() && !name.empty())
+            fault = "the next run's steps removed " + name + ", whose bytes no file there holds";
+        if (!fault.empty()) {
+            played.fault = AtStep(k, count, fault, again);
+            return played;
+        }
+    }
+    played.verdict = Verdict::Followed;
+    return played;
+}
+
+Played PlayFirstBackup(const fs::path& folder, const std::string& path, const Files& backup, const Files& newSave,
+                       const std::function<bool()>& save)
+{
+    Lay(folder, backup, 0);
+    Played played;
+    played.said = Load(path);
+    // Where no save loads (at once, or once the steps are done), --save saves there, and
+    // --load then loads that save.
+    const auto free = [&](const std::string& loaded) {
+        // Some of its parts without their list, and no journal, are read as a save from
+        // before lists: the run says it checks them against nothing.
+        const Files now = FolderFiles(folder);
+        Files parts;
+        for (const auto& [name, bytes] : now)
+            if (!now.contains("hero.chr.id") && newSave.contains(name))
+                parts[name] = newSave.at(name);
+        if (loaded.empty())
+            return Holds(now, newSave) || (!parts.empty() && Holds(now, parts))
+                       ? std::string()
+                       : "it loads, and the folder holds no whole save";
+        if (!save())
+            return "--save fails where the load is refused: " + loaded;
+        const std::string again = Load(path);
+        return again.empty() ? std::string() : "saved there, the load is refused: " + again;
+    };
+    if (played.said.empty() || played.said.find("by hand, ") == std::string::npos) {
+        played.fault = free(played.said);
+        played.verdict = !played.fault.empty()    ? Verdict::Failed
+                         : played.said.empty()    ? Verdict::AtOnce
+                                                  : Verdict::NoneNamed;
+        return played;
+    }
+    const size_t count = ReadSteps(played.said).size();
+    for (size_t k = 1; k <= count; ++k) {
+        Lay(folder, backup, 0);
+        std::string again, fault = Follow(played.said, k);
+        if (fault.empty() && k < count && !(again = Load(path)).empty() && again.find("by hand, ") != std::string::npos)
+            fault = Follow(again);
+        if (const std::string name = Lost(backup, FolderFiles(folder)); fault.empty() && !name.empty())
+            fault = "the steps removed " + name + ", whose bytes no file there holds";
+        if (fault.empty())
+            fault = free(Load(path));
+        if (!fault.empty()) {
+            played.fault = AtStep(k, count, fault, again);
+            return played;
+        }
+    }
     played.verdict = Verdict::Followed;
     return played;
 }

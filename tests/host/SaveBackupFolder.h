@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -53,8 +54,17 @@ inline const std::string kCrowd = "notes-";
 // completion of a save left unfinished), and where refused follows the steps by hand its
 // refusal names, then loads again. No step may remove bytes no file left holds (the journal's
 // aside), nor a file of the user's; once they are done, the refusal's "after them" names only
-// files there, and each holding a part of the other save.
+// files there, and each holding a part of the other save. With `stopped`, the steps are also
+// stopped after each but the last, on the backup laid again: the next run then loads the save
+// they keep, or names steps that, done, leave it, removing no bytes no file left holds.
 Played PlayBackup(const std::filesystem::path& folder, const std::string& path, const Files& backup,
-                  const Files& oldSave, const Files& newSave, size_t crowd = 0);
+                  const Files& oldSave, const Files& newSave, size_t crowd = 0, bool stopped = false);
+
+// Plays `backup` of a first save whose save would leave `newSave`: it loads that save at once,
+// or `save` saves there at once, or the load is refused naming steps. Done, or stopped after
+// any of them and the next run's steps done, no bytes no file holds are lost, and the folder
+// loads `newSave`, or `save` saves there; the save then loads.
+Played PlayFirstBackup(const std::filesystem::path& folder, const std::string& path, const Files& backup,
+                       const Files& newSave, const std::function<bool()>& save);
 
 }  // namespace GAME

@@ -79,11 +79,13 @@ protected:
 
     // Lays the old save of `scenario`, then runs the new one over it, the folder read before
     // its first step and once each is done: m_states[k] is what a kill after step k leaves.
-    void Watch(const Scenario& scenario)
+    void Watch(const Scenario& scenario, bool first = false)
     {
         fs::remove_all(m_folder);
         fs::create_directory(m_folder);
-        ASSERT_TRUE(Commit(m_path, scenario.old, 1, scenario.sameTokens ? 0 : 1));
+        if (!first) {
+            ASSERT_TRUE(Commit(m_path, scenario.old, 1, scenario.sameTokens ? 0 : 1));
+        }
         m_old = FolderFiles(m_folder);
         m_states.clear();
         fs::remove(m_count);
@@ -123,7 +125,7 @@ protected:
     // `what` made it.
     Verdict Play(const Files& backup, const std::string& what)
     {
-        const Played played = PlayBackup(m_folder, m_path, backup, m_old, m_new, m_crowd);
+        const Played played = PlayBackup(m_folder, m_path, backup, m_old, m_new, m_crowd, m_stopped);
         m_last = played;
         ++m_counts[played.verdict];
         if (played.verdict == Verdict::Failed && m_failures.size() < 40) {
@@ -154,6 +156,7 @@ protected:
     TempFolder m_scratch{"save_backup_"};
     fs::path m_folder;
     size_t m_crowd = 0;   // the user's files laid beside the save
+    bool m_stopped = false;   // each play's steps also stopped after each but the last
     std::string m_path, m_count;
     Files m_old, m_new;
     std::vector<Files> m_states;
@@ -285,6 +288,64 @@ TEST_F(SaveBackupTest, ASaveAmongManyFilesOfTheUsersEndsAsItDoesAlone)
         EXPECT_EQ(alone[k], m_last.landed) << what << ": " << m_last.said;
     }
     Tell(std::string(scenario.name) + " beside the user's files");
+}
+
+// Steps by hand stopped part-way, as a crash, a kill or a user who stops to look leaves them:
+// the backups of a save killed after any step, whole, without temporaries or with the journal
+// cut, each refusal's steps stopped after each but the last. The next run names the steps
+// left, and those leave the save the whole steps keep.
+TEST_F(SaveBackupTest, StepsByHandStoppedPartWayAreNamedAgain)
+{
+    m_stopped = true;
+    for (const Scenario& scenario : kScenarios) {
+        Watch(scenario);
+        std::set<Files> played;
+        for (size_t k = 0; k < m_states.size(); ++k)
+            for (int variant = 0; variant < 3; ++variant) {
+                Files backup = variant == 1 ? WithoutTemporaries(m_states[k]) : m_states[k];
+                if (variant == 2 && !Damaged(backup, "hero.chr.commit", Damage::CutHalf))
+                    continue;
+                if (played.insert(backup).second)
+                    Play(backup, std::string(scenario.name) + ", killed after step " + std::to_string(k) +
+                                     (variant == 1 ? ", without temporaries" : variant == 2 ? ", its journal cut" : ""));
+            }
+        Tell(scenario.name + std::string(": ") + std::to_string(played.size()) + " backups, steps stopped part-way");
+    }
+}
+
+// A backup of a first save taken while it ran, listed at one step and copied at a later one,
+// or without its temporaries: it loads the save, or its steps leave it in place, or they leave
+// the name free, the unfinished save's files moved out of its names; then --save saves there.
+TEST_F(SaveBackupTest, ABackupOfAFirstSaveLeadsToAWholeSaveOrAFreeName)
+{
+    for (const Scenario& scenario : {kScenarios[0], kScenarios[2]}) {
+        Watch(scenario, true);
+        const auto save = [&] { return Commit(m_path, scenario.made, 3, 3); };
+        const int end = static_cast<int>(m_states.size()) - 1;
+        std::set<Files> played;
+        const auto play = [&](const Files& backup, const std::string& what) {
+            if (!played.insert(backup).second)
+                return;
+            const Played result = PlayFirstBackup(m_folder, m_path, backup, m_new, save);
+            ++m_counts[result.verdict];
+            if (result.verdict == Verdict::Failed && m_failures.size() < 40) {
+                std::string names;
+                for (const auto& [name, bytes] : backup)
+                    names += " " + name;
+                m_failures.push_back(what + ":\n  " + result.said + "\n  " + result.fault + "\n  the backup:" + names);
+            }
+        };
+        for (int a = 0; a < end; ++a) {
+            play(WithoutTemporaries(m_states[a]), "killed after step " + std::to_string(a) + ", without temporaries");
+            for (const int b : {a + 1, a + 2, a + 4, end})
+                for (size_t split = 0; b <= end && split <= m_states[a].size(); ++split)
+                    play(Copied(m_states[a], m_states[b], split), "listed at step " + std::to_string(a) +
+                                                                    ", copied at step " + std::to_string(b) +
+                                                                    " from file " + std::to_string(split));
+        }
+        Tell(std::string("a first save, ") + (scenario.made == Kind::Village ? "a village's" : "a plain one") + ": " +
+             std::to_string(played.size()) + " backups");
+    }
 }
 
 }  // namespace

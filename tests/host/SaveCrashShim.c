@@ -40,7 +40,9 @@
  *   SAVE_CRASH_FOLDER_SYNC_ERROR EINVAL: those syncs fail with EINVAL instead, as where the
  *                     file system syncs no folder
  *   SAVE_CRASH_NO_TMPFILE set: an unnamed file (O_TMPFILE) fails with EOPNOTSUPP, as on a
- *                     file system without them */
+ *                     file system without them
+ *   SAVE_CRASH_READDIR_FAILS FOLDER: reading the folder FOLDER (its real path) stops part-way,
+ *                     as on a failing disk: past its first entry, readdir fails with EIO */
 #define _GNU_SOURCE
 #include <dirent.h>
 #include <dlfcn.h>
@@ -393,4 +395,36 @@ int fdatasync(int fd)
     if (getenv("SAVE_CRASH_NO_SYNC"))
         return 0;
     return ((int (*)(int))dlsym(RTLD_NEXT, "fdatasync"))(fd);
+}
+
+/* Nonzero, errno EIO, where reading `dir` is to stop here (SAVE_CRASH_READDIR_FAILS). */
+static int ReadStops(DIR* dir)
+{
+    const char* failing = getenv("SAVE_CRASH_READDIR_FAILS");
+    char handle[64], path[PATH_MAX];
+    if (!failing || !*failing || telldir(dir) == 0)
+        return 0;
+    snprintf(handle, sizeof handle, "/proc/self/fd/%d", dirfd(dir));
+    const ssize_t length = readlink(handle, path, sizeof path - 1);
+    if (length <= 0)
+        return 0;
+    path[length] = '\0';
+    if (strcmp(path, failing) != 0)
+        return 0;
+    errno = EIO;
+    return 1;
+}
+
+struct dirent* readdir(DIR* dir)
+{
+    if (ReadStops(dir))
+        return NULL;
+    return ((struct dirent * (*)(DIR*)) dlsym(RTLD_NEXT, "readdir"))(dir);
+}
+
+struct dirent64* readdir64(DIR* dir)
+{
+    if (ReadStops(dir))
+        return NULL;
+    return ((struct dirent64 * (*)(DIR*)) dlsym(RTLD_NEXT, "readdir64"))(dir);
 }
