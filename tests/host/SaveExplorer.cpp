@@ -19,9 +19,11 @@
 #include "Engine/IOStreamReadWrite.h"
 #include "Engine/JournalEntry.h"
 #include "Engine/JournalPlan.h"
+#include "Engine/SetFolders.h"
 #include "SaveExplorerImpl.h"
 #include "host/HostSave.h"
 #include "host/HostSaveOpen.h"
+#include "host/HostSaveWayOut.h"
 
 namespace GAME {
 
@@ -68,16 +70,6 @@ bool Whole(const Files& save, const Files& files)
     });
 }
 
-// Whether `journal` reads as a journal.
-bool Reads(const std::string& journal)
-{
-    uint32_t layout = 0, state = 0;
-    std::vector<IOStreamJournal::SetFile> entries;
-    IOStreamRead in(journal.data(), journal.size());
-    IOStreamJournal::StreamJournal(in, layout, state, entries);
-    return !in.Failed();
-}
-
 // Whether `journal` reads as one whose save took effect (state 1) putting `save`'s list in place.
 bool Records(const std::string& journal, const Files& save)
 {
@@ -90,6 +82,38 @@ bool Records(const std::string& journal, const Files& save)
     return !in.Failed() && state == kJournalCommitted && std::any_of(entries.begin(), entries.end(), [&](const auto& e) {
                return e.file == ".id" && !e.temporary.empty() && e.now == print;
            });
+}
+
+// The way out planned of the files as they stand, against what their journal records where it
+// reads and `journal` asks for it (as a refusal of a journal the program could plan plans it).
+SaveWayOut PlanOf(const std::string& path, const Files& files, bool journal)
+{
+    std::vector<JournalFile> recorded;
+    if (journal && files.contains(kJournal)) {
+        uint32_t layout = 0, state = 0;
+        std::vector<IOStreamJournal::SetFile> entries;
+        IOStreamRead in(files.at(kJournal).data(), files.at(kJournal).size());
+        IOStreamJournal::StreamJournal(in, layout, state, entries);
+        // The first layout recorded no file's size or CRC-32.
+        for (size_t i = 0; !in.Failed() && layout >= 2 && i < entries.size(); ++i)
+            recorded.push_back({entries[i].file, !entries[i].temporary.empty(), entries[i].had != 0, entries[i].now,
+                                entries[i].was});
+    }
+    SetFolders folders(path);
+    return WayOut(folders, path, recorded);
+}
+
+// How the steps `read` differ from the plan's; "" where they are its, one for one.
+std::string Unlike(const SaveWayOut& plan, const ReadLine& read)
+{
+    if (plan.steps.size() != read.steps.size())
+        return "the plan has " + std::to_string(plan.steps.size()) + " steps, the line " +
+               std::to_string(read.steps.size());
+    for (size_t i = 0; i < plan.steps.size(); ++i)
+        if (plan.steps[i].from != read.steps[i].from || plan.steps[i].to != read.steps[i].to ||
+            (plan.steps[i].fate != Fate::Removed) != read.steps[i].rename)
+            return "step " + std::to_string(i + 1) + " reads as another than planned: " + PrintedStep(plan.steps[i]);
+    return {};
 }
 
 // A third save, made over whatever a walk ends with, of bytes neither save holds.
@@ -198,11 +222,16 @@ public:
                     continue;
                 }
                 NoneNamed(read);
-                // A first save's journal that reads says what is its: the steps free its name.
-                if (x.old.empty() && (!files.contains(kJournal) || Reads(files.at(kJournal))))
+                // A first save's own journal says what is its: the steps free its name.
+                if (x.old.empty() && (!files.contains(kJournal) || base.journal == JournalAs::Whole))
                     Fail(met, "a first save whole nowhere is refused for good: no step leaves its name free");
                 return met;
             }
+            // The steps printed are the plan's, one for one: planned against what the journal
+            // records, or without it (a journal the program could not plan records nothing).
+            if (const std::string unlike = Unlike(PlanOf(x.path, files, true), read);
+                !unlike.empty() && !Unlike(PlanOf(x.path, files, false), read).empty())
+                return Fail(met, unlike);
             ++counts.followed;
             met.push_back(read.steps.size());
             const bool stop = static_cast<int>(met.size()) - 1 == stopAt;
@@ -342,7 +371,7 @@ private:
     }
 
     // Does one step as read, after checking it can be done and loses nothing.
-    void Do(const HandStep& step, size_t i)
+    void Do(const ReadStep& step, size_t i)
     {
         const std::string inside = x.folder.string() + "/";
         struct stat info {};
@@ -376,9 +405,8 @@ private:
                 return;
             }
         }
-        const int done = step.rename ? ::rename(step.from.c_str(), step.to.c_str()) : ::unlink(step.from.c_str());
-        if (done != 0) {
-            Fail({}, what + " cannot be done: " + std::strerror(errno));
+        if (const std::string why = DoStep(step); !why.empty()) {
+            Fail({}, what + " cannot be done: " + why);
             return;
         }
         ++counts.steps;

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "StepsByHand.h"
+
 namespace GAME {
 
 // A save's folder by each file's path there, with its bytes.
@@ -71,23 +73,15 @@ struct Counts {
     size_t printed = 0;     // refusals read as the gamehost program printed them
 };
 
-// A step by hand as a reader of the documented rule reads it: a rename of `from` to `to`, or
-// a removal of `from`, each path's exact bytes.
-struct HandStep {
-    bool rename = false;
-    std::string from, to;
-};
 // A refusal's line read: its steps (`named` when it names any), and every path it quotes,
-// unescaped; `fault` says why it does not read by the rule, where it does not.
+// its escapes undone; `fault` says why it does not read by the rule, where it does not.
 struct ReadLine {
     bool named = false;
-    std::vector<HandStep> steps;
+    std::vector<ReadStep> steps;
     std::vector<std::string> quoted;
     std::string fault;
 };
-// Reads a printed refusal by the rule of docs/formats.md: each path in double quotes, its
-// `\\`, `\"`, `\t` and `\xHH` undone; the steps after "by hand, ", "rename "A" to "B"" or
-// "remove "A"", joined by ", " and ", then ", up to ", if no run is saving there".
+// Reads a printed refusal by the rule of docs/formats.md ("Steps by hand, as printed").
 ReadLine ReadRefusal(const std::string& printed);
 
 class SaveExplorer {
