@@ -433,12 +433,17 @@ SaveExplorer::~SaveExplorer() = default;
 
 void SaveExplorer::Tell() { m_impl->tell = true; }
 
-std::vector<Base> SaveExplorer::Bases() { return m_impl->Bases(); }
+std::vector<Base> SaveExplorer::Bases()
+{
+    const LogCapture quiet;   // a broken journal read is logged
+    return m_impl->Bases();
+}
 
 void SaveExplorer::Explore(const Base& base)
 {
     ++m_counts.bases;
     const auto walk = [&](int stopAt, size_t stopAfter, bool first) {
+        const LogCapture quiet;   // a broken journal read is logged
         size_t users = 0;
         if (!m_impl->Lay(base, users))
             return std::vector<size_t>{};
