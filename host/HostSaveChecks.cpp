@@ -516,8 +516,18 @@ std::string HostSave::WhatPartIs(const std::string& bytes) const
 std::string HostSave::CheckList(PartFault* fault) const
 {
     FilePlace from;
-    if (Source(std::string(SaveSuffix::kId), from) == 0)
+    if (Source(std::string(SaveSuffix::kId), from) == 0) {
+        // A journal that records a list standing there as its save began leaves one once
+        // completed: where it would not, the list was put aside since (steps by hand stopped
+        // part-way), and the save is no save from before lists.
+        const std::vector<JournalFile> recorded = m_plan->Recorded();
+        if (m_plan->Unfinished() && std::any_of(recorded.begin(), recorded.end(), [](const JournalFile& e) {
+                return e.had && e.file == SaveSuffix::kId;
+            }))
+            return Unlisted(fault, SaveIdPath(m_path) + " would not be there, though " +
+                                       IOStreamWrite::JournalPath(m_path) + " records it there as its save began");
         return {};
+    }
     const std::string idPath = SaveIdPath(m_path);
     std::vector<IdEntry> entries;
     if (std::string why = ReadList(entries); !why.empty())

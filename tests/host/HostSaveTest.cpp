@@ -13,6 +13,7 @@
 #include "Engine/Crc32.h"
 #include "Engine/IOStreamReadWrite.h"
 #include "Engine/SetFolders.h"
+#include "SaveJournalFile.h"
 #include "TempFolder.h"
 #include "host/HostSave.h"
 #include "host/HostSaveOpen.h"
@@ -75,18 +76,7 @@ protected:
     // the temporary ".7.I.tmp" of new bytes of `print`, where no file stood.
     void Journal(uint32_t layout, uint32_t state, const std::vector<std::string>& files, FilePrint print)
     {
-        IOStreamWrite out(IOStreamWrite::JournalPath(m_path));
-        uint32_t count = static_cast<uint32_t>(files.size()), none = 0;
-        out.BeginBlock();
-        out.StreamUInt32("layout", layout), out.StreamUInt32("state", state), out.StreamUInt32("files", count);
-        for (size_t i = 0; i < files.size(); ++i) {
-            std::string file = files[i], temporary = ".7." + std::to_string(i) + ".tmp", kept;
-            out.StreamString("file", file), out.StreamString("temporary", temporary), out.StreamString("kept", kept);
-            out.StreamUInt32("size", print.size), out.StreamUInt32("crc", print.crc), out.StreamUInt32("had", none);
-            out.StreamUInt32("wasSize", none), out.StreamUInt32("wasCrc", none);
-        }
-        out.EndBlock();
-        ASSERT_TRUE(out.Close());
+        ASSERT_TRUE(WriteJournal(m_path, layout, state, files, print, false));
     }
 
     TempFolder m_folder{"host_save_"};

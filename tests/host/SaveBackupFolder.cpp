@@ -366,7 +366,9 @@ Played PlayBackup(const fs::path& folder, const std::string& path, const Files& 
         const std::string landed = Holds(now, newSave) ? "new" : Holds(now, oldSave) ? "old" : "neither save";
         if (fault.empty() && landed != played.landed)
             fault = "it ends with " + landed + ", not the " + played.landed + " save the steps keep";
-        if (const std::string name = Lost(part, now); fault.empty() && !name.empty())
+        // A journal the next run completes removes what it recorded (the save before it, kept
+        // aside); steps remove no bytes no other file holds.
+        if (const std::string name = Lost(part, now); fault.empty() && !again.empty() && !name.empty())
             fault = "the next run's steps removed " + name + ", whose bytes no file there holds";
         if (!fault.empty()) {
             played.fault = AtStep(k, count, fault, again);

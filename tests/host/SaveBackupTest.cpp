@@ -291,24 +291,30 @@ TEST_F(SaveBackupTest, ASaveAmongManyFilesOfTheUsersEndsAsItDoesAlone)
 }
 
 // Steps by hand stopped part-way, as a crash, a kill or a user who stops to look leaves them:
-// the backups of a save killed after any step, whole, without temporaries or with the journal
-// cut, each refusal's steps stopped after each but the last. The next run names the steps
-// left, and those leave the save the whole steps keep.
+// the backups of a save killed after any step, without temporaries or with the journal cut,
+// and those listed at one step and copied at a later one; each refusal's steps stopped after
+// each but the last. The next run names the steps left, and those leave the save the whole
+// steps keep.
 TEST_F(SaveBackupTest, StepsByHandStoppedPartWayAreNamedAgain)
 {
     m_stopped = true;
     for (const Scenario& scenario : kScenarios) {
         Watch(scenario);
         std::set<Files> played;
-        for (size_t k = 0; k < m_states.size(); ++k)
-            for (int variant = 0; variant < 3; ++variant) {
-                Files backup = variant == 1 ? WithoutTemporaries(m_states[k]) : m_states[k];
-                if (variant == 2 && !Damaged(backup, "hero.chr.commit", Damage::CutHalf))
-                    continue;
-                if (played.insert(backup).second)
-                    Play(backup, std::string(scenario.name) + ", killed after step " + std::to_string(k) +
-                                     (variant == 1 ? ", without temporaries" : variant == 2 ? ", its journal cut" : ""));
-            }
+        const size_t end = m_states.size() - 1;
+        for (size_t k = 0; k <= end; ++k) {
+            Files cut = m_states[k];
+            for (const auto& [backup, how] : {std::pair{WithoutTemporaries(m_states[k]), ", without temporaries"},
+                                              {Damaged(cut, "hero.chr.commit", Damage::CutHalf) ? cut : Files{},
+                                               ", its journal cut"}})
+                if (!backup.empty() && played.insert(backup).second)
+                    Play(backup, std::string(scenario.name) + ", killed after step " + std::to_string(k) + how);
+            for (const size_t b : {k + 1, k + 2, k + 4, end})
+                for (size_t split = 0; b <= end && split <= m_states[k].size(); ++split)
+                    if (const Files backup = Copied(m_states[k], m_states[b], split); played.insert(backup).second)
+                        Play(backup, std::string(scenario.name) + ", listed at step " + std::to_string(k) +
+                                         ", copied at step " + std::to_string(b) + " from file " + std::to_string(split));
+        }
         Tell(scenario.name + std::string(": ") + std::to_string(played.size()) + " backups, steps stopped part-way");
     }
 }

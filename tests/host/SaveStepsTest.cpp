@@ -8,11 +8,15 @@
 
 #include <gtest/gtest.h>
 
+#include "Engine/Crc32.h"
 #include "Engine/IOStreamReadWrite.h"
+#include "Engine/JournalPlan.h"
 #include "Engine/SetFolders.h"
+#include "SaveJournalFile.h"
 #include "StepsByHand.h"
 #include "TempFolder.h"
 #include "host/HostSave.h"
+#include "host/HostSaveList.h"
 #include "host/HostSaveOpen.h"
 #include "host/HostSaveWayOut.h"
 
@@ -56,6 +60,14 @@ protected:
     {
         SetFolders folders(path);
         return WayOut(folders, path, {});
+    }
+    // The plan of the way out of `path` as its files stand, the journal there read.
+    static SaveWayOut WayOutOf(const std::string& path)
+    {
+        SetFolders folders(path);
+        JournalPlan plan;
+        plan.Read(folders, path, IsOwnFile);
+        return WayOut(folders, path, plan.Recorded());
     }
     // Reads the steps `refused` names by the documented rule, checks them against the plan
     // (`plan`, made of the same files), and does them; "" when each was done.
@@ -152,22 +164,8 @@ TEST_F(SaveStepsTest, AResavesJournalIsNotGivenUpAsAFirstSaves)
 {
     const std::string path = (m_folder.Path() / "hero.chr").string();
     ASSERT_TRUE(Save(path, 1));
-    {
-        // Layout 2, state 1: every new file's temporary gone, so it is refused.
-        IOStreamWrite out(IOStreamWrite::JournalPath(path));
-        const std::vector<std::string> files{"", ".tokens", ".quests/quests.sav", ".id"};
-        uint32_t layout = 2, state = 1, count = static_cast<uint32_t>(files.size()), had = 1, size = 9, crc = 7;
-        out.BeginBlock();
-        out.StreamUInt32("layout", layout), out.StreamUInt32("state", state), out.StreamUInt32("files", count);
-        for (size_t i = 0; i < files.size(); ++i) {
-            std::string file = files[i], temporary = ".7." + std::to_string(i) + ".tmp", kept;
-            out.StreamString("file", file), out.StreamString("temporary", temporary), out.StreamString("kept", kept);
-            out.StreamUInt32("size", size), out.StreamUInt32("crc", crc), out.StreamUInt32("had", had);
-            out.StreamUInt32("wasSize", size), out.StreamUInt32("wasCrc", crc);
-        }
-        out.EndBlock();
-        ASSERT_TRUE(out.Close());
-    }
+    // Layout 2, state 1: every new file's temporary gone, so it is refused.
+    ASSERT_TRUE(WriteJournal(path, 2, 1, {"", ".tokens", ".quests/quests.sav", ".id"}, {9, 7}, true));
     std::ofstream(path + ".id") << "no list";
     std::map<std::string, std::string> before;
     for (const fs::directory_entry& entry : fs::recursive_directory_iterator(m_folder.Path()))
@@ -218,6 +216,19 @@ TEST_F(SaveStepsTest, AStepStoppedPartWayIsNamedAgain)
         for (const std::string& part : parts)
             EXPECT_EQ(BytesOf(path + part), BytesOf(other + part)) << "stopped after step " << k << ": " << part;
     }
+    // The same stop beside a journal that has renamed nothing yet, which puts back no list: the
+    // list it records there as its save began is aside, and the save is told unfinished.
+    lay();
+    for (size_t i = 0; i + 1 < steps.size(); ++i)
+        ASSERT_EQ("", DoStep(steps[i]));
+    const std::string list = BytesOf(path + ".id.9.4.tmp");
+    const FilePrint print{static_cast<uint32_t>(list.size()), Crc32(list.data(), list.size())};
+    ASSERT_TRUE(WriteJournal(path, 2, 0, {".id"}, print, true));
+    const std::string again = Load(path);
+    EXPECT_NE(std::string::npos, again.find("would not be whole once completed (" + path + ".id would not be there"))
+        << again;
+    EXPECT_EQ("", Follow(again, WayOutOf(path)));
+    EXPECT_EQ("", Load(path));
 }
 
 }  // namespace
