@@ -84,6 +84,25 @@ bool Records(const std::string& journal, const Files& save)
            });
 }
 
+// Whether `journal`, as its save left it, reads as a resave's (a file stood at one of its
+// places as it began) that records the bytes `bytes` as those of the file `name` (the save's
+// file name "hero.chr", then the part's), new or as it stood: a file no step may move out of
+// the save's names.
+bool Recorded(const std::string& journal, const std::string& name, const std::string& bytes)
+{
+    uint32_t layout = 0, state = 0;
+    std::vector<IOStreamJournal::SetFile> entries;
+    IOStreamRead in(journal.data(), journal.size());
+    IOStreamJournal::StreamJournal(in, layout, state, entries);
+    const size_t tail = JournalPlan::TemporaryOf(name);
+    const std::string part = name.substr(std::string("hero.chr").size(), tail == std::string::npos ? tail : tail - 8);
+    const FilePrint print{static_cast<uint32_t>(bytes.size()), Crc32(bytes.data(), bytes.size())};
+    return !in.Failed() && layout >= 2 && std::any_of(entries.begin(), entries.end(), [](const auto& e) { return e.had; }) &&
+           std::any_of(entries.begin(), entries.end(), [&](const auto& e) {
+               return e.file == part && ((!e.temporary.empty() && e.now == print) || (e.had && e.was == print));
+           });
+}
+
 // The way out planned of the files as they stand, against what their journal records where it
 // reads and `journal` asks for it (as a refusal of a journal the program could plan plans it).
 SaveWayOut PlanOf(const std::string& path, const Files& files, bool journal)
@@ -390,6 +409,11 @@ private:
             return;
         }
         const auto user = std::find_if(x.users.begin(), x.users.end(), [&](const auto& u) { return u.second == from; });
+        if (step.rename && Moved(to) && base.journal == JournalAs::Whole && files.contains(kJournal) &&
+            files.contains(from) && Recorded(files.at(kJournal), from, files.at(from))) {
+            Fail({}, what + " moves \"" + from + "\", whose bytes a resave's journal there records, out of the save's names");
+            return;
+        }
         if (!step.rename) {
             if (user != x.users.end()) {
                 Fail({}, what + " removes the user's file \"" + from + "\"");

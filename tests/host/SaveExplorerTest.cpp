@@ -43,8 +43,12 @@ TEST(SaveExplorerTest, EveryStateLeadsToOneWholeSaveByItsPrintedSteps)
         std::shuffle(bases.begin(), bases.end(), std::mt19937(135));
         bases.resize(kDrawn);
     }
-    for (const Base& base : bases)
-        explorer.Explore(base);
+    for (size_t i = 0; i < bases.size(); ++i) {
+        explorer.Explore(bases[i]);
+        if (whole && (i + 1) % 500 == 0)
+            std::cout << i + 1 << " of " << bases.size() << " states walked, " << explorer.Faults().size()
+                      << " broken" << std::endl;
+    }
     const Counts& c = explorer.Counted();
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
     std::cout << (whole ? "whole: " : "drawn: ") << c.bases << " states laid, " << c.states << " states checked, "
