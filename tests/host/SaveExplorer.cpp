@@ -180,7 +180,7 @@ public:
         Saw();
         std::vector<size_t> met;
         int force = 0;   // the next run: 1 a save, -1 a load, 0 as drawn
-        for (int run = 0; run < 8 && fault.empty(); ++run) {
+        for (int run = 0; run < 16 && fault.empty(); ++run) {
             ++counts.runs;
             const bool save = force > 0 || (force == 0 && std::mt19937(base.seed + static_cast<uint32_t>(run))() % 3 == 0);
             force = 0;
@@ -235,9 +235,12 @@ public:
                     force = 1;
                     continue;
                 }
-                if (save && refusal.find(", and this save would neither replace nor remove it (") != std::string::npos) {
-                    // A file a save would leave beside it: a load tells what to do with it.
-                    force = -1;
+                if (const size_t there = refusal.find(" is there, and this save would neither replace nor remove it (");
+                    save && there != std::string::npos) {
+                    // A file a save would leave beside it: the user moves it away, as told, and
+                    // saves again.
+                    MoveAway(refusal.substr(x.path.size() + 9, there - x.path.size() - 9));
+                    force = 1;
                     continue;
                 }
                 NoneNamed(read);
@@ -261,7 +264,7 @@ public:
                 ++counts.stops, story += "\n  (stopped after " + std::to_string(limit) + " steps)";
         }
         if (fault.empty())
-            Fail(met, "still refused after 8 runs");
+            Fail(met, "still refused after 16 runs");
         return met;
     }
 
@@ -387,6 +390,16 @@ private:
                         !quoted.contains((x.folder / name).string()))
                         Fail({}, "no step is named, nor that \"" + name + "\" holds the part " + part);
         }
+    }
+
+    // Moves the file at `path`, which a save refused to leave beside it, to a name of its own.
+    void MoveAway(const std::string& path)
+    {
+        std::string to = path + ".moved";
+        for (int n = 1; fs::exists(fs::symlink_status(to)); ++n)
+            to = path + ".moved." + std::to_string(n);
+        Do({true, path, to}, 0);
+        story += "\n  (moved away to " + to + ")";
     }
 
     // Does one step as read, after checking it can be done and loses nothing.
