@@ -252,8 +252,7 @@ public:
                     Aside(file, kMovedTail);
             }
         for (const Found& file : m_found)
-            if (!m_placed.count(&file) && !m_aside.count(&file) &&
-                std::none_of(m_steps.begin(), m_steps.end(), [&](const Step& s) { return s.from == file.place.path; }))
+            if (std::none_of(m_steps.begin(), m_steps.end(), [&](const Step& s) { return s.from == file.place.path; }))
                 m_left.push_back({Fate::Stays, file.place.path, file.place.path});
         for (const char* journal : {".commit.tmp", ".commit"}) {
             FilePlace place;

@@ -83,12 +83,16 @@ odd="$dir/my \"best\" \\saves"
 mkdir "$odd"
 "${g[@]}" --save "$odd/hero.chr" >"$dir/odd.txt" 2>&1 || fail "a save in a folder named with quotes failed"
 rm "$odd/hero.chr.lock"
-echo mine >"$odd/hero.chr.quests/7c32a67927a3aabc9736fbd21be7874f (conflicted copy 2026-12-14).que"
-echo mine >"$odd/hero.chr.quests/caf"$'\xe9'".que"
-refused_leaving "$odd" "gamehost: --load *; to finish it by hand, keeping the save *" "${g[@]}" --load "$odd/hero.chr"
+# Copies of a quest's state under a name longer than an excerpt, and one not UTF-8, as an old
+# archive leaves it: the refusal quotes the latter raw, only its byte of no character escaped.
+quest=$(ls "$odd/hero.chr.quests/" | grep -v '^quests.sav$' | head -1)
+cp "$odd/hero.chr.quests/$quest" "$odd/hero.chr.quests/caf"$'\xe9'".que"
+cp "$odd/hero.chr.quests/$quest" "$odd/hero.chr.quests/my-notes-about-the-quest-of-the-old-mill-and-the-boatman-who-sails.que"
+refused_leaving "$odd" "gamehost: --load *caf\\\\xe9.que is no part of this save (*); to finish it by hand, keeping the save *" \
+    "${g[@]}" --load "$odd/hero.chr"
 python3 "$(dirname "$0")/follow_steps.py" "$dir/err.txt" || fail "the steps could not be done: $(cat "$dir/err.txt")"
 "${g[@]}" --load "$odd/hero.chr" >"$dir/odd.txt" 2>&1 || fail "the steps done, the save does not load: $(cat "$dir/odd.txt")"
-[ "$(cat "$odd/hero.chr.quests/caf"$'\xe9'".que.moved")" = mine ] || fail "the steps lost a file of the user's"
+cmp -s "$odd/hero.chr.quests/$quest" "$odd/hero.chr.quests/caf"$'\xe9'".que.moved" || fail "the steps lost a file of the user's"
 # A folder that stops reading part-way, as on a failing disk: no step is named on what was seen.
 echo mine >"$odd/hero.chr.quests/stray.que"
 refused_leaving "$odd" "gamehost: --load *; no step by hand is named, since the files of the save's names there are not all known: *" \

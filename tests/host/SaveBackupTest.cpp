@@ -291,8 +291,8 @@ TEST_F(SaveBackupTest, ASaveAmongManyFilesOfTheUsersEndsAsItDoesAlone)
 }
 
 // Steps by hand stopped part-way, as a crash, a kill or a user who stops to look leaves them:
-// the backups of a save killed after any step, without temporaries or with the journal cut,
-// and those listed at one step and copied at a later one; each refusal's steps stopped after
+// the backups of a save killed after any step, without temporaries, with the journal cut or
+// gone, and those listed at one step and copied at a later one; each refusal's steps stopped after
 // each but the last. The next run names the steps left, and those leave the save the whole
 // steps keep.
 TEST_F(SaveBackupTest, StepsByHandStoppedPartWayAreNamedAgain)
@@ -303,10 +303,11 @@ TEST_F(SaveBackupTest, StepsByHandStoppedPartWayAreNamedAgain)
         std::set<Files> played;
         const size_t end = m_states.size() - 1;
         for (size_t k = 0; k <= end; ++k) {
-            Files cut = m_states[k];
+            Files cut = m_states[k], gone = m_states[k];
+            const bool journal = Damaged(cut, "hero.chr.commit", Damage::CutHalf) && gone.erase("hero.chr.commit");
             for (const auto& [backup, how] : {std::pair{WithoutTemporaries(m_states[k]), ", without temporaries"},
-                                              {Damaged(cut, "hero.chr.commit", Damage::CutHalf) ? cut : Files{},
-                                               ", its journal cut"}})
+                                              {journal ? cut : Files{}, ", its journal cut"},
+                                              {journal ? gone : Files{}, ", its journal gone"}})
                 if (!backup.empty() && played.insert(backup).second)
                     Play(backup, std::string(scenario.name) + ", killed after step " + std::to_string(k) + how);
             for (const size_t b : {k + 1, k + 2, k + 4, end})

@@ -109,6 +109,9 @@ TEST_F(SaveStepsTest, EachPathOfAStepIsPrintedWholeAndEscapedOnce)
             std::ofstream(path + ".quests/" + stray) << "mine: " << stray;
         const SaveWayOut plan = Plan(path);
         ASSERT_EQ(plan.steps.size(), strays.size()) << plan.text;
+        // Every other file of the save's names stays: its parts and their list, all in place.
+        EXPECT_EQ(plan.left.size(), 5u) << plan.text;
+        EXPECT_EQ(plan.kept, path + ".id");
         for (const Step& step : plan.steps) {
             EXPECT_EQ(step.fate, Fate::Moved) << step.from;
             EXPECT_TRUE(fs::exists(step.from)) << step.from;
@@ -127,18 +130,26 @@ TEST_F(SaveStepsTest, EachPathOfAStepIsPrintedWholeAndEscapedOnce)
 }
 
 // A file of the user's already named as the steps would move a file to is never renamed over:
-// the step takes the next free name, and the user's file keeps its bytes.
+// the step takes the next free name, and the user's file keeps its bytes. A file of the user's
+// named as a list's temporary, moved aside, is told as that once the steps are done.
 TEST_F(SaveStepsTest, AStepTakesANameNoFileBears)
 {
     const std::string path = (m_folder.Path() / "hero.chr").string();
     ASSERT_TRUE(Save(path, 1));
     std::ofstream(path + ".quests/extra.que") << "stray";
     std::ofstream(path + ".quests/extra.que.moved") << "the user's";
+    std::ofstream(path + ".id.5.5.tmp") << "no list";
     const SaveWayOut plan = Plan(path);
-    ASSERT_EQ(plan.steps.size(), 1u) << plan.text;
+    ASSERT_EQ(plan.steps.size(), 2u) << plan.text;
     EXPECT_EQ(plan.steps[0].to, path + ".quests/extra.que.moved.1");
-    EXPECT_EQ("", Follow(Load(path), plan));
+    const std::string refused = Load(path);
+    EXPECT_TRUE(refused.ends_with("; after them, " + PrintedPath(path + ".id.5.5.tmp") +
+                                  ", no list of a save's parts that reads, is moved to " +
+                                  PrintedPath(path + ".id.5.5.tmp.moved")))
+        << refused;
+    EXPECT_EQ("", Follow(refused, plan));
     EXPECT_EQ(BytesOf(path + ".quests/extra.que.moved"), "the user's");
+    EXPECT_EQ(BytesOf(path + ".id.5.5.tmp.moved"), "no list");
     EXPECT_EQ("", Load(path));
 }
 
