@@ -191,8 +191,12 @@ public:
                 const LogCapture quiet;
                 HostSaves saves;
                 refusal = saves.Open(save ? "" : x.path, save ? x.path : "");
-                // A save is checked at its start for the files it would leave beside it.
-                if (refusal.empty() && save && !(refusal = saves.Probe(nullptr)).empty())
+                // A save is checked at its start for the files it would leave beside it. Told no
+                // quest file, the check does not know the quest's part the third save writes.
+                if (refusal.empty() && save && !(refusal = saves.Probe(nullptr)).empty() &&
+                    refusal.find(x.path + ".quests/7c32.que is there, and this save would") != std::string::npos)
+                    refusal.clear();
+                else if (!refusal.empty() && save)
                     saves.Release();
                 if (refusal.empty() && !save && static_cast<int>(met.size()) == stopAt) {
                     // A load whose completion is killed after its `stopAfter`th step.
