@@ -180,6 +180,7 @@ public:
         Saw();
         std::vector<size_t> met;
         int force = 0;   // the next run: 1 a save, -1 a load, 0 as drawn
+        bool loadedFirst = false;   // a save refused for a file beside it had a load run first
         for (int run = 0; run < 16 && fault.empty(); ++run) {
             ++counts.runs;
             const bool save = force > 0 || (force == 0 && std::mt19937(base.seed + static_cast<uint32_t>(run))() % 3 == 0);
@@ -191,12 +192,8 @@ public:
                 const LogCapture quiet;
                 HostSaves saves;
                 refusal = saves.Open(save ? "" : x.path, save ? x.path : "");
-                // A save is checked at its start for the files it would leave beside it. Told no
-                // quest file, the check does not know the quest's part the third save writes.
-                if (refusal.empty() && save && !(refusal = saves.Probe(nullptr)).empty() &&
-                    refusal.find(x.path + ".quests/7c32.que is there, and this save would") != std::string::npos)
-                    refusal.clear();
-                else if (!refusal.empty() && save)
+                // A save is checked at its start for the files it would leave beside it.
+                if (refusal.empty() && save && !(refusal = saves.Probe(nullptr)).empty())
                     saves.Release();
                 if (refusal.empty() && !save && static_cast<int>(met.size()) == stopAt) {
                     // A load whose completion is killed after its `stopAfter`th step.
@@ -241,16 +238,23 @@ public:
                 }
                 if (const size_t there = refusal.find(" is there, and this save would neither replace nor remove it (");
                     save && there != std::string::npos) {
-                    // A file a save would leave beside it: the user moves it away, as told, and
-                    // saves again.
-                    MoveAway(refusal.substr(x.path.size() + 9, there - x.path.size() - 9));
-                    force = 1;
+                    // A file a save would leave beside it: the user loads first, which names the
+                    // steps to a whole save; where it leaves the file, moves it away, as told.
+                    if (loadedFirst)
+                        MoveAway(refusal.substr(x.path.size() + 9, there - x.path.size() - 9));
+                    force = loadedFirst ? 1 : -1;
+                    loadedFirst = true;
                     continue;
                 }
                 NoneNamed(read);
                 // A first save's own journal says what is its: the steps free its name.
-                if (x.old.empty() && (!files.contains(kJournal) || base.journal == JournalAs::Whole))
+                if (x.old.empty() && files.contains(kJournal) && base.journal == JournalAs::Whole)
                     Fail(met, "a first save whole nowhere is refused for good: no step leaves its name free");
+                // A save refused for a file beside it is run again, as its refusal told.
+                if (loadedFirst && !save && fault.empty()) {
+                    force = 1;
+                    continue;
+                }
                 return met;
             }
             // The steps printed are the plan's, one for one: planned against what the journal
