@@ -35,6 +35,7 @@
 #include "Engine/IOStreamReadWrite.h"
 #include "Engine/JournalPlan.h"
 #include "SaveCrashState.h"
+#include "StepsByHand.h"
 #include "TempFolder.h"
 #include "host/HostSave.h"
 #include "host/HostSaveOpen.h"
@@ -430,22 +431,17 @@ protected:
         }
         return whole;
     }
-    // Does the steps a refusal names, to the letter (each names where a file it moves goes),
-    // then says which save loads there, by the files in place.
+    // Does the steps a refusal names, to the letter, read by the documented rule (each names
+    // where a file it moves goes, and none renames over a file), then says which save loads
+    // there, by the files in place.
     std::string Follow(const std::string& refused)
     {
-        static const std::regex kStep(R"#(rename "([^"]*)" to "([^"]*)"|remove "([^"]*)")#");
-        const size_t from = refused.find("by hand, "), to = refused.find("; after them, ");
-        if (from == std::string::npos)
-            return "no step named: " + refused;
-        const std::string steps = refused.substr(from, to == std::string::npos ? std::string::npos : to - from);
-        EXPECT_EQ(std::string::npos, steps.find(" away")) << steps;
-        for (std::sregex_iterator step(steps.begin(), steps.end(), kStep), end; step != end; ++step) {
-            if ((*step)[3].matched)
-                EXPECT_TRUE(fs::remove((*step)[3].str())) << (*step)[0];
-            else
-                fs::rename((*step)[1].str(), (*step)[2].str());
-        }
+        std::string why;
+        const std::vector<ReadStep> steps = ReadSteps(refused, &why);
+        if (steps.empty())
+            return "no step named: " + why + refused;
+        for (const ReadStep& step : steps)
+            EXPECT_EQ("", DoStep(step)) << refused;
         return Loaded(true);
     }
     // Loads the folder there, following the steps of a refusal: empty when it loads the old save
