@@ -1,0 +1,513 @@
+// The explorer's walks (SaveExplorer.h): from a state laid, runs that load or save the save,
+// each refusal's steps done as its printed line reads, until a run goes on; and the same walk
+// stopped after each step of each refusal it met, the next run taking up from there.
+#include "SaveExplorer.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iostream>
+#include <random>
+#include <regex>
+#include <set>
+#include <sstream>
+
+#include "Engine/Crc32.h"
+#include "Engine/Engine.h"
+#include "Engine/IOStreamReadWrite.h"
+#include "Engine/JournalEntry.h"
+#include "Engine/JournalPlan.h"
+#include "Engine/SetFolders.h"
+#include "SaveExplorerImpl.h"
+#include "host/HostSave.h"
+#include "host/HostSaveOpen.h"
+#include "host/HostSaveWayOut.h"
+
+namespace GAME {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Every regular file in the folder but the lock a run takes, by its path there.
+Files Capture(const fs::path& folder)
+{
+    Files files;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder)) {
+        const std::string name = entry.path().string().substr(folder.string().size() + 1);
+        if (!entry.is_regular_file() || entry.is_symlink() || name == "hero.chr.lock")
+            continue;
+        std::ostringstream bytes;
+        bytes << std::ifstream(entry.path(), std::ios::binary).rdbuf();
+        files[name] = bytes.str();
+    }
+    return files;
+}
+
+// Whether `name` is one the steps by hand move a file out of the save's names to.
+bool Moved(const std::string& name)
+{
+    static const std::regex kMoved(R"(\.moved(\.[0-9]+)?$)");
+    return std::regex_search(name, kMoved);
+}
+
+// Whether `name` is the place of `part`, or a temporary or kept file of it.
+bool OfPart(const std::string& name, const std::string& part)
+{
+    return name == part || (name.starts_with(part) && JournalPlan::TemporaryOf(name) == part.size());
+}
+
+// Whether every part of `save` is held, byte for byte, at its place or a temporary or kept
+// file of it.
+bool Whole(const Files& save, const Files& files)
+{
+    return !save.empty() && std::all_of(save.begin(), save.end(), [&](const auto& part) {
+        return std::any_of(files.begin(), files.end(), [&](const auto& file) {
+            return file.second == part.second && OfPart(file.first, part.first);
+        });
+    });
+}
+
+// Whether `journal` reads as one whose save took effect (state 1) putting `save`'s list in place.
+bool Records(const std::string& journal, const Files& save)
+{
+    uint32_t layout = 0, state = 0;
+    std::vector<IOStreamJournal::SetFile> entries;
+    IOStreamRead in(journal.data(), journal.size());
+    IOStreamJournal::StreamJournal(in, layout, state, entries);
+    const std::string& list = save.at("hero.chr.id");
+    const FilePrint print{static_cast<uint32_t>(list.size()), Crc32(list.data(), list.size())};
+    return !in.Failed() && state == kJournalCommitted && std::any_of(entries.begin(), entries.end(), [&](const auto& e) {
+               return e.file == ".id" && !e.temporary.empty() && e.now == print;
+           });
+}
+
+// Whether `journal`, as its save left it, reads as a resave's (a file stood at one of its
+// places as it began) that records the bytes `bytes` as those of the file `name` (the save's
+// file name "hero.chr", then the part's), new or as it stood: a file no step may move out of
+// the save's names.
+bool Recorded(const std::string& journal, const std::string& name, const std::string& bytes)
+{
+    uint32_t layout = 0, state = 0;
+    std::vector<IOStreamJournal::SetFile> entries;
+    IOStreamRead in(journal.data(), journal.size());
+    IOStreamJournal::StreamJournal(in, layout, state, entries);
+    const size_t tail = JournalPlan::TemporaryOf(name);
+    const std::string part = name.substr(std::string("hero.chr").size(), tail == std::string::npos ? tail : tail - 8);
+    const FilePrint print{static_cast<uint32_t>(bytes.size()), Crc32(bytes.data(), bytes.size())};
+    return !in.Failed() && layout >= 2 && std::any_of(entries.begin(), entries.end(), [](const auto& e) { return e.had; }) &&
+           std::any_of(entries.begin(), entries.end(), [&](const auto& e) {
+               return e.file == part && ((!e.temporary.empty() && e.now == print) || (e.had && e.was == print));
+           });
+}
+
+// The way out planned of the files as they stand, against what their journal records where it
+// reads and `journal` asks for it (as a refusal of a journal the program could plan plans it).
+SaveWayOut PlanOf(const std::string& path, const Files& files, bool journal)
+{
+    std::vector<JournalFile> recorded;
+    if (journal && files.contains(kJournal)) {
+        uint32_t layout = 0, state = 0;
+        std::vector<IOStreamJournal::SetFile> entries;
+        IOStreamRead in(files.at(kJournal).data(), files.at(kJournal).size());
+        IOStreamJournal::StreamJournal(in, layout, state, entries);
+        // The first layout recorded no file's size or CRC-32.
+        for (size_t i = 0; !in.Failed() && layout >= 2 && i < entries.size(); ++i)
+            recorded.push_back({entries[i].file, !entries[i].temporary.empty(), entries[i].had != 0, entries[i].now,
+                                entries[i].was});
+    }
+    SetFolders folders(path);
+    return WayOut(folders, path, recorded);
+}
+
+// How the steps `read` differ from the plan's; "" where they are its, one for one.
+std::string Unlike(const SaveWayOut& plan, const ReadLine& read)
+{
+    if (plan.steps.size() != read.steps.size())
+        return "the plan has " + std::to_string(plan.steps.size()) + " steps, the line " +
+               std::to_string(read.steps.size());
+    for (size_t i = 0; i < plan.steps.size(); ++i)
+        if (plan.steps[i].from != read.steps[i].from || plan.steps[i].to != read.steps[i].to ||
+            (plan.steps[i].fate != Fate::Removed) != read.steps[i].rename)
+            return "step " + std::to_string(i + 1) + " reads as another than planned: " + PrintedStep(plan.steps[i]);
+    return {};
+}
+
+// A third save, made over whatever a walk ends with, of bytes neither save holds.
+void FillThird(HostSaveParts& save)
+{
+    uint32_t value = 3;
+    save.Stream("").StreamUInt32("money", value);
+    save.Stream(".tokens").StreamUInt32("tokens", value);
+    save.Stream(".quests/7c32.que").StreamUInt32("step", value);
+    save.Stream(".quests/quests.sav").StreamUInt32("quests", value);
+}
+
+}  // namespace
+
+const Files& SaveExplorer::Impl::Third()
+{
+    if (third.empty()) {
+        const fs::path at = root / "third";
+        fs::create_directories(at);
+        HostSaveParts save((at / "hero.chr").string());
+        FillThird(save);
+        save.Commit();
+        third = Capture(at);
+    }
+    return third;
+}
+
+extern "C" void SaveCrashOnStep(void (*hook)(int));
+
+namespace {
+size_t s_steps = 0;   // the steps of a completion the crash shim counted
+}
+
+// One walk of a base: the state as it stands, and what it checks at each.
+class ExplorerWalk {
+public:
+    ExplorerWalk(SaveExplorer::Impl& x, Counts& counts, const Base& base) : x(x), counts(counts), base(base) {}
+
+    // Walks from the state laid: the runs, each refusal's steps done, those of the refusal
+    // numbered `stopAt` (counting those that name steps) only the first `stopAfter`. The steps
+    // each refusal named, in order; `fault` says what broke, if anything did.
+    std::vector<size_t> Run(int stopAt, size_t stopAfter)
+    {
+        files = Capture(x.folder);
+        Saw();
+        std::vector<size_t> met;
+        int force = 0;   // the next run: 1 a save, -1 a load, 0 as drawn
+        bool loadedFirst = false;   // a save refused for a file beside it had a load run first
+        for (int run = 0; run < 16 && fault.empty(); ++run) {
+            ++counts.runs;
+            const bool save = force > 0 || (force == 0 && std::mt19937(base.seed + static_cast<uint32_t>(run))() % 3 == 0);
+            force = 0;
+            const std::string option = save ? "--save" : "--load";
+            story += "\n  " + option + ": ";
+            std::string refusal;
+            {
+                const LogCapture quiet;
+                HostSaves saves;
+                refusal = saves.Open(save ? "" : x.path, save ? x.path : "");
+                // A save is checked at its start for the files it would leave beside it.
+                if (refusal.empty() && save && !(refusal = saves.Probe(nullptr)).empty())
+                    saves.Release();
+                if (refusal.empty() && !save && static_cast<int>(met.size()) == stopAt) {
+                    // A load whose completion is killed after its `stopAfter`th step.
+                    x.Armed({{"SAVE_CRASH_STEPS", "1"}, {"SAVE_CRASH_STOP", "1"},
+                             {"SAVE_CRASH_AFTER", std::to_string(stopAfter)}},
+                            [&] { saves.Apply(); });
+                    saves.Release();
+                    ++counts.kills;
+                    met.push_back(0);
+                    story += "killed after step " + std::to_string(stopAfter) + " of its completion";
+                    files = Capture(x.folder);
+                    Saw();
+                    continue;
+                }
+                if (refusal.empty()) {
+                    // The steps of its completion counted: a walk is killed after each.
+                    std::string applied;
+                    s_steps = 0;
+                    SaveCrashOnStep([](int n) { s_steps = static_cast<size_t>(n); });
+                    x.Armed({{"SAVE_CRASH_STEPS", "1"}}, [&] { applied = saves.Apply(); });
+                    SaveCrashOnStep(nullptr);
+                    if (!save)
+                        met.push_back(s_steps);
+                    Accepted(saves, save, applied);
+                    return met;
+                }
+            }
+            ++counts.refusals;
+            const Files before = Capture(x.folder);
+            if (before != files)
+                return Fail(met, "the refused run changed the files");
+            const std::string printed = x.Printed(option, refusal);
+            story += printed;
+            const ReadLine read = ReadRefusal(printed);
+            if (!read.fault.empty())
+                return Fail(met, "the line does not read by the rule: " + read.fault);
+            if (!read.named) {
+                if (refusal.find(": no save there (") != std::string::npos && x.old.empty() && !newMade) {
+                    // A first save that never took effect: the name is free, and a save saves there.
+                    force = 1;
+                    continue;
+                }
+                if (const size_t there = refusal.find(" is there, and this save would neither replace nor remove it (");
+                    save && there != std::string::npos) {
+                    // A file a save would leave beside it: the user loads first, which names the
+                    // steps to a whole save; where it leaves the file, moves it away, as told.
+                    if (loadedFirst)
+                        MoveAway(refusal.substr(x.path.size() + 9, there - x.path.size() - 9));
+                    force = loadedFirst ? 1 : -1;
+                    loadedFirst = true;
+                    continue;
+                }
+                NoneNamed(read);
+                // A first save's own journal says what is its: the steps free its name.
+                if (x.old.empty() && files.contains(kJournal) && base.journal == JournalAs::Whole)
+                    Fail(met, "a first save whole nowhere is refused for good: no step leaves its name free");
+                // A save refused for a file beside it is run again, as its refusal told.
+                if (loadedFirst && !save && fault.empty()) {
+                    force = 1;
+                    continue;
+                }
+                return met;
+            }
+            // The steps printed are the plan's, one for one: planned against what the journal
+            // records, or without it (a journal the program could not plan records nothing).
+            if (const std::string unlike = Unlike(PlanOf(x.path, files, true), read);
+                !unlike.empty() && !Unlike(PlanOf(x.path, files, false), read).empty())
+                return Fail(met, unlike);
+            ++counts.followed;
+            met.push_back(read.steps.size());
+            const bool stop = static_cast<int>(met.size()) - 1 == stopAt;
+            const size_t limit = stop ? std::min(stopAfter, read.steps.size()) : read.steps.size();
+            for (size_t i = 0; i < limit && fault.empty(); ++i)
+                Do(read.steps[i], i);
+            if (limit < read.steps.size())
+                ++counts.stops, story += "\n  (stopped after " + std::to_string(limit) + " steps)";
+        }
+        if (fault.empty())
+            Fail(met, "still refused after 16 runs");
+        return met;
+    }
+
+    std::string fault;
+
+private:
+    std::vector<size_t> Fail(std::vector<size_t> met, const std::string& what)
+    {
+        if (fault.empty())
+            fault = story + "\n  BROKEN: " + what;
+        return met;
+    }
+
+    // Records what the state holds: a whole save, the newer one made whole.
+    void Saw()
+    {
+        ++counts.states;
+        if (x.tell) {
+            std::cout << "the files:\n";
+            for (const auto& [name, bytes] : files)
+                std::cout << "  " << name << (x.old.contains(name) && x.old.at(name) == bytes     ? " (old)"
+                                              : x.made.contains(name) && x.made.at(name) == bytes ? " (new)"
+                                                                                                  : "")
+                          << "\n";
+            std::cout << story << "\n";
+        }
+        const bool oldWhole = Whole(x.old, files), newWhole = Whole(x.made, files);
+        if (wasWhole && !oldWhole && !newWhole)
+            Fail({}, "no save is whole there any more");
+        if (newMade && !newWhole)
+            Fail({}, "the newer save, made whole, is whole there no more");
+        wasWhole = wasWhole || oldWhole || newWhole;
+        newMade = newMade || (newWhole && ((files.contains("hero.chr.id") && files.at("hero.chr.id") == x.made.at("hero.chr.id")) ||
+                                           (files.contains(kJournal) && Records(files.at(kJournal), x.made))));
+        for (const auto& [bytes, name] : x.users)
+            if (!files.contains(name) || files.at(name) != bytes)
+                Fail({}, "the user's file \"" + name + "\" is gone or changed");
+    }
+
+    // The save a run went on with, its files in place (the user's, temporaries and files
+    // moved out left out): "old", "new", "third" or what else.
+    std::string Landed(const Files& third) const
+    {
+        Files in;
+        for (const auto& [name, bytes] : files)
+            if (!x.users.contains(bytes) && !name.ends_with(".tmp") && !Moved(name))
+                in[name] = bytes;
+        if (in == x.made)
+            return "new";
+        if (!x.old.empty() && in == x.old)
+            return "old";
+        if (in == third)
+            return "third";
+        std::string names = "neither save:";
+        for (const auto& [name, bytes] : in)
+            names += " " + name + (x.old.contains(name) && x.old.at(name) == bytes     ? " (old)"
+                                   : x.made.contains(name) && x.made.at(name) == bytes ? " (new)"
+                                                                                       : " (other)");
+        return names;
+    }
+
+    // A run that went on, having completed what it found (`refusal`: why it could not): a save
+    // then saves a third save.
+    void Accepted(HostSaves& saves, bool save, const std::string& refusal)
+    {
+        if (!refusal.empty()) {
+            saves.Release();
+            Fail({}, "accepted, then refused: " + refusal);
+            return;
+        }
+        story += "accepted";
+        const Files before = files;
+        files = Capture(x.folder);
+        Saw();
+        // A save's own start leaves what it found; its completion, where it did one, one save.
+        const std::string landed = Landed({});
+        if (landed != "new" && (newMade || landed != "old") && !(save && (x.old.empty() || files == before)))
+            Fail({}, "the run goes on with " + landed + (newMade ? ", not the newer save made whole" : ""));
+        if (!save) {
+            saves.Close();
+            return;
+        }
+        HostSaveParts third(x.path);
+        FillThird(third);
+        if (!third.Commit(saves.Saved())) {
+            saves.Release();
+            Fail({}, "the save failed: " + third.Failure());
+            return;
+        }
+        saves.Close();
+        HostSaves again;
+        if (const std::string refused = again.Open(x.path, ""); !refused.empty()) {
+            Fail({}, "the save made, a load is refused: " + refused);
+            return;
+        }
+        again.Close();
+        files = Capture(x.folder);
+        for (const auto& [bytes, name] : x.users)
+            if (!files.contains(name) || files.at(name) != bytes)
+                Fail({}, "the user's file \"" + name + "\" is gone or changed by the save");
+        if (Landed(x.Third()) != "third")
+            Fail({}, "the save made holds " + Landed(x.Third()));
+    }
+
+    // A refusal naming no step: no save is whole there, and it says where each part lies.
+    void NoneNamed(const ReadLine& read)
+    {
+        if (Whole(x.made, files) || Whole(x.old, files)) {
+            Fail({}, std::string("no step is named, though the ") + (Whole(x.made, files) ? "new" : "old") +
+                         " save is whole there");
+            return;
+        }
+        const std::set<std::string> quoted(read.quoted.begin(), read.quoted.end());
+        for (const Files* save : {&x.old, &x.made}) {
+            if (save->empty() || std::none_of(files.begin(), files.end(), [&](const auto& file) {
+                    return file.second == save->at("hero.chr.id");
+                }))
+                continue;
+            const bool listInPlace = files.contains("hero.chr.id") && files.at("hero.chr.id") == save->at("hero.chr.id");
+            for (const auto& [part, bytes] : *save)
+                for (const auto& [name, in] : files)
+                    if (in == bytes && OfPart(name, part) && !(listInPlace && name == part) &&
+                        !quoted.contains((x.folder / name).string()))
+                        Fail({}, "no step is named, nor that \"" + name + "\" holds the part " + part);
+        }
+    }
+
+    // Moves the file at `path`, which a save refused to leave beside it, to a name of its own.
+    void MoveAway(const std::string& path)
+    {
+        std::string to = path + ".moved";
+        for (int n = 1; fs::exists(fs::symlink_status(to)); ++n)
+            to = path + ".moved." + std::to_string(n);
+        Do({true, path, to}, 0);
+        story += "\n  (moved away to " + to + ")";
+    }
+
+    // Does one step as read, after checking it can be done and loses nothing.
+    void Do(const ReadStep& step, size_t i)
+    {
+        const std::string inside = x.folder.string() + "/";
+        struct stat info {};
+        const std::string what = "step " + std::to_string(i + 1) + " (" + (step.rename ? "rename" : "remove") + ")";
+        if (!step.from.starts_with(inside) || (step.rename && !step.to.starts_with(inside))) {
+            Fail({}, what + " names a path outside the save's folder: " + step.from + " " + step.to);
+            return;
+        }
+        const std::string from = step.from.substr(inside.size()), to = step.rename ? step.to.substr(inside.size()) : "";
+        if (::lstat(step.from.c_str(), &info) != 0) {
+            Fail({}, what + ": its file \"" + from + "\" is not there");
+            return;
+        }
+        if (step.rename && ::lstat(step.to.c_str(), &info) == 0) {
+            Fail({}, what + ": its target \"" + to + "\" is there already");
+            return;
+        }
+        const auto user = std::find_if(x.users.begin(), x.users.end(), [&](const auto& u) { return u.second == from; });
+        if (step.rename && Moved(to) && base.journal == JournalAs::Whole && files.contains(kJournal) &&
+            files.contains(from) && Recorded(files.at(kJournal), from, files.at(from))) {
+            Fail({}, what + " moves \"" + from + "\", whose bytes a resave's journal there records, out of the save's names");
+            return;
+        }
+        if (!step.rename) {
+            if (user != x.users.end()) {
+                Fail({}, what + " removes the user's file \"" + from + "\"");
+                return;
+            }
+            const bool journal = from == kJournal || from == kJournal + ".tmp";
+            const std::string bytes = files.count(from) ? files.at(from) : std::string();
+            const bool held = std::any_of(files.begin(), files.end(), [&](const auto& file) {
+                return file.first != from && file.second == bytes;
+            });
+            if (!journal && !held) {
+                Fail({}, what + " removes \"" + from + "\", whose bytes no other file holds");
+                return;
+            }
+        }
+        if (const std::string why = DoStep(step); !why.empty()) {
+            Fail({}, what + " cannot be done: " + why);
+            return;
+        }
+        ++counts.steps;
+        if (user != x.users.end())
+            user->second = to;
+        files = Capture(x.folder);
+        Saw();
+    }
+
+    SaveExplorer::Impl& x;
+    Counts& counts;
+    const Base& base;
+    std::string story = base.Describe();
+    Files files;
+    bool wasWhole = false, newMade = false;
+};
+
+SaveExplorer::SaveExplorer(const fs::path& scratch, std::string gamehost, size_t printBudget)
+    : m_impl(std::make_unique<Impl>(scratch, std::move(gamehost), printBudget))
+{
+}
+
+SaveExplorer::~SaveExplorer() = default;
+
+void SaveExplorer::Tell() { m_impl->tell = true; }
+
+std::vector<Base> SaveExplorer::Bases()
+{
+    const LogCapture quiet;   // a broken journal read is logged
+    return m_impl->Bases();
+}
+
+void SaveExplorer::Explore(const Base& base)
+{
+    ++m_counts.bases;
+    const auto walk = [&](int stopAt, size_t stopAfter, bool first) {
+        const LogCapture quiet;   // a broken journal read is logged
+        size_t users = 0;
+        if (!m_impl->Lay(base, users))
+            return std::vector<size_t>{};
+        if (first)
+            m_counts.userFiles += users;
+        ExplorerWalk walked(*m_impl, m_counts, base);
+        std::vector<size_t> met = walked.Run(stopAt, stopAfter);
+        if (!walked.fault.empty())
+            m_faults.push_back(walked.fault);
+        return met;
+    };
+    const std::vector<size_t> met = walk(-1, 0, true);
+    // Stopped after each step of each refusal met but its last, or each completion killed
+    // after each of its steps but its last; then the next run.
+    size_t faults = m_faults.size();
+    for (size_t r = 0; r < met.size() && m_faults.size() == faults; ++r)
+        for (size_t k = 1; k < met[r] && m_faults.size() == faults; ++k)
+            walk(static_cast<int>(r), k, false);
+    m_counts.printed = m_impl->printedCount;
+}
+
+}  // namespace GAME

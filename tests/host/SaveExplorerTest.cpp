@@ -1,0 +1,99 @@
+// The explorer of a save's states (SaveExplorer.h): a seeded draw of its states on every run,
+// all of them with SAVE_EXPLORER_WHOLE=1 set. Each state is walked from, and walked again
+// stopped after each step of each refusal met; whatever breaks is told in full.
+#include <chrono>
+#include <cstdlib>
+#include <iostream>
+#include <map>
+#include <random>
+#include <regex>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "SaveExplorer.h"
+#include "TempFolder.h"
+
+namespace GAME {
+namespace {
+
+// The states of the draw a normal run walks; a walk takes a few tens of milliseconds under
+// the sanitizers.
+constexpr size_t kDrawn = 100;
+
+TEST(SaveExplorerTest, EveryStateLeadsToOneWholeSaveByItsPrintedSteps)
+{
+    const TempFolder scratch("save_explorer_");
+    ASSERT_FALSE(scratch.Path().empty());
+    const bool whole = std::getenv("SAVE_EXPLORER_WHOLE") != nullptr;
+    const auto start = std::chrono::steady_clock::now();
+    // The program itself prints some refusals (SaveExplorer.h): a few under the sanitizers,
+    // where it takes a second to start.
+    SaveExplorer explorer(scratch.Path(), GAMEHOST_PROGRAM, whole ? 600 : 12);
+    std::vector<Base> bases = explorer.Bases();
+    ASSERT_GT(bases.size(), 1000u);
+    if (std::getenv("SAVE_EXPLORER_LIST"))
+        for (const Base& base : bases)
+            std::cout << base.Describe() << "\n";
+    // One state alone, by its seed, its walk told.
+    if (const char* seed = std::getenv("SAVE_EXPLORER_SEED")) {
+        std::erase_if(bases, [&](const Base& base) { return std::to_string(base.seed) != seed; });
+        explorer.Tell();
+    } else if (!whole) {
+        std::shuffle(bases.begin(), bases.end(), std::mt19937(135));
+        bases.resize(kDrawn);
+    }
+    for (size_t i = 0; i < bases.size(); ++i) {
+        explorer.Explore(bases[i]);
+        if (whole && (i + 1) % 500 == 0)
+            std::cout << i + 1 << " of " << bases.size() << " states walked, " << explorer.Faults().size()
+                      << " broken" << std::endl;
+    }
+    const Counts& c = explorer.Counted();
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    std::cout << (whole ? "whole: " : "drawn: ") << c.bases << " states laid, " << c.states << " states checked, "
+              << c.runs << " runs, " << c.refusals << " refusals (" << c.printed << " printed by the program), "
+              << c.followed << " followed, " << c.steps << " steps done, " << c.stops << " stopped part-way, " << c.kills << " completions killed, "
+              << c.userFiles << " files of the user's, " << explorer.Faults().size() << " broken, in "
+              << took.count() << " s\n";
+    // Each kind of fault once, with how often it broke: its words, paths and numbers aside.
+    std::map<std::string, std::pair<size_t, std::string>> kinds;
+    static const std::regex kPaths("\"[^\"]*\"|[0-9]+");
+    for (const std::string& fault : explorer.Faults()) {
+        auto& [count, first] = kinds[std::regex_replace(fault.substr(fault.rfind("BROKEN: ")), kPaths, "_")];
+        if (count++ == 0)
+            first = fault;
+    }
+    std::string faults;
+    for (const auto& [kind, seen] : kinds)
+        faults += std::to_string(seen.first) + " times: " + kind + "\nthe first:\n" + seen.second + "\n\n";
+    EXPECT_EQ(explorer.Faults().size(), 0u) << faults;
+    // The walks met refusals, did their steps and stopped part-way, and killed completions.
+    if (bases.size() > 1) {
+        EXPECT_GT(c.steps, 0u);
+        EXPECT_GT(c.stops, 0u);
+        EXPECT_GT(c.kills, 0u);
+    }
+}
+
+// The line is read whole: every quoted path in it, its escapes undone, and a quote left open
+// or a step out of the rule is told.
+TEST(SaveExplorerTest, TheLineIsReadWhole)
+{
+    const ReadLine read = ReadRefusal(
+        "gamehost: --load a\\\\b/x: no (\"a\\\\b/x.commit\" does not read); to finish it by hand, keeping the save "
+        "\"a\\\\b/x.id\" lists, rename \"a\\\\b/x.quests/caf\\xe9.que\" to \"a\\\\b/x.quests/caf\\xe9.que.moved\", "
+        "then remove \"a\\\\b/x.commit\", if no run is saving there");
+    ASSERT_EQ(read.fault, "");
+    ASSERT_EQ(read.steps.size(), 2u);
+    EXPECT_EQ(read.steps[0].to, "a\\b/x.quests/caf\xe9.que.moved");
+    EXPECT_EQ(read.quoted.size(), 4u);
+    EXPECT_EQ(read.quoted.front(), "a\\b/x.id");
+    for (const char* bad : {"; to finish it by hand, remove \"c, if no run is saving there",
+                            "; to finish it by hand, remove \"my \"best\" saves/x.commit\", if no run is saving there"})
+        EXPECT_NE(ReadRefusal(bad).fault, "") << bad;
+    EXPECT_FALSE(ReadRefusal("gamehost: --load x: no step by hand is named, since no save is whole there").named);
+}
+
+}  // namespace
+}  // namespace GAME
