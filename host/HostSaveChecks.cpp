@@ -388,9 +388,13 @@ std::string HostSave::Open()
         // A save over such a folder is told the same way out, where one is named: saving
         // there would leave beside the new save, or take away, a part of the only whole one.
         FilePlace from;
-        if (Source(std::string(SaveSuffix::kId), from) == 0)
+        if (Source(std::string(SaveSuffix::kId), from) == 0) {
             if (why = ListBeside(true); !why.empty())
                 return Refuse(false, why);
+        } else if (const SaveWayOut out = WayOut(*m_folders, m_path, {}); out.besideReads && out.named) {
+            return Refuse(false, "the save whole there lies beside its places: a save, or the steps a refusal " +
+                                     std::string("named, stopped before putting it in place; ") + out.text);
+        }
     } else {
         // A save completed as planned must still be whole, or the run would save over one
         // that its own list calls broken.

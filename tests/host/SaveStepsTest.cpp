@@ -216,6 +216,10 @@ TEST_F(SaveStepsTest, AStepStoppedPartWayIsNamedAgain)
     const std::string refused = Load(path);
     const std::vector<ReadStep> steps = ReadSteps(refused);
     ASSERT_GE(steps.size(), 4u) << refused;
+    // A save there, its old list in place, is told the same steps.
+    const std::string saved = m_saves.Open("", path);
+    m_saves.Release();
+    EXPECT_TRUE(saved.ends_with(refused.substr(refused.find("; to finish it by hand, ")))) << saved;
     for (size_t k = 1; k < steps.size(); ++k) {
         lay();
         for (size_t i = 0; i < k; ++i)
