@@ -13,6 +13,7 @@
 
 #include "Engine/JournalPlan.h"
 #include "Engine/SetFolders.h"
+#include "Engine/TextUtil.h"
 
 namespace GAME {
 
@@ -70,7 +71,8 @@ constexpr uint32_t kJournalLayout = 3;
 constexpr uint32_t kMaxJournalFiles = 16384;
 constexpr size_t kMaxJournalBytes = size_t{16} << 20;
 
-inline std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+// A path in a message, as every message prints one (QuotedPath).
+inline std::string Quoted(const std::string& path) { return QuotedPath(path); }
 
 // "WHAT "PATH" failed: " and errno's text.
 inline std::string SystemError(const std::string& what, const std::string& path)

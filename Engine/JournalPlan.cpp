@@ -52,25 +52,32 @@ bool IsFreshTail(const std::string& tail, std::string_view suffix)
     return JournalPlan::TemporaryOf(tail, &kept) == 0 && kept == (suffix == ".old.tmp");
 }
 
+// A name a journal records, in a message: its set's path whole and escaped as every path is
+// (QuotedPath), the tail the journal records cut to an excerpt (it may be any length).
+std::string Recorded(const std::string& stem, const std::string& tail)
+{
+    return "\"" + EscapedExcerpt(stem, stem.size()) + EscapedExcerpt(tail) + "\"";
+}
+
 // Why a journal's entry is none its set wrote, naming the name it refuses: its file steps up
 // out of a folder or is no file of the set (`own`), its temporary or kept file is not named
 // as the set names its own (tails FreshTail makes), or its sizes and flags are none a set
 // records. Empty when it is one of the set's.
 std::string ForeignEntry(const std::string& stem, const SetFile& entry, IOStreamWrite::OwnFile own)
 {
-    const std::string file = stem + EscapedExcerpt(entry.file);
+    const std::string file = Recorded(stem, entry.file);
     if (("/" + entry.file + "/").find("/../") != std::string::npos || entry.file.find('\0') != std::string::npos ||
         !own(stem, entry.file, false))
-        return "names " + Quoted(file) + ", which is no file of the set";
+        return "names " + file + ", which is no file of the set";
     if (!entry.temporary.empty() && !IsFreshTail(entry.temporary, ".tmp"))
-        return "names " + Quoted(file + EscapedExcerpt(entry.temporary)) +
+        return "names " + Recorded(stem, entry.file + entry.temporary) +
                " as the new bytes' temporary, a name the set never gives one";
     if (!entry.kept.empty() && !IsFreshTail(entry.kept, ".old.tmp"))
-        return "names " + Quoted(file + EscapedExcerpt(entry.kept)) +
+        return "names " + Recorded(stem, entry.file + entry.kept) +
                " as the previous file kept aside, a name the set never gives one";
     if (entry.had > 1 || entry.now.size > IOStreamFormat::kMaxSize || entry.was.size > IOStreamFormat::kMaxSize ||
         (!entry.kept.empty() && entry.had != 1) || (entry.temporary.empty() && !entry.kept.empty()))
-        return "records " + Quoted(file) + " with sizes or flags no entry of the set has";
+        return "records " + file + " with sizes or flags no entry of the set has";
     return {};
 }
 
@@ -104,7 +111,7 @@ std::string ReadJournal(const FilePlace& place, const std::string& stem, IOStrea
         return "holds the unknown state " + std::to_string(state) + " (a journal's is 0, 1 or 2)";
     std::vector<std::string> named;
     for (const SetFile& entry : entries) {
-        const std::string name = Quoted(stem + EscapedExcerpt(entry.file));
+        const std::string name = Recorded(stem, entry.file);
         if (std::string why = ForeignEntry(stem, entry, own); !why.empty())
             return why;
         if (entry.temporary.empty() && !own(stem, entry.file, true))
@@ -115,7 +122,7 @@ std::string ReadJournal(const FilePlace& place, const std::string& stem, IOStrea
     }
     std::sort(named.begin(), named.end());
     if (const auto twice = std::adjacent_find(named.begin(), named.end()); twice != named.end())
-        return "names " + Quoted(stem + EscapedExcerpt(*twice)) + " twice";
+        return "names " + Recorded(stem, *twice) + " twice";
     return {};
 }
 

@@ -202,6 +202,8 @@ bool DecodesPrintable(std::string_view text, size_t& pos)
 
 }  // namespace
 
+std::string QuotedPath(std::string_view path) { return "\"" + EscapedExcerpt(path, path.size()) + "\""; }
+
 std::string EscapedExcerpt(std::string_view text, size_t maxBytes)
 {
     static constexpr char kHex[] = "0123456789abcdef";

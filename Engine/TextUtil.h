@@ -58,6 +58,9 @@ bool DecodeUtf8(std::string_view text, size_t& pos, char32_t& out);
 // character as WithoutControlCharacters drops it, a NUL, a byte that is not UTF-8) as "\xNN".
 constexpr size_t kExcerptBytes = 64;
 std::string EscapedExcerpt(std::string_view text, size_t maxBytes = kExcerptBytes);
+// A path a message tells a user to act on: whole, in double quotes, escaped as
+// EscapedExcerpt escapes. Undoing that gives the path's exact bytes.
+std::string QuotedPath(std::string_view path);
 // Whether the text is what EscapedExcerpt shows as it is: printable ASCII, tabs and
 // well-formed UTF-8 characters that are no control characters, no other byte.
 bool IsPrintableText(std::string_view text);

@@ -247,7 +247,7 @@ std::string HostSave::CheckPlaces()
             continue;
         if (place.suffix == SaveSuffix::kJournal) {
             if (std::string kind = NotAFile(at, "a save keeps its journal as a file of its own"); !kind.empty())
-                return m_path + std::string(place.suffix) + kind + ": no save's journal is; move it away";
+                return PrintedPath(m_path + std::string(place.suffix)) + kind + ": no save's journal is; move it away";
             continue;
         }
         if (place.kind == SavePlaceKind::List) {
@@ -308,7 +308,7 @@ std::string HostSave::PlanJournal()
 {
     std::string why;
     if (why = m_plan->Read(*m_folders, m_path, IsOwnFile); !why.empty()) {
-        if (why.starts_with("\"" + m_path + std::string(SaveSuffix::kJournalTemporary) + "\""))
+        if (why.starts_with(PrintedPath(m_path + std::string(SaveSuffix::kJournalTemporary))))
             return Refuse(m_load, why);
         return Refuse(m_load, "a save left unfinished there cannot be completed (" + why + "); " + WayOutText());
     }
@@ -382,17 +382,35 @@ std::string HostSave::Open()
         // written before saves listed their parts: a save, or its steps by hand, stopped
         // between the old list put aside and the new one put in place. It is told the same way.
         if (!m_plan->Unfinished() && !Bytes(std::string(SaveSuffix::kId)))
-            if (const SaveWayOut out = WayOut(*m_folders, m_path, {}); out.besideReads)
-                return Refuse(true, SaveIdPath(m_path) + " does not exist, though a list of the save's parts lies " +
-                                        "beside its place: a save, or the steps a refusal named, stopped " +
-                                        "before putting it there; " + out.text);
-    } else if (m_plan->Unfinished()) {
+            if (why = ListBeside(false); !why.empty())
+                return Refuse(true, why);
+    } else if (!m_plan->Unfinished()) {
+        // A save over such a folder is told the same way out, where one is named: saving
+        // there would leave beside the new save, or take away, a part of the only whole one.
+        FilePlace from;
+        if (Source(std::string(SaveSuffix::kId), from) == 0) {
+            if (why = ListBeside(true); !why.empty())
+                return Refuse(false, why);
+        } else if (const SaveWayOut out = WayOut(*m_folders, m_path, {}); out.besideReads && out.named) {
+            return Refuse(false, "the save whole there lies beside its places: a save, or the steps a refusal " +
+                                     std::string("named, stopped before putting it in place; ") + out.text);
+        }
+    } else {
         // A save completed as planned must still be whole, or the run would save over one
         // that its own list calls broken.
         if (why = CheckList(); !why.empty())
             return Refuse(false, unfinished(why));
     }
     return {};
+}
+
+std::string HostSave::ListBeside(bool named) const
+{
+    const SaveWayOut out = WayOut(*m_folders, m_path, {});
+    if (!out.besideReads || (named && !out.named))
+        return {};
+    return SaveIdPath(m_path) + " does not exist, though a list of the save's parts lies beside its place: a save, " +
+           "or the steps a refusal named, stopped before putting it there; " + out.text;
 }
 
 std::string HostSave::WayOutText() const { return WayOut(*m_folders, m_path, m_plan->Recorded()).text; }
@@ -574,12 +592,20 @@ std::string HostSave::CheckParts(PartFault& fault) const
                    "that save removes)";
         return "no save there (" + m_path + " does not exist)";
     }
+    // A part that does not read is told as it is; where the list names another part, or a
+    // file there that it does not list, the fault is the list's (Unlisted), and the refusal
+    // adds the way out: the file may be the user's, beside the parts lying elsewhere.
+    const auto unread = [&](std::string why) {
+        if (PartFault listed = PartFault::Other; !CheckList(&listed).empty() && listed == PartFault::Unlisted)
+            fault = listed;
+        return why;
+    };
     for (const std::string& part : {std::string(), std::string(SaveSuffix::kTokens)}) {
         std::string bytes;
         if (const std::string why = Read(part, bytes); !why.empty())
-            return m_path + part + " " + why;
+            return unread(m_path + part + " " + why);
         if (const std::string why = NotAStream(bytes); !why.empty())
-            return m_path + part + " does not read (" + why + ")";
+            return unread(m_path + part + " does not read (" + why + ")");
     }
     const std::string quests = HostQuest::StateFolder(m_path);
     const std::string main = "/" + std::string(HostQuest::kMainFile);
@@ -588,17 +614,18 @@ std::string HostSave::CheckParts(PartFault& fault) const
         return why;
     FilePlace folder;
     if (!m_folders->Find(std::string(SaveSuffix::kQuests), folder, why) || !There(folder.folder, folder.name))
-        return quests + " does not exist (a save has its quest state there)";
+        return unread(quests + " does not exist (a save has its quest state there)");
     if (std::find(parts.begin(), parts.end(), std::string(SaveSuffix::kQuests) + main) == parts.end())
-        return quests + " holds no " + HostQuest::kMainFile;
+        return unread(quests + " holds no " + HostQuest::kMainFile);
     for (const std::string& part : parts) {
         if (!part.starts_with(std::string(SaveSuffix::kQuests) + "/"))
             continue;
         std::string bytes;
         if (std::string why = Read(part, bytes); !why.empty())
-            return m_path + part + " " + why;
+            return unread(m_path + part + " " + why);
         if (const std::string why = NotAStream(bytes); !why.empty())
-            return "the quest state in " + quests + " does not read (" + part.substr(part.find('/') + 1) + ": " + why + ")";
+            return unread("the quest state in " + quests + " does not read (" + part.substr(part.find('/') + 1) + ": " +
+                          why + ")");
     }
     return CheckList(&fault);
 }
@@ -656,8 +683,8 @@ std::string HostSave::CheckRemovals() const
             return std::any_of(list.begin(), list.end(), [&](const IdEntry& e) { return e.suffix == file; });
         };
         if (std::none_of(lists.begin(), lists.end(), listed))
-            return "\"" + IOStreamWrite::JournalPath(m_path) + "\" would remove " + m_path + EscapedExcerpt(file) +
-                   ", which " + SaveIdPath(m_path) + " does not list";
+            return PrintedPath(IOStreamWrite::JournalPath(m_path)) + " would remove " + PrintedPath(m_path + file) +
+                   ", which " + PrintedPath(SaveIdPath(m_path)) + " does not list";
     }
     return {};
 }
@@ -719,7 +746,7 @@ std::string HostSave::CheckWrites(const std::string& questFile, bool village)
         if (entry != listed.end() && Read(part, bytes).empty() && bytes.size() == entry->size &&
             Crc32(bytes.data(), bytes.size()) == entry->crc)
             continue;
-        return Refuse(false, m_path + part + " is there, and this save would neither replace nor remove it (" +
+        return Refuse(false, PrintedPath(m_path + part) + " is there, and this save would neither replace nor remove it (" +
                                  (entry != listed.end() ? "it differs from the part " + SaveIdPath(m_path) + " lists"
                                                         : unlisted) +
                                  "): move it away, or save to another file");
@@ -732,8 +759,8 @@ std::string HostSave::Apply()
     if (!m_plan->Unfinished())
         return {};
     if (std::string why = m_plan->Apply(); !why.empty())
-        return Refuse(m_load, "a save left unfinished there cannot be completed (" + why + ", and \"" +
-                                  IOStreamWrite::JournalPath(m_path) + "\" stays)");
+        return Refuse(m_load, "a save left unfinished there cannot be completed (" + why + ", and " +
+                                  PrintedPath(IOStreamWrite::JournalPath(m_path)) + " stays)");
     // A run that only reads the save lets other readers in again: one lock, made shared.
     if (!m_save && m_lockMode == LOCK_EX && TakeLock(m_lock, LOCK_SH) == 0)
         m_lockMode = LOCK_SH;
@@ -754,7 +781,7 @@ std::string HostSave::Leftovers(const std::vector<IdEntry>& written, std::vector
             std::find(removed.begin(), removed.end(), path) != removed.end())
             continue;
         if (bytes.size() != entry.size || Crc32(bytes.data(), bytes.size()) != entry.crc)
-            return path + " changed during the run (it is not the part " + SaveIdPath(m_path) +
+            return PrintedPath(path) + " changed during the run (it is not the part " + SaveIdPath(m_path) +
                    " lists, which this save would remove): move it away and save again";
         removed.push_back(path);
     }

@@ -431,7 +431,7 @@ std::string Joined(const std::vector<Step>& steps)
 
 }  // namespace
 
-std::string PrintedPath(std::string_view path) { return "\"" + EscapedExcerpt(path, path.size()) + "\""; }
+std::string PrintedPath(std::string_view path) { return QuotedPath(path); }
 
 std::string PrintedStep(const Step& step)
 {

@@ -169,14 +169,14 @@ TEST_F(HostSavePartsTest, ASaveIsRefusedWhereItWouldLeaveAPartOfNoSave)
     ASSERT_TRUE(stray.Close());
     const std::string kept = " is there, and this save would neither replace nor remove it (";
     EXPECT_EQ(Leftovers(true),
-              m_path + ".quests/0123.que" + kept + m_path + ".id does not list it): move it away, or save to another file");
+              "\"" + m_path + ".quests/0123.que\"" + kept + m_path + ".id does not list it): move it away, or save to another file");
     fs::remove(m_path + ".quests/0123.que");
     // A save written before saves listed their parts: a village's progress stays but for a
     // village's save.
     fs::remove(m_path + ".id");
     EXPECT_EQ(Leftovers(true), "");
     EXPECT_EQ(Leftovers(false),
-              m_path + ".village" + kept + "there is no " + m_path +
+              "\"" + m_path + ".village\"" + kept + "there is no " + m_path +
                   ".id: the save there was written before saves listed their parts): move it away, or save to another file");
 }
 
@@ -486,7 +486,7 @@ TEST_F(HostSavePartsTest, TheCommitLooksAtTheFolderAsItStandsThen)
     ASSERT_EQ(m_saves.Open("", m_path), "");
     std::ofstream(m_path + ".village") << "frame 2\n";
     EXPECT_FALSE(Save(2, m_path, false, m_saves.Saved()));
-    EXPECT_TRUE(m_error.starts_with(m_path + ".village changed during the run")) << m_error;
+    EXPECT_TRUE(m_error.starts_with("\"" + m_path + ".village\" changed during the run")) << m_error;
     std::ifstream village(m_path + ".village");
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(village), {}), "frame 2\n");
 
@@ -508,8 +508,8 @@ TEST_F(HostSavePartsTest, APlaceHoldingNoSavesFileIsToldAsWhatItIs)
     fs::remove(m_path + ".id");
     fs::rename(m_path + ".list", m_path + ".id");
     fs::create_directory(IOStreamWrite::JournalPath(m_path));
-    EXPECT_EQ(m_saves.Open(m_path, ""), "--load " + m_path + ": " + IOStreamWrite::JournalPath(m_path) +
-                                            " is a folder, not a file: no save's journal is; move it away");
+    EXPECT_EQ(m_saves.Open(m_path, ""), "--load " + m_path + ": \"" + IOStreamWrite::JournalPath(m_path) +
+                                            "\" is a folder, not a file: no save's journal is; move it away");
 }
 
 }  // namespace

@@ -35,7 +35,7 @@ refused "gamehost: --save $save: $save.lock is a link (a run that saves $save lo
     "${g[@]}" --save "$save"
 rm "$save.lock"
 echo "frame 200" >"$save.village"
-refused "gamehost: --save $save: $save.village is there, and this save would neither replace nor remove it (*" \
+refused "gamehost: --save $save: \"$save.village\" is there, and this save would neither replace nor remove it (*" \
     "${g[@]}" --save "$save"
 rm "$save.village"
 echo midway >"$save.commit"

@@ -239,9 +239,11 @@ public:
                 if (const size_t there = refusal.find(" is there, and this save would neither replace nor remove it (");
                     save && there != std::string::npos) {
                     // A file a save would leave beside it: the user loads first, which names the
-                    // steps to a whole save; where it leaves the file, moves it away, as told.
-                    if (loadedFirst)
-                        MoveAway(refusal.substr(x.path.size() + 9, there - x.path.size() - 9));
+                    // steps to a whole save; where it leaves the file, moves it away, as told (the
+                    // line's first path, printed as every path is).
+                    size_t at = x.path.size() + 9;
+                    if (std::string file; loadedFirst && ReadQuoted(refusal, at, file) && at == there)
+                        MoveAway(file);
                     force = loadedFirst ? 1 : -1;
                     loadedFirst = true;
                     continue;

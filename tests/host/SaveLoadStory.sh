@@ -82,7 +82,7 @@ grep -qx "gamehost: $save has no $save.id, the list of its parts: they were not 
 echo "frame 200" >"$save.village"
 out=$("$gamehost" --quiet --frames 10 --save "$save" 2>&1)
 rc=$?
-[ "$rc" = 2 ] && [ "$out" = "gamehost: --save $save: $save.village is there, and this save would neither replace nor remove it (there is no $save.id: the save there was written before saves listed their parts): move it away, or save to another file" ] ||
+[ "$rc" = 2 ] && [ "$out" = "gamehost: --save $save: \"$save.village\" is there, and this save would neither replace nor remove it (there is no $save.id: the save there was written before saves listed their parts): move it away, or save to another file" ] ||
     fail "a save over a part it would leave is not refused at its start (status $rc): $out"
 # A run saving a file holds it until it ends: another run that saves or loads it then is
 # refused at its start, the save untouched; two runs saving it at once leave a save that loads.

@@ -113,9 +113,9 @@ refused "gamehost: --save $save: the save left unfinished there ($save.commit) w
 rm "$save.commit"
 echo "mine" >"$save.quests/mine.que"
 journal "$save" 1 .quests/mine.que "" "" 1 "$save.quests/mine.que" 0
-refused "gamehost: --load $save: a save left unfinished there cannot be completed (\"$save.commit\" would remove $save.quests/mine.que, which $save.id does not list); *" \
+refused "gamehost: --load $save: a save left unfinished there cannot be completed (\"$save.commit\" would remove \"$save.quests/mine.que\", which \"$save.id\" does not list); *" \
     "${g[@]}" --load "$save"
-refused "gamehost: --save $save: a save left unfinished there cannot be completed (\"$save.commit\" would remove $save.quests/mine.que, *" \
+refused "gamehost: --save $save: a save left unfinished there cannot be completed (\"$save.commit\" would remove \"$save.quests/mine.que\", *" \
     "${g[@]}" --save "$save"
 rm "$save.quests/mine.que"
 # A journal is refused by the name it gives that no save gives.
@@ -168,7 +168,7 @@ copy_save "$base" "$save"
 printf 'frame 200\nplayed 0\n' >"$save.village"
 python3 "$dir/save.py" list "$save"
 echo "frame 9" >>"$save.village"
-refused "gamehost: --save $save: $save.village is there, and this save would neither replace nor remove it (it differs from the part $save.id lists): *" \
+refused "gamehost: --save $save: \"$save.village\" is there, and this save would neither replace nor remove it (it differs from the part $save.id lists): *" \
     "${g[@]}" --save "$save"
 rm -rf "$d"/*
 # The game's read of the player is a start check: a character it cannot read is refused before

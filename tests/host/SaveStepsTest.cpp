@@ -216,6 +216,10 @@ TEST_F(SaveStepsTest, AStepStoppedPartWayIsNamedAgain)
     const std::string refused = Load(path);
     const std::vector<ReadStep> steps = ReadSteps(refused);
     ASSERT_GE(steps.size(), 4u) << refused;
+    // A save there, its old list in place, is told the same steps.
+    const std::string saved = m_saves.Open("", path);
+    m_saves.Release();
+    EXPECT_TRUE(saved.ends_with(refused.substr(refused.find("; to finish it by hand, ")))) << saved;
     for (size_t k = 1; k < steps.size(); ++k) {
         lay();
         for (size_t i = 0; i < k; ++i)
@@ -240,6 +244,42 @@ TEST_F(SaveStepsTest, AStepStoppedPartWayIsNamedAgain)
         << again;
     EXPECT_EQ("", Follow(again, WayOutOf(path)));
     EXPECT_EQ("", Load(path));
+}
+
+// No save whole, its list in place and a file of the user's in the quest state that does not
+// read: the refusal still says where each part lies, never a dead end at the unread file.
+TEST_F(SaveStepsTest, AQuestStateThatDoesNotReadLeadsToTheWayOut)
+{
+    const std::string path = (m_folder.Path() / "hero.chr").string();
+    ASSERT_TRUE(Save(path, 1));
+    fs::rename(path + ".quests/7c32.que", path + ".quests/7c32.que.9.3.old.tmp");
+    std::ofstream(path + ".quests/quests.sav") << "changed";
+    std::ofstream(path + ".quests/7c32a67927a3aabc9736fbd21be7874f (conflicted copy 2026-12-14).que") << "mine";
+    const std::string refused = Load(path);
+    EXPECT_NE(std::string::npos, refused.find("no step by hand is named, since no save is whole there")) << refused;
+    EXPECT_NE(std::string::npos, refused.find(PrintedPath(path + ".quests/7c32.que.9.3.old.tmp"))) << refused;
+}
+
+// A save's list beside its place, the steps that put it there named: a --save is refused with
+// the same steps as a --load (never told to move a part of that save away), and a file the
+// user is told to move away is printed as every path is.
+TEST_F(SaveStepsTest, ASaveOverAListBesideItsPlaceNamesTheSameSteps)
+{
+    const std::string path = (m_folder.Path() / "hero.chr").string();
+    ASSERT_TRUE(Save(path, 1));
+    fs::rename(path + ".id", path + ".id.9.5.tmp");
+    const std::string loaded = Load(path);
+    ASSERT_NE(std::string::npos, loaded.find("by hand, ")) << loaded;
+    const std::string saved = m_saves.Open("", path);
+    m_saves.Release();
+    EXPECT_EQ(saved, "--save" + loaded.substr(std::string("--load").size()));
+    EXPECT_EQ("", Follow(saved, Plan(path)));
+    const std::string stray = path + ".quests/say \"hi\"\\\t.que";
+    std::ofstream(stray) << "mine";
+    ASSERT_EQ("", m_saves.Open("", path));
+    const std::string probed = m_saves.Probe(nullptr);
+    m_saves.Release();
+    EXPECT_TRUE(probed.starts_with("--save " + path + ": " + PrintedPath(stray) + " is there")) << probed;
 }
 
 }  // namespace
