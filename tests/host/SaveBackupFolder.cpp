@@ -15,9 +15,24 @@
 #include "Engine/JournalEntry.h"
 #include "Engine/JournalPlan.h"
 #include "StepsByHand.h"
+#include "host/HostSave.h"
 #include "host/HostSaveOpen.h"
 
 namespace GAME {
+
+bool CommitTestSave(const std::string& path, SaveKind kind, uint32_t value, uint32_t tokens)
+{
+    HostSaveParts save(path);
+    save.Stream("").StreamUInt32("money", value);
+    save.Stream(".tokens").StreamUInt32("tokens", tokens);
+    // Each holds the state of its own quest, as the bundled run and the village do, written
+    // before the quest state's main file, as theirs is.
+    save.Stream(kind == SaveKind::Village ? ".quests/f91e.que" : ".quests/7c32.que").StreamUInt32("step", value);
+    save.Stream(".quests/quests.sav").StreamUInt32("quests", value);
+    if (kind == SaveKind::Village)
+        save.Text(".village", "frame " + std::to_string(value) + "\n");
+    return save.Commit();
+}
 
 namespace fs = std::filesystem;
 

@@ -37,7 +37,7 @@ namespace fs = std::filesystem;
 
 // What a save holds: a plain save (the bundled run's parts) or a village's, which has a
 // village's progress and a quest of its own besides.
-enum class Kind { Plain, Village };
+using Kind = SaveKind;
 // A village's save and the bundled run's hold the same quest tokens, as real ones do: the part
 // is then both saves' at once.
 struct Scenario {
@@ -65,16 +65,7 @@ protected:
 
     static bool Commit(const std::string& path, Kind kind, uint32_t value, uint32_t tokens)
     {
-        HostSaveParts save(path);
-        save.Stream("").StreamUInt32("money", value);
-        save.Stream(".tokens").StreamUInt32("tokens", tokens);
-        // Each holds the state of its own quest, as the bundled run and the village do, written
-        // before the quest state's main file, as theirs is.
-        save.Stream(kind == Kind::Village ? ".quests/f91e.que" : ".quests/7c32.que").StreamUInt32("step", value);
-        save.Stream(".quests/quests.sav").StreamUInt32("quests", value);
-        if (kind == Kind::Village)
-            save.Text(".village", "frame " + std::to_string(value) + "\n");
-        return save.Commit();
+        return CommitTestSave(path, kind, value, tokens);
     }
 
     // Lays the old save of `scenario`, then runs the new one over it, the folder read before

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "SaveBackupFolder.h"
 #include "SaveExplorer.h"
 
 namespace GAME {
@@ -32,7 +33,7 @@ struct SaveExplorer::Impl {
         std::vector<Files> states;
         bool saved = false;
     };
-    enum class Kind { Plain, Village };
+    using Kind = SaveKind;
 
     // The save's folder and path in the folder numbered `folder`.
     void Use(size_t folder);

@@ -130,15 +130,7 @@ void SaveExplorer::Impl::Use(size_t folder)
 
 bool SaveExplorer::Impl::Commit(Kind kind, uint32_t value, uint32_t tokens) const
 {
-    HostSaveParts save(path);
-    save.Stream("").StreamUInt32("money", value);
-    save.Stream(".tokens").StreamUInt32("tokens", tokens);
-    // Each holds the state of its own quest, as the bundled run and the village do.
-    save.Stream(kind == Kind::Village ? ".quests/f91e.que" : ".quests/7c32.que").StreamUInt32("step", value);
-    save.Stream(".quests/quests.sav").StreamUInt32("quests", value);
-    if (kind == Kind::Village)
-        save.Text(".village", "frame " + std::to_string(value) + "\n");
-    return save.Commit();
+    return CommitTestSave(path, kind, value, tokens);
 }
 
 void SaveExplorer::Impl::Old(Series series) const
