@@ -239,7 +239,9 @@ refused load_and_save "gamehost: --save $work/again.chr: a run resumed from the 
     "${village[@]}" --load "$work/hero.chr" --save "$work/again.chr"
 cp "$work/hero.chr.quests/quests.sav" "$dir/quests.sav"
 head -c 40 "$dir/quests.sav" >"$work/hero.chr.quests/quests.sav"
-refused bad_quest_state "gamehost: --load $work/hero.chr: the quest state in $work/hero.chr.quests does not read (quests.sav: .*)" \
+# A part the list names in other bytes: no save is whole there, and the refusal says where
+# the listed parts lie (as it may of a part gone, below).
+refused bad_quest_state "gamehost: --load $work/hero.chr: the quest state in $work/hero.chr.quests does not read (quests.sav: .*); no step by hand is named, since no save is whole there: .*" \
     "${village[@]}" --load "$work/hero.chr"
 grep -q '^[a-z ]*: frame [0-9]*: ' "$dir/bad_quest_state.out" && fail "a frame was played beside a broken quest state"
 cp "$dir/quests.sav" "$work/hero.chr.quests/"
@@ -256,12 +258,12 @@ refused locked_save "gamehost: --save $locked/hero.chr: the folder $locked canno
 "$gamehost" --quiet --frames 100 --step 250 --save "$work/fight.chr" >"$dir/fight.txt" 2>&1 || fail "the fight was not saved"
 cp "$work/fight.chr.quests/quests.sav" "$dir/fight.sav"
 head -c 40 "$dir/quests.sav" >"$work/fight.chr.quests/quests.sav"
-refused fight_quest_state "gamehost: --load $work/fight.chr: the quest state in $work/fight.chr.quests does not read (quests.sav: .*)" \
+refused fight_quest_state "gamehost: --load $work/fight.chr: the quest state in $work/fight.chr.quests does not read (quests.sav: .*); no step by hand is named, since no save is whole there: .*" \
     --quiet --frames 100 --step 250 --load "$work/fight.chr" --save "$work/fight.chr"
 cp "$dir/fight.sav" "$work/fight.chr.quests/quests.sav"
 cp "$work/fight.chr" "$dir/fight.chr"
 head -c 100 "$dir/fight.chr" >"$work/fight.chr"
-refused fight_character "gamehost: --load $work/fight.chr: $work/fight.chr does not read (the bytes end .*)" \
+refused fight_character "gamehost: --load $work/fight.chr: $work/fight.chr does not read (the bytes end .*)\(; no step by hand is named, since no save is whole there: .*\)\?" \
     --quiet --frames 100 --step 250 --load "$work/fight.chr"
 cp "$dir/fight.chr" "$work/fight.chr"
 # A save of one level read as another's: the fight's save beside a village's progress, and
@@ -286,17 +288,17 @@ refused village_in_fight "gamehost: --load $work/hero.chr: $work/hero.chr.quests
 rm -r "$work"/resumed.chr*
 mv "$work/fight.chr.quests" "$dir/fight.quests"
 touch "$work/fight.chr.quests"
-refused quests_file "gamehost: --load $work/fight.chr: $work/fight.chr.quests is a file, not a folder (.*)" \
+refused quests_file "gamehost: --load $work/fight.chr: $work/fight.chr.quests is a file, not a folder (.*)\(; no step by hand is named, since no save is whole there: .*\)\?" \
     --quiet --frames 100 --step 250 --load "$work/fight.chr"
 rm "$work/fight.chr.quests"
 mv "$dir/fight.quests" "$work/fight.chr.quests"
 # A save whose quest state was taken away: its quest would play on from nothing.
 rm -r "$work/fight.chr.quests"
-refused fight_no_quest_state "gamehost: --load $work/fight.chr: $work/fight.chr.quests does not exist (.*)" \
+refused fight_no_quest_state "gamehost: --load $work/fight.chr: $work/fight.chr.quests does not exist (.*)\(; no step by hand is named, since no save is whole there: .*\)\?" \
     --quiet --frames 100 --step 250 --load "$work/fight.chr"
 grep -q 'quest state read from' "$dir/fight_no_quest_state.out" && fail "a missing quest state was read"
 mv "$work/hero.chr.quests" "$dir/hero.quests"
-refused village_no_quest_state "gamehost: --load $work/hero.chr: $work/hero.chr.quests does not exist (.*)" \
+refused village_no_quest_state "gamehost: --load $work/hero.chr: $work/hero.chr.quests does not exist (.*)\(; no step by hand is named, since no save is whole there: .*\)\?" \
     "${village[@]}" --load "$work/hero.chr"
 grep -q '^[a-z ]*: frame [0-9]*: ' "$dir/village_no_quest_state.out" && fail "a frame was played without the save's quest state"
 echo "PASS"
