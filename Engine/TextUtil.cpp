@@ -204,16 +204,20 @@ bool DecodesPrintable(std::string_view text, size_t& pos)
 
 std::string QuotedPath(std::string_view path) { return "\"" + EscapedExcerpt(path, path.size()) + "\""; }
 
-std::string EscapedExcerpt(std::string_view text, size_t maxBytes)
+namespace {
+
+// `text` with each byte of no printable character written \xHH; with `marks`, also `\` and
+// `"` written `\\` and `\"`, and a tab `\t`, so that the text can stand inside quotes.
+std::string EscapedBytes(std::string_view text, bool marks)
 {
     static constexpr char kHex[] = "0123456789abcdef";
-    const bool cut = text.size() > maxBytes;
-    text = text.substr(0, maxBytes);
     std::string out;
     out.reserve(text.size() + 3);
     for (size_t i = 0; i < text.size();) {
         const auto byte = static_cast<unsigned char>(text[i]);
-        if (byte == '\\' || byte == '"') {
+        if (!marks && byte == '\t') {
+            out += text[i++];
+        } else if (marks && (byte == '\\' || byte == '"')) {
             out += '\\';
             out += text[i++];
         } else if (byte == '\t') {
@@ -231,6 +235,17 @@ std::string EscapedExcerpt(std::string_view text, size_t maxBytes)
             ++i;
         }
     }
+    return out;
+}
+
+}  // namespace
+
+std::string EscapedUnprintable(std::string_view text) { return EscapedBytes(text, false); }
+
+std::string EscapedExcerpt(std::string_view text, size_t maxBytes)
+{
+    const bool cut = text.size() > maxBytes;
+    std::string out = EscapedBytes(text.substr(0, maxBytes), true);
     if (cut)
         out += "...";
     return out;

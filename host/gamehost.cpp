@@ -57,21 +57,7 @@ void Usage(std::FILE* to)
 // nothing else is escaped, since a step by hand prints its paths escaped already, once.
 int Refuse(const std::string& refusal)
 {
-    std::string shown;
-    for (size_t at = 0; at < refusal.size();) {
-        size_t next = at;
-        char32_t character = 0;
-        if (DecodeUtf8(refusal, next, character) && IsPrintableText(std::string_view(refusal).substr(at, next - at))) {
-            shown.append(refusal, at, next - at);
-        } else {
-            static constexpr char kHex[] = "0123456789abcdef";
-            const auto byte = static_cast<unsigned char>(refusal[at]);
-            shown += {'\\', 'x', kHex[byte >> 4], kHex[byte & 0xF]};
-            next = at + 1;
-        }
-        at = next;
-    }
-    const std::string line = "gamehost: " + shown + "\n";
+    const std::string line = "gamehost: " + EscapedUnprintable(refusal) + "\n";
     std::fflush(stdout);
     std::fputs(line.c_str(), stderr);
     return kHostExitRefused;
