@@ -336,6 +336,10 @@ int ConnectionManager::ProcessIncoming()
         if (event.kind == NetConnectionEvent::Joined || event.kind == NetConnectionEvent::Left ||
             event.kind == NetConnectionEvent::TimedOut)
             ForgetRequests(event.host);
+        if (event.kind == NetConnectionEvent::Left || event.kind == NetConnectionEvent::TimedOut) {
+            CriticalSectionLock lock(m_lock);
+            ++m_hostEnds[event.host];
+        }
         if (listener)
             listener(event);
     }
@@ -381,6 +385,13 @@ bool ConnectionManager::TakeRequest(int host, unsigned kind, RequestRate rate)
         return false;
     budget->second.left -= kWhole;
     return true;
+}
+
+uint32_t ConnectionManager::GetHostEnds(int host) const
+{
+    CriticalSectionLock lock(m_lock);
+    const auto found = m_hostEnds.find(host);
+    return found == m_hostEnds.end() ? 0 : found->second;
 }
 
 void ConnectionManager::ForgetRequests(int host)

@@ -231,6 +231,10 @@ public:
     // host has used it up. Every budget is full with a new transport, and a host's again
     // when it joins or leaves. A host outside 0 to 15 has no budget.
     bool TakeRequest(int host, unsigned kind, RequestRate rate);
+    // How many clients on `host` have left or timed out, since this process began: what the
+    // server keeps of a client by its host number holds while this count stays the same, so
+    // that a later client given that number finds none of it.
+    uint32_t GetHostEnds(int host) const;
 
 private:
     ConnectionManager() = default;
@@ -249,6 +253,7 @@ private:
     mutable CriticalSection m_lock;
     NetTransport* m_transport = nullptr;
     std::map<std::pair<int, unsigned>, RequestBudget> m_requestBudgets;
+    std::map<int, uint32_t> m_hostEnds;   // never reset: a count a client's state was kept at stays stale
     RequestClock m_requestClock = nullptr;   // null: the steady wall clock
     std::function<void(const NetConnectionEvent&)> m_listener;
     int m_localHost = kServerHost;

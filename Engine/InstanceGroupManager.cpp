@@ -21,6 +21,11 @@ void InstanceGroupManager::RegisterEntityData(const UniqueId& id, const Instance
     m_entities[id] = data;
 }
 
+void InstanceGroupManager::UnregisterEntityData(const UniqueId& id)
+{
+    m_entities.erase(id);
+}
+
 void InstanceGroupManager::GetEntityDataOfClass(const RTTI_ClassInfo& classInfo,
                                                 std::vector<InstanceEntityData>& out) const
 {

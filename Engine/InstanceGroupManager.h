@@ -46,6 +46,8 @@ public:
     const InstanceEntityData* GetEntityData(const UniqueId& id) const;
     // Stores (or replaces) an entity's data, as a level does when it loads.
     void RegisterEntityData(const UniqueId& id, const InstanceEntityData& data);
+    // Forgets an entity's data (a placement that no longer stands); none is no change.
+    void UnregisterEntityData(const UniqueId& id);
     // Appends the data of every entity whose class is `classInfo` or derives from it, in
     // no particular order.
     void GetEntityDataOfClass(const RTTI_ClassInfo& classInfo, std::vector<InstanceEntityData>& out) const;

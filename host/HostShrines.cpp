@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "Engine/ConnectionManager.h"
 #include "Engine/EventManager.h"
 #include "Engine/InstanceGroupManager.h"
 #include "Engine/LoadTable.h"
@@ -57,6 +58,20 @@ StrategicMovementBase* PlaceShrine(const char* record, uint32_t uid, const World
     return shrine;
 }
 
+// The identity the server gives the respawn shrine of a client's player: one a player.
+UniqueId ClientShrineId(uint32_t id)
+{
+    UniqueId shrine;
+    shrine.SetPart(0, kRespawnUid);
+    shrine.SetPart(1, id);
+    return shrine;
+}
+
+uint32_t HostEndsOf(uint32_t playerId)
+{
+    return ConnectionManager::Get().GetHostEnds(ConnectionManager::HostOfPlayer(playerId));
+}
+
 }  // namespace
 
 // Prints the teleport menu the shrine opens.
@@ -100,21 +115,31 @@ void HostShrines::KnowClientsShrines()
         gGameEngine && gGameEngine->GetNetworkRole() == NetworkRole::Server ? gGameEngine->GetPlayerManagerServer() : nullptr;
     if (!roster)
         return;
-    for (const PlayerNetBasicInfo& record : roster->GetPlayerInfos()) {
+    const std::vector<PlayerNetBasicInfo>& records = roster->GetPlayerInfos();
+    // A client that left takes its shrine along: a later client given its host number, and
+    // so its player id, has its own, beside where it joins.
+    std::erase_if(m_known, [&](const KnownShrine& known) {
+        const bool stays = known.hostEnds == HostEndsOf(known.playerId) &&
+                           std::any_of(records.begin(), records.end(), [&](const PlayerNetBasicInfo& record) {
+                               return record.playerId == known.playerId;
+                           });
+        if (!stays)
+            InstanceGroupManager::Get().UnregisterEntityData(ClientShrineId(known.playerId));
+        return !stays;
+    });
+    for (const PlayerNetBasicInfo& record : records) {
         const uint32_t id = record.playerId;
         const auto* player = ObjectManager::Get().GetObject<Player>(id);
-        if (id == m_playerId || !player || std::find(m_known.begin(), m_known.end(), id) != m_known.end())
+        const auto same = [id](const KnownShrine& known) { return known.playerId == id; };
+        if (id == m_playerId || !player || std::any_of(m_known.begin(), m_known.end(), same))
             continue;
         const WorldCoords& joined = player->GetSpawnPoint();
         if (!joined.GetRegion())
             continue;
-        m_known.push_back(id);
-        UniqueId shrine;   // an identity of the server's own for it, one a player
-        shrine.SetPart(0, kRespawnUid);
-        shrine.SetPart(1, id);
+        m_known.push_back({id, HostEndsOf(id)});
         InstanceGroupManager::Get().RegisterEntityData(
-            shrine, {joined.GetRegion()->GetId(), ShrinePosition(joined.GetPosition(), kShrineOffset),
-                     &StrategicMovementRespawnShrine::GetStaticClassInfo()});
+            ClientShrineId(id), {joined.GetRegion()->GetId(), ShrinePosition(joined.GetPosition(), kShrineOffset),
+                                 &StrategicMovementRespawnShrine::GetStaticClassInfo()});
     }
 }
 

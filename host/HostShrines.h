@@ -2,7 +2,8 @@
 // respawn shrine and a teleport shrine. The run prints each as the player discovers it,
 // then uses the teleport shrine once and prints the menu it opens. A server knows, as the
 // level's data, the respawn shrine each client's host placed: beside where its player
-// joined, by the same rule, so that it takes the client's respawn there.
+// joined, by the same rule, so that it takes the client's respawn there; it forgets the
+// shrine as the client leaves.
 #pragma once
 
 #include <cstdint>
@@ -33,7 +34,13 @@ private:
     int m_respawnState = -1;
     int m_teleportState = -1;
     bool m_used = false;
-    std::vector<uint32_t> m_known;   // the clients' players whose shrines the server knows
+    // A client's player whose shrine the server knows, and how many clients on its host had
+    // left then (ConnectionManager::GetHostEnds).
+    struct KnownShrine {
+        uint32_t playerId = 0;
+        uint32_t hostEnds = 0;
+    };
+    std::vector<KnownShrine> m_known;
     std::unique_ptr<Menu> m_menu;
 };
 

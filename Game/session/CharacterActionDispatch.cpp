@@ -1,7 +1,6 @@
 #include "Game/session/CharacterActionDispatch.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 
 #include "Engine/ConnectionManager.h"
@@ -311,23 +310,14 @@ bool RespawnsAtARespawnPlace(NetPacket& packet, Character& character, int fromHo
 
 // A use the server saw that a teleport of the player's client follows: to the world point
 // `destination` when the server knows where the use leads (a boat, a boat master), else to
-// where the client's menu of discovered places chose (a shrine, a player portal). `at`:
-// when the server applied it, on the teleport clock.
+// where the client's menu of discovered places chose (a shrine, a player portal). `hostEnds`:
+// how many clients on the player's host had left when the server applied it.
 struct SeenTeleport {
     uint32_t player = 0;
     bool anywhere = true;
     Vec3 destination;
-    uint64_t at = 0;
+    uint32_t hostEnds = 0;
 };
-
-uint64_t SteadyMs()
-{
-    return static_cast<uint64_t>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-            .count());
-}
-
-TeleportClock gTeleportClock = &SteadyMs;
 
 // The client's teleport comes in whole numbers truncated from the world point: less than
 // one unit from it on each axis.
@@ -341,14 +331,45 @@ std::vector<SeenTeleport>& TeleportsSeen()
     return seen;
 }
 
+uint32_t HostEndsOf(uint32_t playerId)
+{
+    return ConnectionManager::Get().GetHostEnds(ConnectionManager::HostOfPlayer(playerId));
+}
+
+void ForgetTeleportSeen(uint32_t playerId)
+{
+    std::erase_if(TeleportsSeen(), [&](const SeenTeleport& s) { return s.player == playerId; });
+}
+
 void AddTeleportSeen(SeenTeleport use)
 {
-    use.at = gTeleportClock();
+    use.hostEnds = HostEndsOf(use.player);
+    ForgetTeleportSeen(use.player);
     std::vector<SeenTeleport>& seen = TeleportsSeen();
-    std::erase_if(seen, [&](const SeenTeleport& s) { return s.player == use.player; });
     if (seen.size() >= HostPlayerList::kMaxPlayers)
         seen.erase(seen.begin());
     seen.push_back(use);
+}
+
+// Whether a client's action keeps its player where it stands, as it waits at a menu or a
+// question: an idle, or a stun, hold or trap that befalls it, with no walk before it. Any
+// other action of the player's ends the leave of its use: a leave carried into later play
+// would let it teleport from wherever that play took it.
+bool KeepsItsPlace(NetPacket& packet)
+{
+    const auto* action = DynamicCast<CharacterActionPacket>(&packet);
+    if (!action || action->HasPreMove())
+        return false;
+    switch (packet.GetType()) {
+    case IdleActionPacket::kType:
+    case LongIdleActionPacket::kType:
+    case TakeStunPacket::kType:
+    case ImmobilizePacket::kType:
+    case TakeTrapPacket::kType:
+        return true;
+    default:
+        return false;
+    }
 }
 
 // Whether a client's talk to the character leads to a teleport. A boat master's destination
@@ -406,19 +427,14 @@ ClientTeleport TakeClientTeleport(uint32_t playerId, int x, int y, int z)
         return ClientTeleport::NoUseSeen;
     const SeenTeleport use = *found;
     seen.erase(found);
-    if (gTeleportClock() - use.at > kTeleportLeaveMs)
-        return ClientTeleport::Late;
+    if (use.hostEnds != HostEndsOf(playerId))
+        return ClientTeleport::NoUseSeen;   // the use was a predecessor's on its host number
     const Vec3 asked(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z));
     const auto near = [](float a, float b) { return std::fabs(a - b) <= kDestinationTolerance; };
     if (!use.anywhere && !(near(asked.x, use.destination.x) && near(asked.y, use.destination.y) &&
                            near(asked.z, use.destination.z)))
         return ClientTeleport::Elsewhere;
     return ClientTeleport::Taken;
-}
-
-void SetTeleportClock(TeleportClock clock)
-{
-    gTeleportClock = clock ? clock : &SteadyMs;
 }
 
 std::unique_ptr<CharacterAction> RebuildCharacterActionFrom(NetPacket& packet)
@@ -493,6 +509,8 @@ void HandleCharacterActionPacket(NetPacket& packet, int fromHost)
     }
     if (SeenTeleport use{characterId, true, Vec3()}; fromClient && LeadsToTeleport(packet, use))
         AddTeleportSeen(use);
+    else if (fromClient && !KeepsItsPlace(packet))
+        ForgetTeleportSeen(characterId);
     // The server passes a client's action on to the other clients, as it does commands.
     if (serving)
         connections.SendToOtherClients(fromHost, packet);

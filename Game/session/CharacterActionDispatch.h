@@ -44,17 +44,13 @@ const char* RefuseClientItem(Character& holder, uint32_t itemId, bool toPickUp);
 
 // A client's player teleports only where the server saw it use a portal (a boat among
 // them) or a shrine, or talk to a boat master: each such action, applied, lets it teleport
-// once within kTeleportLeaveMs of wall time, and a boat's or a boat master's only to where
-// the server has it go. Whether the player may teleport to the world point (x, y, z) now;
-// the leave is taken either way.
-enum class ClientTeleport { Taken, NoUseSeen, Late, Elsewhere };
+// once, and a boat's or a boat master's only to where the server has it go. The leave lasts
+// while its player waits at the menu or question the use opens, however long: until the
+// server applies another action of the player's from its client (any but an idle, stun,
+// hold or trap with no walk before it), or its client leaves. Whether the player may
+// teleport to the world point (x, y, z) now; the leave is taken either way.
+enum class ClientTeleport { Taken, NoUseSeen, Elsewhere };
 ClientTeleport TakeClientTeleport(uint32_t playerId, int x, int y, int z);
-// How long a use's leave lasts: the player's answer to the menu or question the use opens.
-inline constexpr uint64_t kTeleportLeaveMs = 60000;
-// The clock a leave is timed on, in milliseconds: the steady wall clock, or (for tests) a
-// clock of the caller's; null restores the wall clock.
-using TeleportClock = uint64_t (*)();
-void SetTeleportClock(TeleportClock clock);
 
 // Sets (removes) HandleCharacterActionPacket as the handler of packets 63 to 78.
 void RegisterCharacterActionDispatch();

@@ -214,10 +214,6 @@ void ApplyStartTeleport(GameEngine& engine, StartTeleportPacket& packet)
         NetPacketRegistry::DropHandled("StartTeleport", "player %u used no portal, shrine or boat the server saw",
                                        packet.playerId);
         break;
-    case ClientTeleport::Late:
-        NetPacketRegistry::DropHandled("StartTeleport", "player %u used its portal, shrine or boat more than %llu s before",
-                                       packet.playerId, static_cast<unsigned long long>(kTeleportLeaveMs / 1000));
-        break;
     case ClientTeleport::Elsewhere:
         NetPacketRegistry::DropHandled("StartTeleport", "player %u asks for %d, %d, %d, not where its boat goes",
                                        packet.playerId, x, y, z);

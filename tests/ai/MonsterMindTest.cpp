@@ -267,6 +267,15 @@ TEST_F(MonsterMindTest, AngerNumbers)
     EXPECT_EQ(anger.GetCurrentTarget(), ida);
     anger.SetMostHatedEnemy(idb);   // returned even without an entry
     EXPECT_EQ(anger.GetNewTarget(10.0f), b);
+
+    // What an enemy adds is scaled by its record's anger multiplier: 10 by 2.5.
+    RecordDatabase::Get().RegisterRecord("Records/Test/MindTaunter.dbr", "Class,Character,\nangerMultiplier,2.5,\n");
+    auto* taunter = ObjectManager::Get().CreateObjectFromFile<Character>("Records/Test/MindTaunter.dbr");
+    ASSERT_TRUE(taunter && World::Get().AddEntity(taunter, WorldCoords(region, Coords())));
+    taunter->SetTeam(TeamManager::DefaultPlayerTeam());
+    AngerManager taunted;
+    taunted.AddAnger(taunter->GetObjectId(), 10.0f);
+    EXPECT_FLOAT_EQ(taunted.GetAnger(taunter->GetObjectId()), 25.0f);
 }
 
 TEST_F(MonsterMindTest, SlotTakeoverTellsTheHolderAndStateChangesReleaseSlots)

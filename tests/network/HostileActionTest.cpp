@@ -432,25 +432,25 @@ TEST_F(HostileActionTest, ATalkToABoatMasterTheServerCannotJudgeLeadsAnywhere)
     }
 }
 
-// A talk to a boat master lets its client teleport once, within the leave's wall time of
-// the talk: at once after it or as the leave ends, not again, not later.
-TEST_F(HostileActionTest, ATalkLetsItsClientTeleportOnceAndOnlySoonAfter)
+// A talk to a boat master lets its client teleport once, for as long as its player waits at
+// the question: two minutes of the server's frames (and so of its request clock) with the
+// idles, stun and hold an honest client sends meanwhile end nothing. Any other action of the
+// player ends the leave, and so does its client leaving: a later client given its host number
+// cannot take its predecessor's.
+TEST_F(HostileActionTest, ATalkLetsItsClientTeleportOnceWhileItsPlayerWaits)
 {
-    static uint64_t wallMs = 0;
-    SetTeleportClock([] { return wallMs; });
-    const std::unique_ptr<void, void (*)(void*)> wallClock(&wallMs, [](void*) { SetTeleportClock(nullptr); });
     RecordDatabase::Get().RegisterRecord(kBoatman, "Class,Npc,\n");
     Npc* boatman = Place<Npc>(kBoatman, 1);
     ASSERT_NE(boatman, nullptr);
     boatman->SetBoatMaster(true, "tagBoat", 500, 0, 0);
-    // The refusal of a teleport `after` ms after the talk (or none), "taken" when there is none.
-    const auto teleport = [&](bool talks, uint64_t after) {
+    const auto talk = [&] {
         EngageNpcPacket engage;
         engage.characterId = kClientPlayer;
         engage.targetId = boatman->GetObjectId();
-        if (talks)
-            Send(engage);
-        wallMs += after;
+        Send(engage);
+    };
+    // The refusal of the teleport to the boat's destination, "taken" when there is none.
+    const auto teleport = [&] {
         NetDropLog::Reset();   // each refusal is logged whole
         LogCapture log;
         StartTeleportPacket asked;
@@ -463,11 +463,64 @@ TEST_F(HostileActionTest, ATalkLetsItsClientTeleportOnceAndOnlySoonAfter)
                                           [](const std::string& line) { return line.starts_with("StartTeleportPacket"); });
         return refusal == lines.end() ? std::string("taken") : *refusal;
     };
-    const std::string refused = "StartTeleportPacket from host 1 dropped: player " + std::to_string(kClientPlayer);
-    EXPECT_EQ(teleport(true, 0), "taken");
-    EXPECT_EQ(teleport(false, 0), refused + " used no portal, shrine or boat the server saw");
-    EXPECT_EQ(teleport(true, kTeleportLeaveMs), "taken");
-    EXPECT_EQ(teleport(true, kTeleportLeaveMs + 1), refused + " used its portal, shrine or boat more than 60 s before");
+    const std::string unseen = "StartTeleportPacket from host 1 dropped: player " + std::to_string(kClientPlayer) +
+                               " used no portal, shrine or boat the server saw";
+    talk();
+    EXPECT_EQ(teleport(), "taken");
+    EXPECT_EQ(teleport(), unseen);
+
+    talk();
+    const auto waits = [&]<class P>(P action) {
+        action.characterId = kClientPlayer;
+        Send(action);
+    };
+    for (int second = 0; second < 120; ++second) {
+        gEngine->UpdateFrame(1000);
+        engine->Update(1000);
+        if (second % 30 == 0) {
+            IdleActionPacket idle;
+            idle.position = client->GetPathPosition();
+            waits(idle);
+            LongIdleActionPacket fidget;
+            fidget.position = idle.position;
+            waits(fidget);
+        }
+    }
+    waits(TakeStunPacket());
+    waits(ImmobilizePacket());
+    waits(TakeTrapPacket());
+    EXPECT_EQ(teleport(), "taken");
+
+    // Another action, or an idle with a walk before it, ends the leave.
+    MoveToPacket run;
+    run.characterId = kClientPlayer;
+    run.startLocation = client->GetPathPosition();
+    run.worldLocation = Point(3);
+    IdleActionPacket walksFirst;
+    walksFirst.characterId = kClientPlayer;
+    walksFirst.position = Point(3);
+    walksFirst.preMoveFlag = 1;
+    walksFirst.preMovePosition = Point(3);
+    const std::pair<const char*, NetPacket*> others[] = {{"a run", &run}, {"an idle after a walk", &walksFirst}};
+    for (const auto& [name, other] : others) {
+        talk();
+        Send(*other);
+        EXPECT_EQ(teleport(), unseen) << name;
+    }
+
+    // The client leaves; the next on its number joins and asks at once.
+    talk();
+    client = nullptr;   // the server destroys it as its client leaves
+    transport.QueueEvent({NetConnectionEvent::Left, kClientHost, "left"});
+    ConnectionManager::Get().ProcessIncoming();
+    ObjectManager::Get().FlushDestroyedObjects();
+    transport.Connect(kClientHost);
+    SinglePlayerBasicInfoPacket join;
+    join.info = Roster({kClientPlayer})[0];
+    Send(join);
+    client = DynamicCast<Player>(ObjectManager::Get().CreateObject("Player", kClientPlayer));
+    ASSERT_TRUE(client && World::Get().AddEntity(client, Here()));
+    EXPECT_EQ(teleport(), unseen);
 }
 
 }  // namespace

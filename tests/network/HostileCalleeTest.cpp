@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Engine/Texture.h"
+#include "Game/core/GameEngineNetworkInterface.h"
 #include "Game/items/Inventory.h"
 #include "Game/items/Item.h"
 #include "Game/items/TradeManager.h"
@@ -120,7 +121,8 @@ class HostileQuestWordsTest : public HostileServerTest {};
 
 // A conversation start one word short, or the quest data asked for with a word too many,
 // is dropped before its words are read as its kind's; so is a message too short to name its
-// sender, even where the words past its end would name the client.
+// sender, even where the words past its end would name the client, and a message of the
+// server's with no words.
 TEST_F(HostileQuestWordsTest, AMessageIsReadOnlyAsFarAsItsWordsGo)
 {
     const auto sent = [this](std::vector<uint32_t> words) {
@@ -141,6 +143,12 @@ TEST_F(HostileQuestWordsTest, AMessageIsReadOnlyAsFarAsItsWordsGo)
     words.pop_back();   // two words: the third stays in the storage past the end
     LogCapture quiet;
     EXPECT_FALSE(QuestRepository::Get()->MaySend(kClientPlayer, false, words));
+
+    // A client takes its server's message, of a sender of host 0, without looking at its
+    // words (MaySend): one with none is dropped before its first word is read.
+    LogCapture heard;
+    engine->GetInboundNetworkInterface()->HandleQuestMessagePacket(0, false, {}, 0);
+    EXPECT_TRUE(heard.Contains("QuestRepository: a message of 0 words is short of its head, dropped"));
 }
 
 }  // namespace hostile_callee_test

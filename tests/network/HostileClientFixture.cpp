@@ -36,11 +36,11 @@ void GiveSkill(Player& player, const char* record)
         player.GetSkillManager().AddSkill(ObjectManager::Get().CreateObjectFromFile<Skill>(record));
 }
 
-Player* PlacePlayer(const char* record, uint32_t id)
+Player* PlacePlayer(const char* record, uint32_t id, const Vec3& at = Vec3())
 {
     auto* player = ObjectManager::Get().CreateObjectFromFile<Player>(record, id);
     if (player)
-        World::Get().AddEntity(player, WorldCoords(World::Get().GetRegionById(kRegionId), Coords()));
+        World::Get().AddEntity(player, WorldCoords(World::Get().GetRegionById(kRegionId), Coords::MakeTranslation(at)));
     return player;
 }
 
@@ -193,7 +193,7 @@ PeerProcess HostileClientTest::Client(const std::u16string& name, uint32_t money
             if (std::unique_ptr<SpawnPlayerPacket> spawn = MakeSpawnPacket(*OwnPlayer()))
                 ConnectionManager::Get().SendToServer(*spawn);
         });
-        Player* own = PlacePlayer(kPlayerRecord, PlayerOf(localHost));
+        Player* own = PlacePlayer(kPlayerRecord, PlayerOf(localHost), clientJoinsAt);
         if (!own)
             return std::string("no player\n");
         own->SetIsControllingCharacter(true);

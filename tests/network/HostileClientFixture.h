@@ -267,6 +267,8 @@ protected:
     bool HeardBye() const { return sniffer->Count(ConnectionManager::kServerHost, SniffingTransport::kBye) > 0; }
     Player* OwnPlayer() const { return ObjectManager::Get().GetObject<Player>(PlayerOf(localHost)); }
 
+    // Where the player of the next client the case starts joins, in the arena.
+    Vec3 clientJoinsAt;
     // The game time of each frame: a case that holds the game's clock still sets it to 0.
     int frameMs = kFrameMs;
     uint16_t port = 0;

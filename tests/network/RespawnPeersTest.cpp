@@ -1,6 +1,6 @@
-// A client's player that dies and comes back where its own host brings it, over ENet from a
-// client process against a real server: each host places its respawn shrine beside its own
-// player, and the client's player joins away from the server's.
+// Clients' players that die and come back where their own hosts bring them, over ENet from
+// client processes against a real server: each host places its respawn shrine beside its own
+// player, and each client's player joins away from the server's and from the others'.
 #include <algorithm>
 #include <cmath>
 
@@ -25,8 +25,8 @@ protected:
     }
     // The client's play: its host's shrines stand beside its player, which takes the respawn
     // shrine for its respawn point, dies and comes back to life; then it forges a respawn at
-    // (20, 20), where no player respawns. Its report: where its player came back.
-    std::string DieAndComeBack()
+    // `forged`, where it may not respawn. Its report: where its player came back.
+    std::string DieAndComeBack(const WorldCoords& forged)
     {
         Player* own = OwnPlayer();
         HostShrines shrines;
@@ -46,19 +46,21 @@ protected:
             return (died && own->GetLifeState() != Character_LifeState_Dead) || HeardBye();
         });
         const std::string report = (died ? "back " : "never died, ") + Where(*own);
-        RespawnPacket forged;
-        forged.characterId = own->GetObjectId();
-        forged.respawnCoords = At(20, 20);
-        Forge(forged);
+        RespawnPacket respawn;
+        respawn.characterId = own->GetObjectId();
+        respawn.respawnCoords = forged;
+        Forge(respawn);
         SignalDoneUntilBye();
         return report;
     }
 };
 
-// The server takes the client's respawn at the shrine its host placed beside where its
-// player joined, which the server's own player stands far from; the forged one elsewhere
-// is still brought back at the server's place for it.
-TEST_F(RespawnPeersTest, AClientComesBackAtItsOwnHostsShrineAndNowhereElse)
+// The server takes each client's respawn at the shrine its host placed beside where its
+// player joined, which the server's own player stands far from, for two clients apart; a
+// forged one elsewhere is still brought back at the server's place for it. Once both have
+// left, a later client given the first one's host number, and so its player id, joins
+// elsewhere: the server takes its respawn at its own shrine, and no longer at theirs.
+TEST_F(RespawnPeersTest, EachClientComesBackAtItsOwnHostsShrineAndNowhereElse)
 {
     Serve();
     ASSERT_TRUE(World::Get().SetCoords(ServerPlayer(), At(0, -6)));
@@ -67,23 +69,50 @@ TEST_F(RespawnPeersTest, AClientComesBackAtItsOwnHostsShrineAndNowhereElse)
     NetDropLog::SetClock([] { return clockMs += 2 * NetDropLog::kWindowMs; });
     const std::unique_ptr<void, void (*)(void*)> wallClock(&clockMs, [](void*) { NetDropLog::SetClock(nullptr); });
     LogCapture log;
-    PeerProcess client = Client(u"Phoenix", 0, [&] { return DieAndComeBack(); });
-    HostShrines shrines;   // the server's, made once the client's process has parted
+    const auto amended = [&](int host) {
+        return log.Count("RespawnPacket from host " + std::to_string(host) +
+                         " amended: it brings its character back where no player respawns; it comes back at the "
+                         "server's respawn point for it instead");
+    };
+    const auto onServer = [](int host) { return Where(*ObjectManager::Get().GetObject<Player>(PlayerOf(host))); };
+    // The first joins before the second starts, on host 1, which the later client takes.
+    PeerProcess first = Client(u"Phoenix", 0, [&] { return DieAndComeBack(At(20, 20)); });
+    HostShrines shrines;   // the server's, made once the first client's process has parted
     ASSERT_TRUE(shrines.Start(kServerPlayer));
-    const int host = AwaitJoin(client);
-    ASSERT_NE(host, 0) << client.GetReport();
+    const int firstHost = AwaitJoin(first);
+    ASSERT_EQ(firstHost, 1) << first.GetReport();
+    clientJoinsAt = Vec3(10, 0, 0);
+    PeerProcess second = Client(u"Ember", 0, [&] { return DieAndComeBack(At(20, 20)); });
+    const int secondHost = AwaitJoin(second);
+    ASSERT_NE(secondHost, 0) << second.GetReport();
     int frame = 0;
-    shrines.AfterFrame(++frame);
-    Go(host);
-    EXPECT_TRUE(AwaitDone(host, [&] { shrines.AfterFrame(++frame); }));
-    const std::string onServer = Where(*ObjectManager::Get().GetObject<Player>(PlayerOf(host)));
-    EndClients({&client});
-    EXPECT_EQ(client.GetReport(), "back at 2 0\n");
-    EXPECT_EQ(log.Count("RespawnPacket from host " + std::to_string(host) +
-                        " amended: it brings its character back where no player respawns; it comes back at the "
-                        "server's respawn point for it instead"),
-              1u);
-    EXPECT_EQ(onServer, "at 2 0\n");   // a respawn of a living player moves it nowhere
+    const auto watch = [&] { shrines.AfterFrame(++frame); };
+    watch();
+    Go(firstHost);
+    Go(secondHost);
+    EXPECT_TRUE(AwaitDone(firstHost, watch));
+    EXPECT_TRUE(AwaitDone(secondHost, watch));
+    // A respawn of a living player moves it nowhere: the server's copy stays where the
+    // respawn at the shrine put it.
+    EXPECT_EQ(onServer(firstHost), "at 2 0\n");
+    EXPECT_EQ(onServer(secondHost), "at 12 0\n");
+    EndClients({&first, &second});
+    EXPECT_EQ(first.GetReport(), "back at 2 0\n");
+    EXPECT_EQ(second.GetReport(), "back at 12 0\n");
+    EXPECT_EQ(amended(firstHost), 1u);
+    EXPECT_EQ(amended(secondHost), 1u);
+
+    clientJoinsAt = Vec3(-10, 0, 0);
+    PeerProcess later = Client(u"Cinder", 0, [&] { return DieAndComeBack(At(12, 0)); });
+    ASSERT_EQ(AwaitJoin(later), firstHost) << later.GetReport();
+    watch();
+    sniffer->counts.erase(firstHost);   // its predecessor's done is not its own
+    Go(firstHost);
+    EXPECT_TRUE(AwaitDone(firstHost, watch));
+    EXPECT_EQ(onServer(firstHost), "at -8 0\n");
+    EndClients({&later});
+    EXPECT_EQ(later.GetReport(), "back at -8 0\n");
+    EXPECT_EQ(amended(firstHost), 2u);   // the forged respawn at the second client's shrine
 }
 
 }  // namespace
