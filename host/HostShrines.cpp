@@ -67,11 +67,6 @@ UniqueId ClientShrineId(uint32_t id)
     return shrine;
 }
 
-uint32_t HostEndsOf(uint32_t playerId)
-{
-    return ConnectionManager::Get().GetHostEnds(ConnectionManager::HostOfPlayer(playerId));
-}
-
 }  // namespace
 
 // Prints the teleport menu the shrine opens.
@@ -116,10 +111,13 @@ void HostShrines::KnowClientsShrines()
     if (!roster)
         return;
     const std::vector<PlayerNetBasicInfo>& records = roster->GetPlayerInfos();
+    const auto hostEnds = [](uint32_t id) {
+        return ConnectionManager::Get().GetHostEnds(ConnectionManager::HostOfPlayer(id));
+    };
     // A client that left takes its shrine along: a later client given its host number, and
     // so its player id, has its own, beside where it joins.
     std::erase_if(m_known, [&](const KnownShrine& known) {
-        const bool stays = known.hostEnds == HostEndsOf(known.playerId) &&
+        const bool stays = known.hostEnds == hostEnds(known.playerId) &&
                            std::any_of(records.begin(), records.end(), [&](const PlayerNetBasicInfo& record) {
                                return record.playerId == known.playerId;
                            });
@@ -136,7 +134,7 @@ void HostShrines::KnowClientsShrines()
         const WorldCoords& joined = player->GetSpawnPoint();
         if (!joined.GetRegion())
             continue;
-        m_known.push_back({id, HostEndsOf(id)});
+        m_known.push_back({id, hostEnds(id)});
         InstanceGroupManager::Get().RegisterEntityData(
             ClientShrineId(id), {joined.GetRegion()->GetId(), ShrinePosition(joined.GetPosition(), kShrineOffset),
                                  &StrategicMovementRespawnShrine::GetStaticClassInfo()});
