@@ -414,17 +414,25 @@ protected:
     }
 
     // Which of the old and the new save are whole there: each of its files' bytes at its name,
-    // or at a temporary or kept name of it ("old new", "old", "new" or "").
+    // or at a temporary or kept name of it, or at one of those moved out of the save's names
+    // (NAME.moved, NAME.moved.N) ("old new", "old", "new" or "").
     std::string Whole() const
     {
         const Files files = SaveFiles();
+        const auto unmoved = [](std::string name) {
+            if (const size_t at = name.rfind(".moved"); at != std::string::npos &&
+                                                        name.find_first_not_of(".0123456789", at + 6) == std::string::npos)
+                name.erase(at);
+            return name;
+        };
         std::string whole;
         for (const auto& [label, save] : {std::pair("old", &m_old), std::pair("new", &m_new)}) {
             const bool all = !save->empty() && std::all_of(save->begin(), save->end(), [&](const auto& part) {
                 return std::any_of(files.begin(), files.end(), [&](const auto& file) {
+                    const std::string name = unmoved(file.first);
                     return file.second == part.second &&
-                           (file.first == part.first || JournalPlan::TemporaryOf(file.first) == part.first.size()) &&
-                           file.first.starts_with(part.first);
+                           (name == part.first || JournalPlan::TemporaryOf(name) == part.first.size()) &&
+                           name.starts_with(part.first);
                 });
             });
             whole += all ? std::string(whole.empty() ? "" : " ") + label : "";
@@ -792,7 +800,7 @@ TEST_F(SaveCrashMatrixTest, ARefusedJournalIsGivenUpAsItsRefusalSays)
     const Files before = SaveFiles();
     const std::string refused = Loaded();
     EXPECT_NE(std::string::npos, refused.find("); to finish it by hand, keeping the save \"" + m_path + ".id\" lists, "
-                                              "rename \"" + m_path + ".tokens."))
+                                              "rename \"" + m_path))
         << refused;
     EXPECT_NE(std::string::npos, refused.find(".tmp\" to \"" + m_path + ".tokens.")) << refused;
     EXPECT_NE(std::string::npos, refused.find(".tmp.moved\", then remove")) << refused;
@@ -888,6 +896,46 @@ TEST_F(SaveCrashMatrixTest, ABackupTakenMidSaveLoadsOrIsGivenUpLosingNoWholeSave
     }
     EXPECT_GT(backups, 100);
     EXPECT_GT(m_followed, 10);
+}
+
+// A resave killed after its 4th step by a process whose id repeats (as every run in a
+// container has the same), its journal then lost, and the steps of the refusal done: they
+// leave the new save and no other file among the save's names (the rest moved out of them,
+// bytes whole). Then three saves, each by a new process of the same id, serials from 0: each
+// is saved, the next load plays it, and the folder grows by no file.
+TEST_F(SaveCrashMatrixTest, ASaveByAProcessWhoseIdRepeatsIsSavedOverWhatAWayOutLeft)
+{
+    Restore(Over::SameParts);
+    IOStreamWrite::NameAsProcess(2);
+    ASSERT_TRUE(Run(Kill(4), [&] { return Commit(); }).killed);
+    ASSERT_TRUE(fs::remove(IOStreamWrite::JournalPath(m_path)));
+    const Files before = SaveFiles();
+    const std::string refused = Loaded();
+    ASSERT_EQ("new", Follow(refused)) << refused;
+    const Files after = SaveFiles();
+    size_t moved = 0;
+    for (const auto& [name, bytes] : after) {
+        if (name.ends_with(".moved")) {
+            ++moved;
+            EXPECT_EQ(before.at(name.substr(0, name.size() - 6)), bytes) << name;
+        } else {
+            EXPECT_TRUE(m_new.contains(name)) << name << " stays among the save's names: " << refused;
+        }
+    }
+    EXPECT_GT(moved, 0u) << refused;
+    for (uint32_t round = 3; round < 6; ++round) {
+        IOStreamWrite::NameAsProcess(2);
+        HostSaveParts save(m_path);
+        Fill(save, round, false);
+        EXPECT_TRUE(save.Commit()) << round << ": " << save.Failure();
+        IOStreamWrite character;
+        character.StreamUInt32("money", round);
+        const Files files = SaveFiles();
+        EXPECT_EQ(files.size(), after.size()) << round;
+        EXPECT_EQ(files.at("hero.chr"), std::string(character.GetBytes().begin(), character.GetBytes().end())) << round;
+        EXPECT_EQ(Load().substr(0, 2), "10") << round << ": " << Load();
+    }
+    IOStreamWrite::NameAsProcess(-1);
 }
 
 // Renames failing from the nth on (and every other n, removals too) fail the save, which says
