@@ -935,6 +935,22 @@ TEST_F(SaveCrashMatrixTest, ASaveByAProcessWhoseIdRepeatsIsSavedOverWhatAWayOutL
         EXPECT_EQ(files.at("hero.chr"), std::string(character.GetBytes().begin(), character.GetBytes().end())) << round;
         EXPECT_EQ(Load().substr(0, 2), "10") << round << ": " << Load();
     }
+    // Files of a save's temporary and kept names that a crash left, under every name the next
+    // process of that id would take first: the save takes others, and they stay as they were.
+    for (const std::string part : {"", ".tokens", ".quests/quests.sav", ".quests/0001.que", ".id"})
+        for (int serial = 0; serial < 12; ++serial)
+            for (const std::string tail : {".tmp", ".old.tmp"})
+                std::ofstream(m_path + part + ".2." + std::to_string(serial) + tail) << "left";
+    const Files left = SaveFiles();
+    IOStreamWrite::NameAsProcess(2);
+    HostSaveParts save(m_path);
+    Fill(save, 7, false);
+    EXPECT_TRUE(save.Commit()) << save.Failure();
+    for (const auto& [name, bytes] : left) {
+        if (bytes == "left") {
+            EXPECT_EQ(SaveFiles().at(name), "left") << name;
+        }
+    }
     IOStreamWrite::NameAsProcess(-1);
 }
 
