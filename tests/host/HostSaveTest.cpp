@@ -168,8 +168,14 @@ TEST_F(HostSavePartsTest, ASaveIsRefusedWhereItWouldLeaveAPartOfNoSave)
     stray.StreamUInt32("step", step);
     ASSERT_TRUE(stray.Close());
     const std::string kept = " is there, and this save would neither replace nor remove it (";
-    EXPECT_EQ(Leftovers(true),
-              "\"" + m_path + ".quests/0123.que\"" + kept + m_path + ".id does not list it): move it away, or save to another file");
+    // A file the list does not name: the save is refused as a load is, with the same steps.
+    const std::string loaded = m_saves.Open(m_path, "");
+    m_saves.Release();
+    EXPECT_EQ(Leftovers(true), loaded.substr(loaded.find(": ") + 2));
+    EXPECT_TRUE(loaded.ends_with("; to finish it by hand, keeping the save \"" + m_path + ".id\" lists, rename \"" +
+                                 m_path + ".quests/0123.que\" to \"" + m_path + ".quests/0123.que.moved\", if no run "
+                                 "is saving there"))
+        << loaded;
     fs::remove(m_path + ".quests/0123.que");
     // A save written before saves listed their parts: a village's progress stays but for a
     // village's save.

@@ -235,10 +235,10 @@ protected:
 
     // The new save's commit (a bundled save of `value`), reported as Run takes it: with the line
     // a run prints of it when it fails.
-    std::string Commit(uint32_t value = 2)
+    std::string Commit(uint32_t value = 2, bool village = false)
     {
         HostSaveParts save(m_path);
-        Fill(save, value, false);
+        Fill(save, value, village);
         const bool committed = save.Commit();
         return std::string(committed ? "1" : "0") + (save.LeftUnfinished() ? "1" : "0") +
                (committed ? std::string() : save.Failure());
@@ -952,6 +952,55 @@ TEST_F(SaveCrashMatrixTest, ASaveByAProcessWhoseIdRepeatsIsSavedOverWhatAWayOutL
         }
     }
     IOStreamWrite::NameAsProcess(-1);
+}
+
+// A resave (of the same parts, or a village's over a bundled one) killed after each of its
+// steps, its journal then whole, cut short or gone: --load and --save of the folder have one
+// verdict. A --save goes on wherever a --load plays; wherever a --load is refused naming steps,
+// or a journal is there, a --save is refused with the same words. Where a save is whole, a
+// refusal names the steps that leave it.
+TEST_F(SaveCrashMatrixTest, AFolderHasOneVerdictForLoadAndSave)
+{
+    const std::string journal = IOStreamWrite::JournalPath(m_path);
+    int refused = 0, played = 0;
+    for (const bool village : {false, true}) {
+        Restore(Over::SameParts);
+        const int steps = Steps([&] { return Commit(2, village); });
+        ASSERT_GT(steps, 10);
+        const Files plain = m_new;
+        m_new = SaveFiles();
+        for (int n = 0; n <= steps; ++n)
+            for (const std::string kept : {"whole", "cut", "gone"}) {
+                Restore(Over::SameParts);
+                Run(Kill(n), [&] { return Commit(2, village); });
+                if (kept == "cut" && fs::exists(journal))
+                    fs::resize_file(journal, fs::file_size(journal) / 2);
+                if (kept == "gone")
+                    fs::remove(journal);
+                const std::string whole = Whole();
+                HostSaves saves;
+                const std::string load = saves.Open(m_path, "");
+                saves.Release();
+                const std::string save = saves.Open("", m_path);
+                saves.Release();
+                const std::string at = (village ? "village, " : "") + kept + " after step " + std::to_string(n);
+                if (load.empty()) {
+                    ++played;
+                    EXPECT_EQ(save, "") << at;
+                    continue;
+                }
+                ++refused;
+                if (load.find("by hand, ") != std::string::npos || fs::exists(journal)) {
+                    EXPECT_EQ(save, "--save" + load.substr(6)) << at;
+                }
+                if (!whole.empty()) {
+                    EXPECT_NE(std::string::npos, load.find("by hand, ")) << at << " (" << whole << " whole): " << load;
+                }
+            }
+        m_new = plain;
+    }
+    EXPECT_GT(refused, 0);
+    EXPECT_GT(played, 0);
 }
 
 // Renames failing from the nth on (and every other n, removals too) fail the save, which says
