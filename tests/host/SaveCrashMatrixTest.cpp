@@ -987,6 +987,10 @@ TEST_F(SaveCrashMatrixTest, AFolderHasOneVerdictForLoadAndSave)
                 if (load.empty()) {
                     ++played;
                     EXPECT_EQ(save, "") << at;
+                    // With its journal gone, the save that plays is the newer whole one.
+                    if (kept == "gone" && whole.find("new") != std::string::npos) {
+                        EXPECT_EQ(Loaded(true), "new") << at;
+                    }
                     continue;
                 }
                 ++refused;
