@@ -79,7 +79,7 @@ if unshare --pid --fork true 2>/dev/null; then
     files=$(find "$dir/run" -type f | wc -l)
     for round in 1 2 3; do
         "${second[@]}" "$gamehost" "${new[@]}" --save "$save" >"$dir/round.txt" 2>&1 ||
-            fail "save $round by a process whose id repeats failed: $(grep '^gamehost: ' "$dir/round.txt" | tail -1)"
+            fail "save $round by a process whose id repeats failed: $(grep '^gamehost: saving to' "$dir/round.txt")"
         [ "$(find "$dir/run" -type f | wc -l)" = "$files" ] || fail "save $round left more files: $(ls -R "$dir/run")"
     done
     [ "$(holds)" = "$now" ] || fail "the last save by a process whose id repeats does not load as its own"
