@@ -35,9 +35,10 @@ public:
     // The first start check, which writes nothing but the lock file: the save's names are no
     // other save's, its lock is held, each of its places holds what a save keeps there, a
     // journal left there can be completed and removes no file a list of the save does not
-    // name, and the save as it will stand reads whole (a load: its parts are read then, once)
-    // or leaves no part its own list requires missing. Empty when so, else the refusal
-    // ("--load PATH: REASON" or "--save PATH: REASON").
+    // name, and the folder's one verdict (Verdict): the save as it will stand reads whole (its
+    // parts read then, once), or the refusal a load gets. A save is refused with a load's
+    // words where they name steps, or a journal that cannot leave a whole save. Empty when
+    // the run goes on, else the refusal ("--load PATH: REASON" or "--save PATH: REASON").
     std::string Open();
     // Both ways: FILE is no place of another save beside it, and no place of FILE is another
     // save's FILE. Open checks it, and the commit again under the lock: another save may have
@@ -90,10 +91,10 @@ private:
     // The way out of a save left unfinished that is refused, of the files as they stand
     // (WayOut), as the refusal prints it.
     std::string WayOutText() const;
-    // With no journal and no list in its place: the refusal of a save whose list that reads
-    // lies beside that place, with its way out (where `named`, only where it names steps).
-    // Empty when none lies there.
-    std::string ListBeside(bool named) const;
+    // The folder's one verdict, of the save as it will stand (its parts read into m_bytes):
+    // empty where the save there plays, else a load's refusal (its reason alone), the kind of
+    // fault in `fault`, and `named` where it names the steps to a whole save.
+    std::string Verdict(PartFault& fault, bool& named);
     std::string Take();
     // The save as it will stand: its parts' names after PATH, and one's bytes.
     // Empty when they are all known, else why not (QuestFolderCut).
