@@ -28,11 +28,13 @@
 #include "host/HostTeleport.h"
 #include "host/HostText.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <chrono>
 #include <cstdio>
 #include <dlfcn.h>
@@ -116,13 +118,28 @@ public:
     }
 };
 
-// The names of the roster's players as the game writes them into its texts.
-std::vector<std::string> RosterNames(GameEngine& engine)
+// The names of the roster's players as the game writes them into its texts, each printed as
+// its player's label (HostPlayerName), as every other line names it. A name two players share
+// is `about`'s label where the text is about one of them, or else printed bare.
+std::vector<HostNameInText> RosterNames(GameEngine& engine, uint32_t about)
 {
-    std::vector<std::string> names;
-    if (const PlayerManagerClient* roster = engine.GetPlayerManagerClient())
-        for (const PlayerNetBasicInfo& record : roster->GetPlayerInfoCache())
-            names.push_back(LocalizationManager::ToChar(record.playerName));
+    std::vector<HostNameInText> names;
+    const PlayerManagerClient* roster = engine.GetPlayerManagerClient();
+    if (!roster)
+        return names;
+    std::map<std::u16string, std::vector<const PlayerNetBasicInfo*>> byName;
+    for (const PlayerNetBasicInfo& record : roster->GetPlayerInfoCache())
+        byName[record.playerName].push_back(&record);
+    for (const auto& [name, records] : byName) {
+        const auto named = std::find_if(records.begin(), records.end(), [&](const PlayerNetBasicInfo* record) {
+            return records.size() == 1 || record->playerId == about;
+        });
+        const std::string written = LocalizationManager::ToChar(name);
+        if (named == records.end())
+            names.emplace_back(written);
+        else
+            names.emplace_back(written, HostPlayerName((*named)->playerId, name));
+    }
     return names;
 }
 
@@ -130,12 +147,12 @@ void AnswerDialogs(GameEngine& engine, int frame, bool answerYes)
 {
     DialogManager& dialogs = engine.GetDialogManager();
     // A dialog may name a player ("NAME invites you into a party"): the name is printed as
-    // every line prints it.
-    const std::vector<std::string> names = dialogs.PeekTopDialog() ? RosterNames(engine) : std::vector<std::string>();
+    // every line names the player.
     while (const DialogManager::Dialog* dialog = dialogs.PeekTopDialog()) {
         const bool question = dialog->type == kDialogTypeYesNo;
-        std::printf("dialog: frame %d: %s%s\n", frame, HostPrintedNamesIn(LocalizationManager::ToChar(dialog->text), names).c_str(),
-                    question ? (answerYes ? " -> yes" : " -> no") : "");
+        const std::string text = LocalizationManager::ToChar(dialog->text);
+        std::printf("dialog: frame %d: %s%s\n", frame,
+                    HostPrintedNamesIn(text, RosterNames(engine, dialog->aboutPlayer)).c_str(), question ? (answerYes ? " -> yes" : " -> no") : "");
         if (question)
             dialogs.AddResponse(dialog->party, answerYes);
         dialogs.RemoveTopDialog();
@@ -145,10 +162,10 @@ void AnswerDialogs(GameEngine& engine, int frame, bool answerYes)
 void PrintMailbox(GameEngine& engine, int frame)
 {
     // A notification names players ("NAME has joined the party."): each name is printed there
-    // as every line prints it.
-    const std::vector<std::string> names = engine.GetNumNotifications() > 0 ? RosterNames(engine) : std::vector<std::string>();
+    // as every line names the player.
     while (engine.GetNumNotifications() > 0) {
         UINotification notification = engine.TakeTopNotification();
+        const std::vector<HostNameInText> names = RosterNames(engine, notification.aboutPlayer);
         std::vector<std::u16string> texts;
         for (const std::string& tag : notification.tags)
             texts.push_back(LocalizationManager::Instance().Format(tag.c_str()));
