@@ -118,29 +118,36 @@ public:
     }
 };
 
-// The names of the roster's players as the game writes them into its texts, each printed as
-// its player's label (HostPlayerName), as every other line names it. A name two players share
-// is `about`'s label where the text is about one of them, or else printed bare.
-std::vector<HostNameInText> RosterNames(GameEngine& engine, uint32_t about)
+// The names of the roster's players, and of those named before who have left it since, as
+// the game writes them into its texts: each printed as its player's label (HostPlayerName),
+// as every other line names it. A name two players share is `about`'s label where the text
+// is about one of them, or else printed bare.
+std::vector<HostNameInText> PlayerNamesInTexts(GameEngine& engine, uint32_t about)
 {
+    std::map<uint32_t, std::u16string> players = HostNamedPlayers();
+    if (const PlayerManagerClient* roster = engine.GetPlayerManagerClient())
+        for (const PlayerNetBasicInfo& record : roster->GetPlayerInfoCache())
+            players[record.playerId] = record.playerName;
+    std::map<std::u16string, std::vector<uint32_t>> byName;
+    for (const auto& [id, name] : players)
+        byName[name].push_back(id);
     std::vector<HostNameInText> names;
-    const PlayerManagerClient* roster = engine.GetPlayerManagerClient();
-    if (!roster)
-        return names;
-    std::map<std::u16string, std::vector<const PlayerNetBasicInfo*>> byName;
-    for (const PlayerNetBasicInfo& record : roster->GetPlayerInfoCache())
-        byName[record.playerName].push_back(&record);
-    for (const auto& [name, records] : byName) {
-        const auto named = std::find_if(records.begin(), records.end(), [&](const PlayerNetBasicInfo* record) {
-            return records.size() == 1 || record->playerId == about;
-        });
+    for (const auto& [name, ids] : byName) {
         const std::string written = LocalizationManager::ToChar(name);
-        if (named == records.end())
-            names.emplace_back(written);
+        if (ids.size() == 1 || std::find(ids.begin(), ids.end(), about) != ids.end())
+            names.emplace_back(written, HostPlayerName(ids.size() == 1 ? ids.front() : about, name));
         else
-            names.emplace_back(written, HostPlayerName((*named)->playerId, name));
+            names.emplace_back(written);
     }
     return names;
+}
+
+// Each player of the roster named, so that a text about one who has left since names it too.
+void NameRosterPlayers(GameEngine& engine)
+{
+    if (const PlayerManagerClient* roster = engine.GetPlayerManagerClient())
+        for (const PlayerNetBasicInfo& record : roster->GetPlayerInfoCache())
+            HostPlayerName(record.playerId, record.playerName);
 }
 
 void AnswerDialogs(GameEngine& engine, int frame, bool answerYes)
@@ -152,7 +159,7 @@ void AnswerDialogs(GameEngine& engine, int frame, bool answerYes)
         const bool question = dialog->type == kDialogTypeYesNo;
         const std::string text = LocalizationManager::ToChar(dialog->text);
         std::printf("dialog: frame %d: %s%s\n", frame,
-                    HostPrintedNamesIn(text, RosterNames(engine, dialog->aboutPlayer)).c_str(), question ? (answerYes ? " -> yes" : " -> no") : "");
+                    HostPrintedNamesIn(text, PlayerNamesInTexts(engine, dialog->aboutPlayer)).c_str(), question ? (answerYes ? " -> yes" : " -> no") : "");
         if (question)
             dialogs.AddResponse(dialog->party, answerYes);
         dialogs.RemoveTopDialog();
@@ -163,9 +170,10 @@ void PrintMailbox(GameEngine& engine, int frame)
 {
     // A notification names players ("NAME has joined the party."): each name is printed there
     // as every line names the player.
+    NameRosterPlayers(engine);
     while (engine.GetNumNotifications() > 0) {
         UINotification notification = engine.TakeTopNotification();
-        const std::vector<HostNameInText> names = RosterNames(engine, notification.aboutPlayer);
+        const std::vector<HostNameInText> names = PlayerNamesInTexts(engine, notification.aboutPlayer);
         std::vector<std::u16string> texts;
         for (const std::string& tag : notification.tags)
             texts.push_back(LocalizationManager::Instance().Format(tag.c_str()));

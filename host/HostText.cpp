@@ -1,6 +1,7 @@
 #include "host/HostText.h"
 
 #include <algorithm>
+#include <map>
 #include <mutex>
 #include <unordered_map>
 #include <unordered_set>
@@ -117,6 +118,7 @@ struct CharacterNames {
     std::unordered_map<std::string, unsigned> byKind;   // how many of each name were named
     std::unordered_set<std::string> labels;
     std::unordered_map<std::string, uint32_t> playerLabels;   // each player's label, to its id
+    std::map<uint32_t, std::u16string> players;   // each player named, by id, to its name last named
 
     std::string Label(uint32_t id, const std::string& kind)
     {
@@ -141,7 +143,7 @@ struct CharacterNames {
     // server's player keeps its name, unless that ends in a number of its own ("Hero 7 0").
     // So the last number of a label, where it has one, is its host's: no host names a player
     // before it knows the others, and no name changes when they come.
-    std::string PlayerLabel(const std::string& name, uint32_t id)
+    std::string PlayerLabel(const std::string& name, uint32_t id, const std::u16string& written)
     {
         const std::string host = std::to_string(PlayerHostId(id));
         const size_t space = name.rfind(' ');
@@ -152,6 +154,7 @@ struct CharacterNames {
         // Two players of one host and one name (the host's own, never a peer's) are told
         // apart by their ids.
         std::lock_guard<std::mutex> hold(lock);
+        players[id] = written;
         if (const auto [given, fresh] = playerLabels.try_emplace(label, id); !fresh && given->second != id)
             label = name + " " + std::to_string(id);
         return label;
@@ -164,6 +167,7 @@ struct CharacterNames {
         byKind.clear();
         labels.clear();
         playerLabels.clear();
+        players.clear();
     }
 };
 
@@ -181,7 +185,7 @@ std::string HostName(const Object* object)
     if (!object || !DynamicCast<Character>(object))
         return kind;
     if (const auto* player = DynamicCast<Player>(object))
-        return Names().PlayerLabel(kind, player->GetObjectId());
+        return Names().PlayerLabel(kind, player->GetObjectId(), player->GetPlayerName());
     return Names().Label(object->GetObjectId(), kind);
 }
 
@@ -192,7 +196,14 @@ std::string HostPlayerName(const Player& player)
 
 std::string HostPlayerName(uint32_t playerId, const std::u16string& name)
 {
-    return Names().PlayerLabel(HostPrintedName(name), playerId);
+    return Names().PlayerLabel(HostPrintedName(name), playerId, name);
+}
+
+std::map<uint32_t, std::u16string> HostNamedPlayers()
+{
+    CharacterNames& names = Names();
+    std::lock_guard<std::mutex> hold(names.lock);
+    return names.players;
 }
 
 void HostNamesNewGame() { Names().Clear(); }

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -72,6 +73,9 @@ std::string HostName(const Object* object);
 std::string HostPlayerName(const Player& player);
 // The same for a player known by its roster record (its id and name) alone.
 std::string HostPlayerName(uint32_t playerId, const std::u16string& name);
+// The players named so far in this game (HostPlayerName), each by its id, to the name it was
+// last named by: so a text about a player who has left since names it as its other lines did.
+std::map<uint32_t, std::u16string> HostNamedPlayers();
 // Forgets every name given: a new game names its characters afresh (object ids start
 // over with it).
 void HostNamesNewGame();
