@@ -71,22 +71,17 @@ bool KeptUnit(const char16_t* units, size_t size, size_t i)
 
 void RemoveControlCharacters(std::u16string& text)
 {
-    // Most text holds none: it is only read through, and nothing moves. A unit is judged by
-    // the units as they were: a pair's halves stay together, each lone one goes.
+    // Most text holds none: it is only read through, and nothing moves. Once a unit is left
+    // out, each kept one moves to before the unit just read: the units beside it are still
+    // those of the text, by which a surrogate is judged.
     char16_t* units = text.data();
     const size_t size = text.size();
     size_t kept = 0;
     while (kept < size && KeptUnit(units, size, kept))
         ++kept;
-    bool highKept = kept > 0 && IsHighSurrogate(units[kept - 1]);
-    for (size_t i = kept; i < size; ++i) {
-        // The unit before i may already be overwritten: a low half is kept after a high one kept.
-        const char16_t unit = units[i];
-        const bool keep = IsLowSurrogate(unit) ? highKept : KeptUnit(units, size, i);
-        highKept = keep && IsHighSurrogate(unit);
-        if (keep)
-            units[kept++] = unit;
-    }
+    for (size_t i = kept; i < size; ++i)
+        if (KeptUnit(units, size, i))
+            units[kept++] = units[i];
     text.resize(kept);
 }
 
