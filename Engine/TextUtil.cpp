@@ -51,18 +51,81 @@ std::u16string WithoutControlCharacters(std::u16string_view text)
     return out;
 }
 
+namespace {
+
+bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+bool IsLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+
+// Whether the unit at `i` is kept: no control character, and no surrogate but a half of a pair.
+bool KeptUnit(const char16_t* units, size_t size, size_t i)
+{
+    const char16_t unit = units[i];
+    if (IsHighSurrogate(unit))
+        return i + 1 < size && IsLowSurrogate(units[i + 1]);
+    if (IsLowSurrogate(unit))
+        return i > 0 && IsHighSurrogate(units[i - 1]);
+    return !IsControlUnit(unit);
+}
+
+}  // namespace
+
 void RemoveControlCharacters(std::u16string& text)
 {
-    // Most text holds none: it is only read through, and nothing moves.
+    // Most text holds none: it is only read through, and nothing moves. Once a unit is left
+    // out, each kept one moves to before the unit just read: the units beside it are still
+    // those of the text, by which a surrogate is judged.
     char16_t* units = text.data();
     const size_t size = text.size();
     size_t kept = 0;
-    while (kept < size && !IsControlUnit(units[kept]))
+    while (kept < size && KeptUnit(units, size, kept))
         ++kept;
     for (size_t i = kept; i < size; ++i)
-        if (!IsControlUnit(units[i]))
+        if (KeptUnit(units, size, i))
             units[kept++] = units[i];
     text.resize(kept);
+}
+
+namespace {
+
+template <class Char>
+std::basic_string<Char> ColourCodesLeftOut(std::basic_string_view<Char> text)
+{
+    std::basic_string<Char> plain;
+    plain.reserve(text.size());
+    for (const Char c : text) {
+        const bool letter = (c >= Char('a') && c <= Char('z')) || (c >= Char('A') && c <= Char('Z'));
+        if (letter && !plain.empty() && plain.back() == Char('^'))
+            plain.pop_back();
+        else
+            plain += c;
+    }
+    return plain;
+}
+
+template <class Char>
+std::basic_string<Char> BoundNameOf(std::basic_string_view<Char> name, size_t maxCharacters, bool* cut)
+{
+    const std::basic_string<Char> shown = ColourCodesLeftOut<Char>(WithoutControlCharacters(name));
+    std::basic_string<Char> bound = CutCharacters(shown, maxCharacters);
+    if (cut)
+        *cut = bound != shown;
+    return bound;
+}
+
+}  // namespace
+
+std::string WithoutColourCodes(std::string_view text) { return ColourCodesLeftOut(text); }
+
+std::u16string WithoutColourCodes(std::u16string_view text) { return ColourCodesLeftOut(text); }
+
+std::string BoundName(std::string_view name, size_t maxCharacters, bool* cut)
+{
+    return BoundNameOf(name, maxCharacters, cut);
+}
+
+std::u16string BoundName(std::u16string_view name, size_t maxCharacters, bool* cut)
+{
+    return BoundNameOf(name, maxCharacters, cut);
 }
 
 std::u16string_view CutUnits(std::u16string_view text, size_t maxUnits)

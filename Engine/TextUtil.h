@@ -21,10 +21,23 @@ std::string_view SkipByteOrderMark(std::string_view text);
 // to U+2069) or directional marks (U+200E, U+200F, U+061C), so that no terminal escape
 // sequence, line break, carriage return or reordering it carries takes effect. The 8-bit form reads UTF-8 character by character and drops each
 // byte that is no part of a well-formed one too, so what it keeps is well-formed.
+// The 16-bit form drops each lone surrogate (one that is no half of a pair) as well.
 std::u16string WithoutControlCharacters(std::u16string_view text);
 std::string WithoutControlCharacters(std::string_view text);
 // The same in place: a text that holds none is left as it is, at no cost of a copy.
 void RemoveControlCharacters(std::u16string& text);
+
+// Without the colour codes, each a caret and the ASCII letter after it ("^g"), that tell a
+// screen how to draw a text. A letter after a caret that is kept ends a code too ("^^ab"
+// leaves nothing), so that what is left holds none.
+std::string WithoutColourCodes(std::string_view text);
+std::u16string WithoutColourCodes(std::u16string_view text);
+// A name as it is shown, held to `maxCharacters` characters: without control characters,
+// bytes of no character and lone surrogates (WithoutControlCharacters), then without colour
+// codes, then cut as CutCharacters cuts. So the cut counts only characters that are shown.
+// `cut`, when given, tells whether it cut.
+std::string BoundName(std::string_view name, size_t maxCharacters, bool* cut = nullptr);
+std::u16string BoundName(std::u16string_view name, size_t maxCharacters, bool* cut = nullptr);
 
 // The first `maxUnits` units of 16-bit text at most, never half a surrogate pair: a pair
 // that would be cut is left out whole.

@@ -28,11 +28,13 @@
 #include "host/HostTeleport.h"
 #include "host/HostText.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <chrono>
 #include <cstdio>
 #include <dlfcn.h>
@@ -116,26 +118,48 @@ public:
     }
 };
 
-// The names of the roster's players as the game writes them into its texts.
-std::vector<std::string> RosterNames(GameEngine& engine)
+// The names of the roster's players, and of those named before who have left it since, as
+// the game writes them into its texts: each printed as its player's label (HostPlayerName),
+// as every other line names it. A name two players share is `about`'s label where the text
+// is about one of them, or else printed bare.
+std::vector<HostNameInText> PlayerNamesInTexts(GameEngine& engine, uint32_t about)
 {
-    std::vector<std::string> names;
+    std::map<uint32_t, std::u16string> players = HostNamedPlayers();
     if (const PlayerManagerClient* roster = engine.GetPlayerManagerClient())
         for (const PlayerNetBasicInfo& record : roster->GetPlayerInfoCache())
-            names.push_back(LocalizationManager::ToChar(record.playerName));
+            players[record.playerId] = record.playerName;
+    std::map<std::u16string, std::vector<uint32_t>> byName;
+    for (const auto& [id, name] : players)
+        byName[name].push_back(id);
+    std::vector<HostNameInText> names;
+    for (const auto& [name, ids] : byName) {
+        const std::string written = LocalizationManager::ToChar(name);
+        if (ids.size() == 1 || std::find(ids.begin(), ids.end(), about) != ids.end())
+            names.emplace_back(written, HostPlayerName(ids.size() == 1 ? ids.front() : about, name));
+        else
+            names.emplace_back(written);
+    }
     return names;
+}
+
+// Each player of the roster named, so that a text about one who has left since names it too.
+void NameRosterPlayers(GameEngine& engine)
+{
+    if (const PlayerManagerClient* roster = engine.GetPlayerManagerClient())
+        for (const PlayerNetBasicInfo& record : roster->GetPlayerInfoCache())
+            HostPlayerName(record.playerId, record.playerName);
 }
 
 void AnswerDialogs(GameEngine& engine, int frame, bool answerYes)
 {
     DialogManager& dialogs = engine.GetDialogManager();
     // A dialog may name a player ("NAME invites you into a party"): the name is printed as
-    // every line prints it.
-    const std::vector<std::string> names = dialogs.PeekTopDialog() ? RosterNames(engine) : std::vector<std::string>();
+    // every line names the player.
     while (const DialogManager::Dialog* dialog = dialogs.PeekTopDialog()) {
         const bool question = dialog->type == kDialogTypeYesNo;
-        std::printf("dialog: frame %d: %s%s\n", frame, HostPrintedNamesIn(LocalizationManager::ToChar(dialog->text), names).c_str(),
-                    question ? (answerYes ? " -> yes" : " -> no") : "");
+        const std::string text = LocalizationManager::ToChar(dialog->text);
+        std::printf("dialog: frame %d: %s%s\n", frame,
+                    HostPrintedNamesIn(text, PlayerNamesInTexts(engine, dialog->aboutPlayer)).c_str(), question ? (answerYes ? " -> yes" : " -> no") : "");
         if (question)
             dialogs.AddResponse(dialog->party, answerYes);
         dialogs.RemoveTopDialog();
@@ -145,10 +169,11 @@ void AnswerDialogs(GameEngine& engine, int frame, bool answerYes)
 void PrintMailbox(GameEngine& engine, int frame)
 {
     // A notification names players ("NAME has joined the party."): each name is printed there
-    // as every line prints it.
-    const std::vector<std::string> names = engine.GetNumNotifications() > 0 ? RosterNames(engine) : std::vector<std::string>();
+    // as every line names the player.
+    NameRosterPlayers(engine);
     while (engine.GetNumNotifications() > 0) {
         UINotification notification = engine.TakeTopNotification();
+        const std::vector<HostNameInText> names = PlayerNamesInTexts(engine, notification.aboutPlayer);
         std::vector<std::u16string> texts;
         for (const std::string& tag : notification.tags)
             texts.push_back(LocalizationManager::Instance().Format(tag.c_str()));

@@ -1,7 +1,7 @@
 #include "host/HostText.h"
 
 #include <algorithm>
-#include <cctype>
+#include <map>
 #include <mutex>
 #include <unordered_map>
 #include <unordered_set>
@@ -31,55 +31,49 @@ std::string HostTagName(const std::string& tag)
     return HostPrintedName(LocalizationManager::Instance().TagText(tag.c_str()));
 }
 
-std::string HostPlainText(std::string_view text)
-{
-    // A letter after a caret kept ends the code the caret starts: what is left holds none,
-    // so a text made plain is plain already ("^^ab" leaves nothing, not a new "^b").
-    std::string plain;
-    plain.reserve(text.size());
-    for (const char c : text) {
-        if (!plain.empty() && plain.back() == '^' && std::isalpha(static_cast<unsigned char>(c)))
-            plain.pop_back();
-        else
-            plain += c;
-    }
-    return plain;
-}
+std::string HostPlainText(std::string_view text) { return WithoutColourCodes(text); }
 
 std::string HostPlainText(std::u16string_view text) { return HostPlainText(LocalizationManager::ToChar(text)); }
 
 // One bound for a name's length: what a host prints of a name is what a server keeps of it.
 static_assert(kHostMaxNameCharacters == kMaxPlayerNameLength);
 
+// What is left of a name bound holds no control character: the escape touches its
+// backslashes and double quotes alone.
 std::string HostPrintedName(std::string_view name)
 {
-    // The codes go after the control characters: a code a control character parted is a
-    // code of the name as it is shown. What is left holds no control character: the escape
-    // touches its backslashes and double quotes alone.
-    const std::string cut = CutCharacters(HostPlainText(WithoutControlCharacters(name)), kHostMaxNameCharacters);
-    return EscapedExcerpt(cut, cut.size());
+    const std::string bound = BoundName(name, kHostMaxNameCharacters);
+    return EscapedExcerpt(bound, bound.size());
 }
 
-std::string HostPrintedName(std::u16string_view name) { return HostPrintedName(LocalizationManager::ToChar(name)); }
+// Bound as 16-bit text: a lone surrogate goes before it could be narrowed to U+FFFD.
+std::string HostPrintedName(std::u16string_view name)
+{
+    const std::string bound = LocalizationManager::ToChar(BoundName(name, kHostMaxNameCharacters));
+    return EscapedExcerpt(bound, bound.size());
+}
 
-std::string HostPrintedNamesIn(std::string_view text, std::vector<std::string> names)
+HostNameInText::HostNameInText(std::string written) : written(std::move(written)), printed(HostPrintedName(this->written)) {}
+
+std::string HostPrintedNamesIn(std::string_view text, std::vector<HostNameInText> names)
 {
     // The names are found in the text as the game wrote it, before its codes go: a name is
-    // printed from what it holds (HostPrintedName), never from what the codes around it
-    // leave of it. The longest first: a name that starts another is not taken for it.
-    std::erase_if(names, [](const std::string& name) { return name.empty(); });
-    std::sort(names.begin(), names.end(), [](const auto& a, const auto& b) { return a.size() > b.size(); });
+    // printed from what it holds, never from what the codes around it leave of it. The
+    // longest first: a name that starts another is not taken for it.
+    std::erase_if(names, [](const HostNameInText& name) { return name.written.empty(); });
+    std::stable_sort(names.begin(), names.end(),
+                     [](const auto& a, const auto& b) { return a.written.size() > b.written.size(); });
     std::string out;
     size_t plainFrom = 0;   // where the text between the names started
     for (size_t at = 0; at < text.size();) {
         const auto name = std::find_if(names.begin(), names.end(),
-                                       [&](const std::string& n) { return text.substr(at).starts_with(n); });
+                                       [&](const HostNameInText& n) { return text.substr(at).starts_with(n.written); });
         if (name == names.end()) {
             ++at;
             continue;
         }
-        out += HostPlainText(text.substr(plainFrom, at - plainFrom)) + HostPrintedName(*name);
-        at += name->size();
+        out += HostPlainText(text.substr(plainFrom, at - plainFrom)) + name->printed;
+        at += name->written.size();
         plainFrom = at;
     }
     return out + HostPlainText(text.substr(plainFrom));
@@ -124,6 +118,7 @@ struct CharacterNames {
     std::unordered_map<std::string, unsigned> byKind;   // how many of each name were named
     std::unordered_set<std::string> labels;
     std::unordered_map<std::string, uint32_t> playerLabels;   // each player's label, to its id
+    std::map<uint32_t, std::u16string> players;   // each player named, by id, to its name last named
 
     std::string Label(uint32_t id, const std::string& kind)
     {
@@ -148,7 +143,7 @@ struct CharacterNames {
     // server's player keeps its name, unless that ends in a number of its own ("Hero 7 0").
     // So the last number of a label, where it has one, is its host's: no host names a player
     // before it knows the others, and no name changes when they come.
-    std::string PlayerLabel(const std::string& name, uint32_t id)
+    std::string PlayerLabel(const std::string& name, uint32_t id, const std::u16string& written)
     {
         const std::string host = std::to_string(PlayerHostId(id));
         const size_t space = name.rfind(' ');
@@ -159,6 +154,7 @@ struct CharacterNames {
         // Two players of one host and one name (the host's own, never a peer's) are told
         // apart by their ids.
         std::lock_guard<std::mutex> hold(lock);
+        players[id] = written;
         if (const auto [given, fresh] = playerLabels.try_emplace(label, id); !fresh && given->second != id)
             label = name + " " + std::to_string(id);
         return label;
@@ -171,6 +167,7 @@ struct CharacterNames {
         byKind.clear();
         labels.clear();
         playerLabels.clear();
+        players.clear();
     }
 };
 
@@ -188,7 +185,7 @@ std::string HostName(const Object* object)
     if (!object || !DynamicCast<Character>(object))
         return kind;
     if (const auto* player = DynamicCast<Player>(object))
-        return Names().PlayerLabel(kind, player->GetObjectId());
+        return Names().PlayerLabel(kind, player->GetObjectId(), player->GetPlayerName());
     return Names().Label(object->GetObjectId(), kind);
 }
 
@@ -199,7 +196,14 @@ std::string HostPlayerName(const Player& player)
 
 std::string HostPlayerName(uint32_t playerId, const std::u16string& name)
 {
-    return Names().PlayerLabel(HostPrintedName(name), playerId);
+    return Names().PlayerLabel(HostPrintedName(name), playerId, name);
+}
+
+std::map<uint32_t, std::u16string> HostNamedPlayers()
+{
+    CharacterNames& names = Names();
+    std::lock_guard<std::mutex> hold(names.lock);
+    return names.players;
 }
 
 void HostNamesNewGame() { Names().Clear(); }

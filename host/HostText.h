@@ -5,8 +5,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace GAME {
@@ -15,8 +17,7 @@ class Object;
 class Player;
 struct GameTextLine;
 
-// A letter after a caret that is kept ends a code too ("^^ab" leaves nothing), so that what
-// is left holds none: a text made plain is plain already.
+// Without colour codes as WithoutColourCodes leaves them out: a text made plain is plain already.
 std::string HostPlainText(std::u16string_view text);
 // The same for text already narrowed.
 std::string HostPlainText(std::string_view text);
@@ -30,20 +31,27 @@ std::string HostTagName(const std::string& tag);
 // once, whether it takes one or two 16-bit units (a surrogate pair) or one to four bytes of
 // UTF-8. A server keeps a client's name as long (kMaxPlayerNameLength).
 inline constexpr size_t kHostMaxNameCharacters = 256;
-// A name as every line prints it: without control characters as WithoutControlCharacters
-// drops them (a line break, a carriage return or an escape a save or a record holds would
-// start a line of its own, or act on the terminal), then without colour codes (HostPlainText;
-// "Qz^aMy^bName" prints "QzMyName" in every line), then whole up to kHostMaxNameCharacters
-// characters; a longer one is cut as CutCharacters cuts, "..." after it; then each backslash
-// and double quote escaped ("\\", "\""), so that a quoted name ends only at its closing quote.
-// UTF-8, or 16-bit text, narrowed.
+// A name as every line prints it: as BoundName holds it to kHostMaxNameCharacters characters
+// (without control characters, bytes of no character and lone surrogates, then without colour
+// codes, so "Qz^aMy^bName" prints "QzMyName" in every line; then cut, "..." after a longer
+// one), then each backslash and double quote escaped ("\\", "\""), so that a quoted name
+// ends only at its closing quote. UTF-8, or 16-bit text, narrowed.
 std::string HostPrintedName(std::string_view name);
 std::string HostPrintedName(std::u16string_view name);
+// A name as a text of the game holds it (`written`), and as a line prints it there: as
+// HostPrintedName prints it unless given (a player's label, HostPlayerName).
+struct HostNameInText {
+    HostNameInText(const char* written) : HostNameInText(std::string(written)) {}
+    HostNameInText(std::string written);
+    HostNameInText(std::string written, std::string printed) : written(std::move(written)), printed(std::move(printed)) {}
+    std::string written;
+    std::string printed;
+};
 // A text of the game that holds names ("NAME has joined the party."), as the game wrote it:
-// each of `names` (as the game holds them) in it is put as HostPrintedName prints it, and
-// the text around them without colour codes (HostPlainText). So a name prints there as in
-// every other line, whatever codes it or the text around it holds.
-std::string HostPrintedNamesIn(std::string_view text, std::vector<std::string> names);
+// each of `names` in it is put as printed, and the text around them without colour codes
+// (HostPlainText). So a name prints there as in every other line, whatever codes it or the
+// text around it holds.
+std::string HostPrintedNamesIn(std::string_view text, std::vector<HostNameInText> names);
 
 // A line of a tool tip as printed: without colour codes; a line of a name's style (an item's,
 // a set's, a relic's or a skill's name) as HostPrintedName prints it.
@@ -65,6 +73,9 @@ std::string HostName(const Object* object);
 std::string HostPlayerName(const Player& player);
 // The same for a player known by its roster record (its id and name) alone.
 std::string HostPlayerName(uint32_t playerId, const std::u16string& name);
+// The players named so far in this game (HostPlayerName), each by its id, to the name it was
+// last named by: so a text about a player who has left since names it as its other lines did.
+std::map<uint32_t, std::u16string> HostNamedPlayers();
 // Forgets every name given: a new game names its characters afresh (object ids start
 // over with it).
 void HostNamesNewGame();

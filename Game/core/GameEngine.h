@@ -358,7 +358,9 @@ public:
     // ---- Notifications, chat, party answers ----------------------------------------
     void AddUINotificationTag(UINotificationType type, const std::string& tag, bool clearFirst);
     void AddUINotificationTag(UINotificationType type, const std::vector<std::string>& tags, bool clearFirst);
-    void AddUINotification(UINotificationType type, const std::u16string& text, bool clearFirst);
+    // `aboutPlayer`: the player whose name the text holds (UINotification::aboutPlayer).
+    void AddUINotification(UINotificationType type, const std::u16string& text, bool clearFirst,
+                           uint32_t aboutPlayer = 0);
     void AddUINotification(UINotificationType type, const std::vector<std::u16string>& texts, bool clearFirst);
     size_t GetNumNotifications() const { return m_notifications.size(); }
     UINotification TakeTopNotification();

@@ -73,13 +73,14 @@ T* Lookup(uint32_t id)
     return ObjectManager::Get().GetObject<T>(id);
 }
 
-// A remote message is shown as a notification or as a message box that needs no answer.
-void ShowRemoteMessage(const std::u16string& text, bool asNotification)
+// A remote message is shown as a notification (which keeps the player the text names) or as
+// a message box that needs no answer.
+void ShowRemoteMessage(const std::u16string& text, bool asNotification, uint32_t aboutPlayer = 0)
 {
     if (!gGameEngine)
         return;
     if (asNotification)
-        gGameEngine->AddUINotification(UINotificationType_PlayerMessage, text, false);
+        gGameEngine->AddUINotification(UINotificationType_PlayerMessage, text, false, aboutPlayer);
     else
         gGameEngine->GetDialogManager().AddDialog(kDialogTypeMessage, false, DialogParty::kNoAnswer, text, true,
                                                   true);
@@ -309,7 +310,7 @@ void GameEngineInboundInterface::DisplayMessageRemote(uint32_t, uint32_t aboutPl
     } else {
         text = SimpleTagText(textTag);
     }
-    ShowRemoteMessage(text, asNotification);
+    ShowRemoteMessage(text, asNotification, aboutPlayer);
 }
 
 void GameEngineInboundInterface::DisplayWMessageRemote(uint32_t, bool asNotification, const std::u16string& text)

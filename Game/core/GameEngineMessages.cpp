@@ -60,9 +60,10 @@ void GameEngine::AddUINotificationTag(UINotificationType type, const std::vector
     QueueNotification(UINotification{tags, {}, type}, clearFirst);
 }
 
-void GameEngine::AddUINotification(UINotificationType type, const std::u16string& text, bool clearFirst)
+void GameEngine::AddUINotification(UINotificationType type, const std::u16string& text, bool clearFirst,
+                                   uint32_t aboutPlayer)
 {
-    AddUINotification(type, std::vector<std::u16string>{text}, clearFirst);
+    QueueNotification(UINotification{{}, {text}, type, aboutPlayer}, clearFirst);
 }
 
 void GameEngine::AddUINotification(UINotificationType type, const std::vector<std::u16string>& texts, bool clearFirst)

@@ -41,6 +41,7 @@ struct UINotification {
     std::vector<std::string> tags;        // localization tags
     std::vector<std::u16string> texts;    // ready texts
     UINotificationType type = UINotificationType_Default;
+    uint32_t aboutPlayer = 0;             // the player whose name the texts hold, 0 for none
 
     bool operator==(const UINotification& other) const = default;
 };

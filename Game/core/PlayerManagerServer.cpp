@@ -143,12 +143,9 @@ bool RefuseRecord(const char* what, uint32_t player, const char* reason)
 
 bool BoundPlayerName(std::u16string& name)
 {
-    RemoveControlCharacters(name);
-    std::u16string kept = CutCharacters(name, kMaxPlayerNameLength);
-    if (kept == name)
-        return false;
-    name = std::move(kept);
-    return true;
+    bool cut = false;
+    name = BoundName(name, kMaxPlayerNameLength, &cut);
+    return cut;
 }
 
 PlayerManagerServer::PlayerManagerServer()

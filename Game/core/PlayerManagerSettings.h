@@ -27,10 +27,11 @@ inline constexpr const char* kBonusSharingRecordName = "Records/Game/BonusSharin
 // the longest a host prints. One a peer sends longer is cut as CutCharacters cuts, "..."
 // after it, so that every host prints it as the player's own host does.
 inline constexpr size_t kMaxPlayerNameLength = 256;
-// Holds a player's name to what a roster keeps and a player's join and image carry: without
-// control characters (WithoutControlCharacters), then cut after kMaxPlayerNameLength
-// characters as CutCharacters cuts. So a name saved longer than a wide string may be still
-// travels, and the cut counts only characters that are printed. True when it cut.
+// Holds a player's name to what a roster keeps and a player's join and image carry: as
+// BoundName holds it to kMaxPlayerNameLength characters (its control characters, lone
+// surrogates and colour codes left out first, then cut). So a name saved longer than a wide
+// string may be still travels, and the cut counts only characters that are printed: every
+// host, of this build or an earlier one, prints what it receives whole. True when it cut.
 bool BoundPlayerName(std::u16string& name);
 
 // What a name lookup returns for a player that is not in the roster.

@@ -36,7 +36,10 @@ void DialogManager::AddDialog(DialogType type, bool flagC, InterestedParty party
 void DialogManager::AddDialog(DialogType type, bool flagC, InterestedParty party, const std::string& textTag,
                               bool flagA, uint32_t playerId, bool flagB)
 {
+    const size_t queued = m_dialogs.size();
     AddDialog(type, flagC, party, TagText(textTag, playerId), flagA, flagB);
+    if (m_dialogs.size() > queued)
+        m_dialogs.back().aboutPlayer = playerId;
 }
 
 void DialogManager::RemoveTopDialog()

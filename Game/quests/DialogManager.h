@@ -48,6 +48,7 @@ public:
         bool flagA = false;   // the fifth argument of AddDialog
         bool flagB = false;   // the last argument
         bool flagC = false;   // the second argument
+        uint32_t aboutPlayer = 0;   // the player whose name the text holds, 0 for none
     };
 
     struct YesNoResponse {
@@ -63,8 +64,8 @@ public:
     void AddDialog(DialogType type, bool flagC, InterestedParty party, const std::u16string& text, bool flagA, bool,
                    bool flagB);
     // Queues a box whose text comes from a text tag. With a player id, the tag's text
-    // is the format and the player's name its one value; with 0, the tag's text is
-    // shown through "SimpleStringFormat".
+    // is the format and the player's name its one value (Dialog::aboutPlayer); with 0,
+    // the tag's text is shown through "SimpleStringFormat".
     void AddDialog(DialogType type, bool flagC, InterestedParty party, const std::string& textTag, bool flagA,
                    uint32_t playerId, bool flagB);
 

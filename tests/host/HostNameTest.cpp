@@ -174,31 +174,49 @@ TEST_F(HostNameTest, ANamePrintsOneWayWithoutColourCodesOrDirectionalMarks)
     RecordDatabase::Get().RegisterRecord("Records/Test/Unknown.dbr", "Class,Monster,\ndescription,Ha\xc0re,\n");
     EXPECT_EQ(HostName(Make<Monster>("Records/Test/Broken.dbr")), "Wisp");
     EXPECT_EQ(HostName(Make<Monster>("Records/Test/Unknown.dbr")), "Hare");
+    // The codes go before the cut: 100 of them, then 250 letters, print the letters whole.
+    std::string codes;
+    for (int i = 0; i < 100; ++i)
+        codes += "^a";
+    const std::string letters(250, 'L');
+    EXPECT_EQ(HostPrintedName(codes + letters), letters);
+    EXPECT_EQ(HostPlayerName(0x10000002, LocalizationManager::ToWChar(codes + letters)), letters + " 1");
+    // A lone surrogate is no character: left out, not put as U+FFFD; a pair is kept.
+    const char16_t lone[] = {u'A', 0xD800, u'B', 0xDC00, u'C', 0xD83D, 0xDE00, 0xDBFF, 0};
+    EXPECT_EQ(HostPrintedName(std::u16string_view(lone)), "ABC\U0001F600");
 }
 
 TEST_F(HostNameTest, AServerKeepsAJoiningClientsNameAsLongAsAHostPrintsIt)
 {
     // 255 letters, whole; 300 emoji (600 units), cut after 256 as the player's own host cuts.
     // A name of five line breaks and 256 letters: the letters, whole and not logged.
-    std::vector<PlayerNetBasicInfo> joins = Roster({0x10000002, 0x20000002, 0x30000002});
+    // 100 colour codes, a lone surrogate, then 250 letters: the letters, whole and not logged.
+    std::vector<PlayerNetBasicInfo> joins = Roster({0x10000002, 0x20000002, 0x30000002, 0x40000002});
     joins[0].playerName = std::u16string(255, u'N');
     joins[1].playerName.clear();
     for (int i = 0; i < 300; ++i)
         joins[1].playerName += u"\U0001F600";
     joins[2].playerName = u"\n\n\n\n\n" + std::u16string(256, u'M');
+    joins[3].playerName.clear();
+    for (int i = 0; i < 100; ++i)
+        joins[3].playerName += u"^a";
+    joins[3].playerName += char16_t{0xDC00} + std::u16string(250, u'L');
     LogCapture log;
     for (const PlayerNetBasicInfo& join : joins)
         engine->GetPlayerManagerServer()->HandleNewPlayer(join);
     const std::vector<PlayerNetBasicInfo>& roster = engine->GetPlayerManagerServer()->GetPlayerInfos();
-    ASSERT_EQ(roster.size(), 3u);
+    ASSERT_EQ(roster.size(), 4u);
     EXPECT_EQ(roster[2].playerName, std::u16string(256, u'M'));
+    EXPECT_EQ(roster[3].playerName, std::u16string(250, u'L'));
     EXPECT_EQ(HostPlayerName(roster[0].playerId, roster[0].playerName), std::string(255, 'N') + " 1");
     EXPECT_EQ(HostPlayerName(roster[1].playerId, roster[1].playerName), HostPrintedName(joins[1].playerName) + " 2");
     EXPECT_EQ(roster[1].playerName.size(), 2 * 256 + 3);
     EXPECT_TRUE(log.Contains("PlayerManagerServer: player 536870914 joined with a name longer than 256 characters; "
                              "the roster keeps its first 256, \"...\" after them"));
-    for (const std::string& line : log.Texts())
+    for (const std::string& line : log.Texts()) {
         EXPECT_EQ(line.find("player 805306370"), std::string::npos) << line;
+        EXPECT_EQ(line.find("player 1073741826"), std::string::npos) << line;
+    }
 }
 
 }  // namespace

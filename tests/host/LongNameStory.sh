@@ -5,7 +5,9 @@
 # characters, "..." after; a name holding a line break, a carriage return and an escape
 # without them, each line it is on one line, and its double quotes escaped. A name holding the
 # game's colour codes and directional marks prints without them in every kind of line, on a
-# server and on its client that both play it.
+# server and on its client that both play it: its codes left out before the cut, so that
+# 250 letters after 100 codes print whole, and a lone UTF-16 surrogate left out, not put as
+# U+FFFD. The server names the client's player in its notifications as in its other lines.
 #   LongNameStory.sh GAMEHOST
 set -u
 gamehost=$1
@@ -24,7 +26,7 @@ b = open(sys.argv[2], 'rb').read()
 key = b'\x02\x0cmyPlayerName'
 i = b.index(key) + len(key)
 n = struct.unpack('<I', b[i:i + 4])[0]
-name = eval(sys.argv[3]).encode('utf-16-le')
+name = eval(sys.argv[3]).encode('utf-16-le', 'surrogatepass')
 open(stem, 'wb').write(b[:i] + struct.pack('<I', len(name) // 2) + name + b[i + 4 + 2 * n:])
 EOF
     seal_save "$save"
@@ -48,25 +50,31 @@ rename "'Ann\ngamehost: loaded \"Forged\": level 99\r\x1b[2KBee'"
 load_names 'Anngamehost: loaded \\"Forged\\": level 99\[2KBee'
 held=$(grep -c -e '^gamehost: loaded "Forged"' -e $'[\r\x1b]' "$dir/load.txt")
 [ "$held" = 0 ] || fail "$held lines start at the name's line break or print its carriage return or escape"
-# A server and its client play the same save, named with colour codes ("^a") and the marks
-# that reorder what stands beside them: every line of each, of every kind, prints it alike.
-rename "'Qz^aMy\u200e^bName\u200f\u061c'"
+# A server and its client play the same save, named with 100 colour codes ("^a"), a lone
+# surrogate and the marks that reorder what stands beside them, then 242 letters: every line
+# of each, of every kind, prints it alike, its 250 characters whole.
+rename "'^a' * 100 + 'Qz^aMy\u200e^bName\u200f\u061c\ud800' + 'L' * 242"
+name=QzMyName$(printf 'L%.0s' $(seq 242))
 start_server s --quiet --frames 380 --step 250 --pace --load "$save"
 start_client c --quiet --frames 100000 --step 250 --load "$save"
 finished "$server_pid" || fail "the server failed"
 finished "$client_pid" || fail "the client failed"
 for host in s c; do
     # The client's own player takes its host's number after the name (HostPlayerName).
-    own=QzMyName
-    [ "$host" = c ] && own="QzMyName 1"
-    for line in "gamehost: loaded \"QzMyName\": level 2," "gamehost: the player ($own):" \
-        "gamehost: roster: player [0-9]* \"$own\" level 2" "net: player [0-9]* \"QzMyName\" life" \
-        "gamehost: roster at the end: player [0-9]* \"QzMyName\" party"; do
+    own=$name
+    [ "$host" = c ] && own="$name 1"
+    for line in "gamehost: loaded \"$name\": level 2," "gamehost: the player ($own):" \
+        "gamehost: roster: player [0-9]* \"$own\" level 2" "net: player [0-9]* \"$name\" life" \
+        "gamehost: roster at the end: player [0-9]* \"$name\" party"; do
         grep -q "^$line" "$dir/$host.txt" || fail "$host: no line \"$line\""
     done
     printed=$(grep -o 'Qz[^ "):]*' "$dir/$host.txt" | sort -u | tr '\n' ' ')
-    [ "$printed" = "QzMyName " ] || fail "$host prints the name otherwise than QzMyName: $printed"
+    [ "$printed" = "$name " ] || fail "$host prints the name otherwise than its 250 characters: $printed"
+    replaced=$(grep -c $'\xef\xbf\xbd' "$dir/$host.txt")
+    [ "$replaced" = 0 ] || fail "$host prints U+FFFD in $replaced lines"
 done
-grep -q "^notification: frame [0-9]*: QzMyName has joined the party\.$" "$dir/s.txt" || fail "s: no notification names the player"
-grep -q "^dialog: frame [0-9]*: QzMyName invites you" "$dir/c.txt" || fail "c: no dialog names the server's player"
-echo "PASS: a saved name is printed cut and without control characters or colour codes"
+# The client's player joins the server's party: the server names it with its host's number.
+grep -q "^notification: frame [0-9]*: $name 1 has joined the party\.$" "$dir/s.txt" ||
+    fail "s: no notification names the client's player as its other lines do"
+grep -q "^dialog: frame [0-9]*: $name invites you" "$dir/c.txt" || fail "c: no dialog names the server's player"
+echo "PASS: a saved name is printed cut and without control characters, colour codes or lone surrogates"

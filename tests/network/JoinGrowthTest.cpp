@@ -15,13 +15,18 @@ namespace GAME {
 namespace join_growth_test {
 
 constexpr const char* kMastery = "Records/Skills/Warfare/WarfareMastery.dbr";
+// The mastery and two skills of its tree, each of which may rise to 8.
+constexpr const char* kSkills[] = {kMastery, "Records/Skills/Warfare/IronWill.dbr",
+                                   "Records/Skills/Warfare/BattleStance.dbr"};
 
-Skill* Mastery(Character& character)
+Skill* Held(Character& character, const char* record)
 {
-    return ObjectManager::Get().GetObject<Skill>(character.GetSkillManager().FindSkillId(kMastery));
+    return ObjectManager::Get().GetObject<Skill>(character.GetSkillManager().FindSkillId(record));
 }
 
-// The host gives every player the mastery, at level 0.
+Skill* Mastery(Character& character) { return Held(character, kMastery); }
+
+// The host gives every player the mastery and two skills of its tree, at level 0.
 class JoinGrowthTest : public HostileServerTest {
 protected:
     void SetUp() override
@@ -37,7 +42,8 @@ protected:
     }
     static void Teach(Character& character)
     {
-        character.GetSkillManager().AddSkill(ObjectManager::Get().CreateObjectFromFile<Skill>(kMastery));
+        for (const char* record : kSkills)
+            character.GetSkillManager().AddSkill(ObjectManager::Get().CreateObjectFromFile<Skill>(record));
     }
     // The client's player at level 2, its points all spent (3 attribute points: strength
     // 50 -> 62; 4 skill points: the mastery 0 -> 4), then as `shape` leaves it, joins.
@@ -82,6 +88,12 @@ TEST_F(JoinGrowthTest, AnImagePastWhatItsLevelGivesMakesNothingAndOneWithinJoins
         {[](Player& p) { p.GetCharacterBio().SetBaseCharAttribute(CharAttributeType_Life, 301.0f); },
          "base attributes above what the points of its level give"},
         {[](Player& p) { Mastery(p)->SetSkillLevel(5); }, "skill levels above what the points of its level give"},
+        // Each skill within the 4 points, their sum, 6, beyond them.
+        {[](Player& p) {
+             for (const char* record : kSkills)
+                 Held(p, record)->SetSkillLevel(2);
+         },
+         "skill levels above what the points of its level give"},
     };
     for (const auto& [shape, refusal] : hostile) {
         // Each case's own capture: a new log sink starts the drop log over, which would only

@@ -110,14 +110,18 @@ TEST_F(SpawnTest, AClientSpawnsOnlyItsOwnPlayerAndTheServerPassesItOn)
     EXPECT_EQ(Destinations(), (std::vector<NetDestination>{{NetDestination::OtherClients, 1}}));
 }
 
-// A name saved longer than a wide string may be (5,000 characters, a line break first) still
-// joins and spawns: its join and its image carry it as the roster keeps it.
+// A name saved longer than a wide string may be (5,000 characters, after a line break, 100
+// colour codes and a lone surrogate) still joins and spawns: its join and its image carry it
+// as the roster keeps it, the codes and the surrogate left out before the cut.
 TEST_F(SpawnTest, APlayerWhoseNameIsLongerThanAWideStringJoinsUnderItsNameCut)
 {
     engine->SetAsNetworkServer();
     transport.Connect(1);
     auto* player = ObjectManager::Get().CreateObjectFromFile<Player>(kPlayerRecord, kGuest);
-    player->SetPlayerName(u"\n" + std::u16string(5000, u'n'));
+    std::u16string name = u"\n";
+    for (int i = 0; i < 100; ++i)
+        name += u"^a";
+    player->SetPlayerName(name + char16_t{0xD800} + std::u16string(5000, u'n'));
     SinglePlayerBasicInfoPacket join;
     player->GetPlayerNetBasicInfo(join.info);
     const std::unique_ptr<SpawnPlayerPacket> spawn = MakeSpawnPacket(*player);
