@@ -93,6 +93,26 @@ TEST(SaveExplorerTest, TheLineIsReadWhole)
                             "; to finish it by hand, remove \"my \"best\" saves/x.commit\", if no run is saving there"})
         EXPECT_NE(ReadRefusal(bad).fault, "") << bad;
     EXPECT_FALSE(ReadRefusal("gamehost: --load x: no step by hand is named, since no save is whole there").named);
+    // The one reader of steps is as strict as the rule: each path as the rule writes it, and
+    // nothing it does not allow.
+    const std::string head = "gamehost: --load x: no; to finish it by hand, keeping the save \"x.id\" lists, ";
+    const auto steps = [&](const std::string& path) {
+        std::string why;
+        const std::vector<ReadStep> read = ReadSteps(head + "remove " + path + ", if no run is saving there", &why);
+        return read.size() == 1 ? read[0].from : "(refused: " + why + ")";
+    };
+    EXPECT_EQ(steps("\"a\\tb\\\\c\\\"\\x00\\x7f\\xc2\\x85\\xe2\\x80\\xae\\xe9 caf\xc3\xa9\""),
+              "a\tb\\c\"" + std::string(1, '\0') + "\x7f\xc2\x85\xe2\x80\xae\xe9 caf\xc3\xa9");
+    for (const char* bad : {"\"a\\xzz\"", "\"a\\xE9\"", "\"a\\x41\"", "\"a\\x9\"", "\"a\\x09\"", "\"a\tb\"",
+                            "\"a\nb\"", "\"a\x7f\"", "\"a\xc2\x85\"", "\"a\xe9\"", "\"a\\xc3\\xa9\"", "\"a\xe2\x80\xae\"",
+                            "\"a\\n\"", "\"a\\\"", "a"})
+        EXPECT_TRUE(steps(bad).starts_with("(refused")) << bad << " read as " << steps(bad);
+    // Steps parted by ", ", the last by ", then "; a kept list named where a save is kept.
+    const std::string r = "rename \"a\" to \"b\"", end = ", if no run is saving there";
+    EXPECT_EQ(ReadSteps(head + r + ", " + r + ", then " + r + end).size(), 3u);
+    for (const std::string& bad : {head + r + ", " + r + end, head + r + ", then " + r + ", then " + r + end,
+                                   head + r + ", then " + r, "x: no; to finish it by hand, " + r + end})
+        EXPECT_TRUE(ReadSteps(bad).empty()) << bad;
 }
 
 }  // namespace
