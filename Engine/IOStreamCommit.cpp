@@ -24,25 +24,60 @@ namespace GAME {
 
 namespace {
 
-// Keeps the file `name` of `folder` aside at `kept`: by a hard link, which leaves it in its
-// place meanwhile, or, on a file system without links, by a rename (`moved`), which leaves it
-// missing until its new bytes are renamed in. True when kept; else false, errno saying why
-// (ENOENT: no file there).
+// Whether a file (of any kind, a link not followed) bears `name` in `folder`.
+bool Taken(int folder, const std::string& name)
+{
+    struct stat info;
+    return ::fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+// Renames `from` to `to` in `folder` only while no file bears `to`: never over one.
+bool RenameFresh(int folder, const std::string& from, const std::string& to)
+{
+    if (::renameat2(folder, from.c_str(), folder, to.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    // A file system that cannot rename so is asked once whether the name is free.
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    if (Taken(folder, to)) {
+        errno = EEXIST;
+        return false;
+    }
+    return ::renameat(folder, from.c_str(), folder, to.c_str()) == 0;
+}
+
+// Keeps the file `name` of `folder` aside at `kept`, a name no file bears: by a hard link,
+// which leaves it in its place meanwhile, or, on a file system without links, by a rename
+// (`moved`), which leaves it missing until its new bytes are renamed in. Neither takes the
+// place of a file that bears `kept`. True when kept; else false, errno saying why (ENOENT:
+// no file there; EEXIST: a file bears `kept`).
 bool KeepAside(int folder, const std::string& name, const std::string& kept, bool& moved)
 {
     moved = false;
     if (::linkat(folder, name.c_str(), folder, kept.c_str(), 0) == 0)
         return true;
-    moved = errno != ENOENT && ::renameat(folder, name.c_str(), folder, kept.c_str()) == 0;
+    moved = errno != ENOENT && errno != EEXIST && RenameFresh(folder, name, kept);
     return moved;
 }
 
-// A tail for a name beside a file (".PID.SERIAL" then `suffix`) that no other writer of this
-// or another process takes.
-std::string FreshTail(const char* suffix)
+// The process id and the next serial of the names FreshTail gives: this process's, from 0,
+// unless a test names them as another process's (IOStreamWrite::NameAsProcess).
+std::atomic<long> s_namingPid{-1};
+std::atomic<unsigned> s_serial{0};
+
+// A tail for a name beside the file `name` of `folder` (".PID.SERIAL" then `suffix`) that no
+// file there bears as it is taken, whatever an earlier process of the same id left there:
+// the serials a name is borne by are passed over. Each serial is given once in a process, so
+// no other set of this one takes the same.
+std::string FreshTail(int folder, const std::string& name, const char* suffix)
 {
-    static std::atomic<unsigned> s_serial{0};
-    return "." + std::to_string(::getpid()) + "." + std::to_string(s_serial++) + suffix;
+    const long named = s_namingPid.load();
+    const std::string pid = std::to_string(named < 0 ? static_cast<long>(::getpid()) : named);
+    for (;;) {
+        std::string tail = "." + pid + "." + std::to_string(s_serial++) + suffix;
+        if (!Taken(folder, name + tail))
+            return tail;
+    }
 }
 
 }  // namespace
@@ -310,8 +345,7 @@ struct IOStreamWrite::SetCommit {
                 Fail(writer, writer->GetError());
         }
         backups.resize(files.size());
-        for (size_t i = 0; i < files.size(); ++i)
-            tails.push_back(FreshTail(".tmp"));
+        tails.resize(files.size());
     }
     bool Ok() const { return failure.empty(); }
     // Keeps the first failure: the writer it is of (none for the set's own), and why.
@@ -365,7 +399,7 @@ struct IOStreamWrite::SetCommit {
 
     std::span<IOStreamWrite* const> writers;
     std::vector<IOStreamWrite*> files;   // those with a file to commit, in order
-    std::vector<std::string> tails;      // each one's temporary name after its own
+    std::vector<std::string> tails;      // each one's temporary name after its own, once its folder is found
     std::vector<std::string> backups;    // each one's kept name in its folder; empty: none kept
     size_t reached = 0;                  // files whose previous was kept aside, or tried to be
     size_t renamed = 0;
@@ -396,8 +430,9 @@ bool IOStreamWrite::CloseTogether(std::span<IOStreamWrite* const> writers)
         if (!folders.emplace_back(std::make_unique<SetFolders>(file.m_path))->Find("", place, why))
             set.Fail(&file, why);
         file.m_folder = place.folder, file.m_name = place.name;
+        set.tails[i] = FreshTail(place.folder, place.name, ".tmp");
         if (i + 1 < set.files.size())
-            set.backups[i] = place.name + FreshTail(".old.tmp");
+            set.backups[i] = place.name + FreshTail(place.folder, place.name, ".old.tmp");
     }
     set.WriteTemporaries();
     set.RenameInOrder();
@@ -466,21 +501,24 @@ struct IOStreamWrite::SetJournal {
         if (std::string why; set.Ok() && !folders.StillHeld(why))
             set.Fail(nullptr, why);
     }
-    // Finds a new file's place (making its folders) and records its prints.
-    void Bind(IOStreamWrite& file, const std::string& suffix, const std::string& tail, std::string& backup)
+    // Finds a new file's place (making its folders), takes the names of its temporary and of
+    // its previous file kept aside (`tail`, `backup`: names no file there bears), and records
+    // its prints.
+    void Bind(IOStreamWrite& file, const std::string& suffix, std::string& tail, std::string& backup)
     {
         FilePlace place;
         std::string why;
         if (!folders.Find(suffix, place, why, true))
             return set.Fail(&file, why);
         file.m_folder = place.folder, file.m_name = place.name;
+        tail = FreshTail(place.folder, place.name, ".tmp");
         SetFile entry{suffix, tail, {}, PrintOf(file.m_bytes.data(), file.m_size), 0, {}, 0};
         if (const int kind = LookAt(place, entry.was, IOStreamFormat::kMaxSize); kind < 0)
             return set.Fail(&file, Quoted(file.m_path) + (IsFolder(place) ? " is a folder" : " is not a regular file"));
         else if (kind > 0 && entry.was.size > IOStreamFormat::kMaxSize)
             return set.Fail(&file, Quoted(file.m_path) + " is larger than any file of the set");
         else if (kind > 0)
-            entry.had = 1, entry.kept = FreshTail(".old.tmp"), backup = place.name + entry.kept;
+            entry.had = 1, entry.kept = FreshTail(place.folder, place.name, ".old.tmp"), backup = place.name + entry.kept;
         entries.push_back(std::move(entry));
     }
     // Records a file to remove when it stands there: its place and print.
@@ -663,6 +701,12 @@ bool IOStreamWrite::CloseJournaled(std::span<IOStreamWrite* const> writers, cons
 }
 
 std::string IOStreamWrite::JournalPath(const std::string& stem) { return stem + ".commit"; }
+
+void IOStreamWrite::NameAsProcess(long pid)
+{
+    s_namingPid = pid < 0 ? -1 : pid;
+    s_serial = 0;
+}
 
 std::string IOStreamWrite::CheckJournal(const std::string& stem, OwnFile own)
 {

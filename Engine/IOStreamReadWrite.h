@@ -195,6 +195,11 @@ public:
     // Empty when it can be completed, or when there is none.
     static std::string CheckJournal(const std::string& stem, OwnFile own);
     static std::string JournalPath(const std::string& stem);
+    // For a test: the names of temporary and kept files that sets take from now on are those
+    // a new process whose id is `pid` takes, its serials from 0 (as a process does in a
+    // container, where each run has the same id); a negative `pid` names this process again,
+    // its serials from 0. Either way no name is taken that a file there bears.
+    static void NameAsProcess(long pid);
     // Whether the set this writer was closed with failed and left the journal it wrote itself
     // there, for the next FinishTogether to complete (a journal another put there is not).
     bool LeftJournal() const { return m_leftJournal; }

@@ -350,67 +350,71 @@ std::string HostSave::Open()
     // completion planned under the lock, and done only once the run goes on.
     if (why = PlanJournal(); !why.empty())
         return why;
-    // A part the completion would remove or leave wrong is told with the journal, which the
-    // user would otherwise not see beside the part, and with what the user may do instead.
-    const auto unfinished = [&](const std::string& why) {
-        return "the save left unfinished there (" + IOStreamWrite::JournalPath(m_path) +
-               ") would not be whole once completed (" + why + "); " + WayOutText();
-    };
-    if (m_load) {
-        // The parts are read once, as the save will stand: the checks below and the game
-        // read these bytes, whatever becomes of the files meanwhile.
-        if (why = Take(); !why.empty())
-            return Refuse(true, why);
-        m_taken = true;
-        PartFault fault = PartFault::Other;
-        why = CheckParts(fault);
-        m_taken = false;
-        if (!why.empty() && m_plan->Unfinished())
-            return Refuse(true, fault == PartFault::NoSave ? why : unfinished(why));
-        // With no journal, a save whose files lie beside their places (a backup taken while a
-        // save ran copies such a folder) is told: the steps that put a whole one in place; where
-        // none is whole, where each listed one's parts lie, as where a part is not the one its
-        // list names, or a file there is no part it names (CheckList's fault). Where the save's
-        // files are not all known, the refusal says so and names no step.
-        const bool unlisted = fault == PartFault::Unlisted;
-        if (const SaveWayOut out = why.empty() ? SaveWayOut{} : WayOut(*m_folders, m_path, {});
-            out.unknown || out.renames || (!out.named && (out.beside || (out.listed && unlisted))))
-            return Refuse(true, why + "; " + out.text);
-        if (!why.empty())
-            return Refuse(true, why);
-        // A save without its list, beside which a list of parts that reads lies, was not
-        // written before saves listed their parts: a save, or its steps by hand, stopped
-        // between the old list put aside and the new one put in place. It is told the same way.
-        if (!m_plan->Unfinished() && !Bytes(std::string(SaveSuffix::kId)))
-            if (why = ListBeside(false); !why.empty())
-                return Refuse(true, why);
-    } else if (!m_plan->Unfinished()) {
-        // A save over such a folder is told the same way out, where one is named: saving
-        // there would leave beside the new save, or take away, a part of the only whole one.
-        FilePlace from;
-        if (Source(std::string(SaveSuffix::kId), from) == 0) {
-            if (why = ListBeside(true); !why.empty())
-                return Refuse(false, why);
-        } else if (const SaveWayOut out = WayOut(*m_folders, m_path, {}); out.besideReads && out.named) {
-            return Refuse(false, "the save whole there lies beside its places: a save, or the steps a refusal " +
-                                     std::string("named, stopped before putting it in place; ") + out.text);
-        }
-    } else {
-        // A save completed as planned must still be whole, or the run would save over one
-        // that its own list calls broken.
-        if (why = CheckList(); !why.empty())
-            return Refuse(false, unfinished(why));
+    // One verdict, whichever the run asks: the checks of a load decide it, of the save as it
+    // will stand, its parts read once. A save is refused wherever a load is refused naming the
+    // steps to a whole save, or a journal that cannot leave one, in the same words; it goes on
+    // where a load plays, where there is no save, and where no save is whole (it replaces what
+    // is there).
+    PartFault fault = PartFault::Other;
+    bool named = false;
+    why = Verdict(fault, named);
+    if (!m_load) {
+        m_bytes.clear();
+        if (!named && !(m_plan->Unfinished() && fault != PartFault::NoSave))
+            return {};
     }
-    return {};
+    return why.empty() ? std::string() : Refuse(m_load, why);
 }
 
-std::string HostSave::ListBeside(bool named) const
+std::string HostSave::Verdict(PartFault& fault, bool& named)
 {
+    // The parts are read once, as the save will stand: the checks below and the game read
+    // these bytes, whatever becomes of the files meanwhile.
+    std::string why = Take();
+    if (!why.empty())
+        return why;
+    m_taken = true;
+    why = CheckParts(fault);
+    m_taken = false;
+    // A part the completion would remove or leave wrong is told with the journal, which the
+    // user would otherwise not see beside the part, and with what the user may do instead.
+    if (m_plan->Unfinished()) {
+        if (why.empty() || fault == PartFault::NoSave)
+            return why;
+        return "the save left unfinished there (" + IOStreamWrite::JournalPath(m_path) +
+               ") would not be whole once completed (" + why + "); " + WayOutText();
+    }
+    // With no journal, the save is the newest whole one there, newer by where its list lies
+    // (in a temporary, newer than in place; in place, newer than kept aside). Where it is not
+    // the save in place (a backup taken while a save ran copies such a folder, as does a
+    // journal lost), the steps that put it in place are told; where the save in place is not
+    // whole, the steps to one that is, or where each listed one's parts lie, as where a part is
+    // not the one its list names, or a file there is no part it names (CheckList's fault).
+    // Where the save's files are not all known, the refusal says so and names no step.
     const SaveWayOut out = WayOut(*m_folders, m_path, {});
-    if (!out.besideReads || (named && !out.named))
+    const bool placed =
+        std::any_of(out.steps.begin(), out.steps.end(), [](const Step& step) { return step.fate == Fate::Placed; });
+    if (why.empty() && !Bytes(std::string(SaveSuffix::kId)) && (placed || out.besideReads)) {
+        // A save without its list, beside which a list of parts that reads lies, was not
+        // written before saves listed their parts: a save, or its steps by hand, stopped
+        // between the old list put aside and the new one put in place.
+        named = out.named;
+        return SaveIdPath(m_path) + " does not exist, though a list of the save's parts lies beside its place: a " +
+               "save, or the steps a refusal named, stopped before putting it there; " + out.text;
+    }
+    if (why.empty() && placed) {
+        named = true;
+        return "a newer save lies whole beside the one in place: a save, or the steps a refusal named, stopped " +
+               std::string("before putting it in place; ") + out.text;
+    }
+    if (why.empty())
         return {};
-    return SaveIdPath(m_path) + " does not exist, though a list of the save's parts lies beside its place: a save, " +
-           "or the steps a refusal named, stopped before putting it there; " + out.text;
+    const bool unlisted = fault == PartFault::Unlisted;
+    if (out.unknown || out.renames || (!out.named && (out.beside || (out.listed && unlisted)))) {
+        named = out.named;
+        return why + "; " + out.text;
+    }
+    return why;
 }
 
 std::string HostSave::WayOutText() const { return WayOut(*m_folders, m_path, m_plan->Recorded()).text; }

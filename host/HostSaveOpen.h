@@ -90,10 +90,10 @@ private:
     // The way out of a save left unfinished that is refused, of the files as they stand
     // (WayOut), as the refusal prints it.
     std::string WayOutText() const;
-    // With no journal and no list in its place: the refusal of a save whose list that reads
-    // lies beside that place, with its way out (where `named`, only where it names steps).
-    // Empty when none lies there.
-    std::string ListBeside(bool named) const;
+    // The folder's one verdict, of the save as it will stand (its parts read into m_bytes):
+    // empty where the save there plays, else a load's refusal (its reason alone), the kind of
+    // fault in `fault`, and `named` where it names the steps to a whole save.
+    std::string Verdict(PartFault& fault, bool& named);
     std::string Take();
     // The save as it will stand: its parts' names after PATH, and one's bytes.
     // Empty when they are all known, else why not (QuestFolderCut).

@@ -192,29 +192,15 @@ std::string Joined(const std::vector<std::string>& names, const char* more)
     return text;
 }
 
-// The plan that leaves one save whole in place (`kept`), built against every list there and
-// what the journal records; with no save kept, the plan that leaves the save's names free,
-// every file of them moved out of them. It decides each file's fate and the exact path it goes
-// to; nothing here prints.
+// The plan that leaves one save whole in place (`kept`) and no other file among the save's
+// names; with no save kept, the plan that leaves the save's names free, every file of them
+// moved out of them. It decides each file's fate and the exact path it goes to; nothing here
+// prints.
 class Steps {
 public:
-    Steps(const std::string& path, const std::vector<Found>& found, const std::vector<SaveFound>& saves,
-          const std::vector<JournalFile>& recorded, const SaveFound* kept)
+    Steps(const std::string& path, const std::vector<Found>& found, const SaveFound* kept)
         : m_path(path), m_found(found), m_kept(kept)
     {
-        for (const SaveFound& save : saves) {
-            if (!save.unread.empty())
-                continue;
-            m_parts.insert({std::string(SaveSuffix::kId), save.list->print.size, save.list->print.crc});
-            for (const IdEntry& e : save.entries)
-                m_parts.insert({e.suffix, e.size, e.crc});
-        }
-        for (const JournalFile& e : recorded) {
-            if (e.renewed)
-                m_parts.insert({e.file, e.now.size, e.now.crc});
-            if (e.had)
-                m_parts.insert({e.file, e.was.size, e.was.crc});
-        }
     }
 
     void Make(SetFolders& folders)
@@ -242,14 +228,14 @@ public:
             if (file.where == kInPlace && !m_placed.count(&file) && !Lists(file.suffix))
                 Clear(file);
         // A temporary or kept file goes where its bytes are the kept save's, which stay in
-        // place; one of no list's bytes is moved out of the save's names, and another list's
-        // stays where it lies.
+        // place; any other (another save's part or list, or bytes of no save) is moved out of
+        // the save's names: no later run reads it as a candidate.
         for (const Found& file : m_found)
             if (file.where != kInPlace && !m_placed.count(&file) && !m_aside.count(&file) && file.kind == 1) {
                 if (Holds(file) && SameBytes(file))
                     m_steps.push_back({Fate::Removed, file.place.path, {}});
-                else if (!m_kept || Holds(file) || !PartOfAny(file))
-                    Aside(file, kMovedTail);
+                else
+                    Aside(file);
             }
         for (const Found& file : m_found)
             if (std::none_of(m_steps.begin(), m_steps.end(), [&](const Step& s) { return s.from == file.place.path; }))
@@ -270,17 +256,17 @@ public:
     std::string Moved(const Found& file) const
     {
         const auto aside = m_aside.find(&file);
-        return aside == m_aside.end() || !aside->second.second ? std::string() : aside->second.first;
+        return aside == m_aside.end() ? std::string() : aside->second;
     }
 
     // Where a file holding the part `suffix` of bytes `print` lies once the steps are done (its
     // exact path): in the part's place where the kept save holds the same bytes there (the
-    // steps may take it away), else where it was kept aside, or where it lies.
+    // steps may take it away), else where it was moved, or where it lies.
     std::string After(const Found& file, const std::string& suffix, const FilePrint& print) const
     {
         const auto aside = m_aside.find(&file);
         if (aside != m_aside.end())
-            return aside->second.first;
+            return aside->second;
         return Holds(suffix, print) ? m_path + suffix : file.place.path;
     }
 
@@ -328,36 +314,28 @@ private:
         const auto placed = m_final.find(file.suffix);
         return placed != m_final.end() && Same(file, *placed->second);
     }
-    // Whether a list there, or the journal, records the file's bytes as a part of a save.
-    bool PartOfAny(const Found& file) const { return m_parts.count({file.suffix, file.print.size, file.print.crc}) > 0; }
     void Add(Fate fate, const Found& file, std::string to)
     {
         m_renames = true;
         m_steps.push_back({fate, file.place.path, std::move(to)});
     }
-    // Takes a file out of a part's place: kept aside where its bytes are a save's, while a save
-    // is kept; else moved out of the save's names.
+    // Takes a file out of a part's place, and so out of the save's names.
     void Clear(const Found& file)
     {
         m_renames = true;
-        Aside(file, m_kept && file.kind == 1 && PartOfAny(file) ? std::string_view(".old.tmp") : kMovedTail);
+        Aside(file);
     }
-    // Renames a file beside itself, to a name of its own that ends with `tail` and that no
-    // file there bears, nor another step gives: a kept file's (".0.N.old.tmp", which a later
-    // way out reads as a part's), or one out of the save's names (".moved", ".moved.N"),
-    // which no run reads or removes.
-    void Aside(const Found& file, std::string_view tail)
+    // Renames a file beside itself out of the save's names, to a name of its own that no file
+    // there bears, nor another step gives (".moved", ".moved.N"): no run reads or removes it.
+    void Aside(const Found& file)
     {
-        const bool moved = tail == kMovedTail;
         for (unsigned serial = 0;; ++serial) {
-            const std::string number = std::to_string(serial);
-            const std::string name = moved ? std::string(tail) + (serial == 0 ? "" : "." + number)
-                                           : ".0." + number + std::string(tail);
+            const std::string name = std::string(kMovedTail) + (serial == 0 ? "" : "." + std::to_string(serial));
             if (There(file.place.folder, file.place.name + name) || m_names.count(file.place.path + name))
                 continue;
             m_names.insert(file.place.path + name);
-            m_aside[&file] = {file.place.path + name, moved};
-            Add(moved ? Fate::Moved : Fate::KeptAside, file, file.place.path + name);
+            m_aside[&file] = file.place.path + name;
+            Add(Fate::Moved, file, file.place.path + name);
             return;
         }
     }
@@ -365,11 +343,10 @@ private:
     const std::string& m_path;
     const std::vector<Found>& m_found;
     const SaveFound* m_kept;
-    std::set<std::tuple<std::string, uint32_t, uint32_t>> m_parts;   // every part's name and print listed
     std::vector<Step> m_steps, m_left;
     std::set<const Found*> m_placed;
     std::map<std::string, const Found*> m_final;   // the file each part's place ends with
-    std::map<const Found*, std::pair<std::string, bool>> m_aside;   // where it goes; moved out of the names
+    std::map<const Found*, std::string> m_aside;   // where a file moved out of the names goes
     std::set<std::string> m_names;
     bool m_renames = false;
 };
@@ -459,7 +436,7 @@ SaveWayOut WayOut(SetFolders& folders, const std::string& path, const std::vecto
         out.listed = out.listed || save.unread.empty();
         out.besideReads = out.besideReads || (save.unread.empty() && save.list->where != kInPlace);
     }
-    Steps steps(path, found, saves, recorded, kept == saves.end() ? nullptr : &*kept);
+    Steps steps(path, found, kept == saves.end() ? nullptr : &*kept);
     if (kept != saves.end() || FirstSave(recorded)) {
         steps.Make(folders);
         out.steps = steps.Made();

@@ -17,7 +17,6 @@ struct JournalFile;
 enum class Fate {
     Stays,       // no step touches it
     Placed,      // renamed into a part's place, or the list's, of the save the steps keep
-    KeptAside,   // renamed to a kept file's name (NAME.0.N.old.tmp): another save's part
     Moved,       // renamed out of the save's names (NAME.moved, NAME.moved.N)
     Removed,     // removed: the kept save holds its bytes in place, or it is the journal
 };
@@ -49,10 +48,11 @@ struct SaveWayOut {
 // temporary) and the sizes and CRC-32s they record; the steps that leave the newer whole one,
 // newer as `recorded` (what the journal records, empty where it does not read) says, else by
 // where its list lies (in a temporary, newer than in place; in place, newer than kept aside);
-// and every file holding each other save's parts once they are done. A step removes a file
-// only where the kept save holds its bytes in place. A file in the way that another list or
-// the journal records is kept aside (NAME.0.N.old.tmp); any other is renamed out of the
-// save's names (NAME.moved). Where no save is whole, no step, unless the journal records a
+// and every file holding each other save's parts once they are done. Once they are done, the
+// only files among the save's names are the kept save's, in place: a step removes a file only
+// where the kept save holds its bytes in place (and the journal), and renames every other out
+// of the save's names (NAME.moved), its bytes whole, so that no later run reads it. Where no
+// save is whole, no step, unless the journal records a
 // first save (no file stood at its places as it began): then the steps that leave the name
 // free, every file of the save's names moved out of them. Only the save's own names are read,
 // however many files the folder holds; where they are more than kMaxListed, no step is named.

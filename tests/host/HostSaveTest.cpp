@@ -168,8 +168,14 @@ TEST_F(HostSavePartsTest, ASaveIsRefusedWhereItWouldLeaveAPartOfNoSave)
     stray.StreamUInt32("step", step);
     ASSERT_TRUE(stray.Close());
     const std::string kept = " is there, and this save would neither replace nor remove it (";
-    EXPECT_EQ(Leftovers(true),
-              "\"" + m_path + ".quests/0123.que\"" + kept + m_path + ".id does not list it): move it away, or save to another file");
+    // A file the list does not name: the save is refused as a load is, with the same steps.
+    const std::string loaded = m_saves.Open(m_path, "");
+    m_saves.Release();
+    EXPECT_EQ(Leftovers(true), loaded.substr(loaded.find(": ") + 2));
+    EXPECT_TRUE(loaded.ends_with("; to finish it by hand, keeping the save \"" + m_path + ".id\" lists, rename \"" +
+                                 m_path + ".quests/0123.que\" to \"" + m_path + ".quests/0123.que.moved\", if no run "
+                                 "is saving there"))
+        << loaded;
     fs::remove(m_path + ".quests/0123.que");
     // A save written before saves listed their parts: a village's progress stays but for a
     // village's save.
@@ -272,8 +278,9 @@ TEST_F(HostSavePartsTest, AJournalTouchesOnlyItsOwnSave)
 
 // The way out of a refused journal is of the files as they stand. A save whole in temporaries
 // beside the one in place is kept where the journal (of the second layout too) records its
-// list as new, else by where its list lies, the other then kept aside; a user's file named as
-// no temporary is (FILE.5..tmp) stays; the journal's own temporary goes with the journal.
+// list as new, else by where its list lies; the other's files are moved out of the save's
+// names, and the refusal says where; a user's file named as no temporary is (FILE.5..tmp)
+// stays; the journal's own temporary goes with the journal.
 TEST_F(HostSavePartsTest, TheWayOutOfARefusedSaveIsOfTheFilesAsTheyStand)
 {
     const std::string other = (m_folder.Path() / "other.chr").string(), journal = IOStreamWrite::JournalPath(m_path);
@@ -298,13 +305,13 @@ TEST_F(HostSavePartsTest, TheWayOutOfARefusedSaveIsOfTheFilesAsTheyStand)
         fs::copy_file(other + parts[i], m_path + parts[i] + ".9." + std::to_string(i) + ".tmp");
     std::string renames;
     for (size_t i = 0; i < parts.size(); ++i)
-        renames += "rename " + q(parts[i]) + " to " + q(parts[i] + ".0.0.old.tmp") + ", rename " +
+        renames += "rename " + q(parts[i]) + " to " + q(parts[i] + ".moved") + ", rename " +
                    q(parts[i] + ".9." + std::to_string(i) + ".tmp") + " to " + q(parts[i]) + ", ";
     struct Case {
         uint32_t layout;   // of the journal; 0: another file's bytes
         std::string steps;
     };
-    for (const Case& c : {Case{2, "to finish it by hand, keeping the save " + q(".id") + " lists, " + journalSteps},
+    for (const Case& c : {Case{2, "to finish it by hand, keeping the save " + q(".id") + " lists, "},
                           Case{0, "to finish it by hand, keeping the save " + q(".id.9.4.tmp") + " lists, " + renames +
                                       journalSteps}}) {
         if (c.layout == 0)
@@ -314,6 +321,18 @@ TEST_F(HostSavePartsTest, TheWayOutOfARefusedSaveIsOfTheFilesAsTheyStand)
         const std::string refused = m_saves.Open(m_path, "");
         EXPECT_NE(std::string::npos, refused.find("); " + c.steps)) << refused;
         m_saves.Release();
+        if (c.layout == 0)
+            continue;
+        // The newer save's temporaries, in the order the folder lists them, are moved out of
+        // the save's names, and said to lie there after.
+        for (size_t i = 0; i < parts.size(); ++i) {
+            const std::string temporary = parts[i] + ".9." + std::to_string(i) + ".tmp";
+            EXPECT_NE(std::string::npos, refused.find("rename " + q(temporary) + " to " + q(temporary + ".moved")))
+                << refused;
+        }
+        EXPECT_NE(std::string::npos, refused.find(journalSteps + "; after them, the save " + q(".id.9.4.tmp") +
+                                                  " lists is whole: it lies in " + q(".id.9.4.tmp.moved")))
+            << refused;
     }
 }
 
@@ -328,7 +347,7 @@ TEST_F(HostSavePartsTest, TheWayOutRemovesNoBytesHeldNowhereElse)
     ASSERT_TRUE(Save(1));
     const auto q = [&](const std::string& suffix) { return "\"" + m_path + suffix + "\""; };
     // The other save's files as this one's temporaries, newer than the save in place; a user's
-    // file where the save in place would be kept aside first.
+    // file named as a file kept aside.
     const std::vector<std::string> parts{"", ".tokens", ".quests/quests.sav", ".village", ".id"};
     for (size_t i = 0; i < parts.size(); ++i)
         fs::copy_file(other + parts[i], m_path + parts[i] + ".9." + std::to_string(i) + ".tmp");
@@ -347,7 +366,7 @@ TEST_F(HostSavePartsTest, TheWayOutRemovesNoBytesHeldNowhereElse)
     std::string refused = m_saves.Open(m_path, "");
     m_saves.Release();
     EXPECT_NE(std::string::npos, refused.find("keeping the save " + q(".id.9.4.tmp") + " lists, rename " + q("") +
-                                              " to " + q(".0.1.old.tmp") + ", rename " + q(".9.0.tmp") + " to " + q("")))
+                                              " to " + q(".moved") + ", rename " + q(".9.0.tmp") + " to " + q("")))
         << refused;
     EXPECT_NE(std::string::npos, refused.find("rename " + q(".0.0.old.tmp") + " to " + q(".0.0.old.tmp.moved"))) << refused;
     EXPECT_EQ(std::string::npos, refused.find("remove " + q(".0.0.old.tmp"))) << refused;

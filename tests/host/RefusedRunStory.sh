@@ -36,8 +36,11 @@ refused "gamehost: --save $save: $save.lock is a link (a run that saves $save lo
     "${g[@]}" --save "$save"
 rm "$save.lock"
 echo "frame 200" >"$save.village"
-refused "gamehost: --save $save: \"$save.village\" is there, and this save would neither replace nor remove it (*" \
+# A file beside the save that its list does not name: a --save is refused as a --load is.
+refused "gamehost: --save $save: $save.village is no part of this save ($save.id does not list it); to finish it by hand, *" \
     "${g[@]}" --save "$save"
+refused "gamehost: --load $save: $save.village is no part of this save ($save.id does not list it); to finish it by hand, *" \
+    "${g[@]}" --load "$save"
 rm "$save.village"
 echo midway >"$save.commit"
 refused "gamehost: --load $save: a save left unfinished there cannot be completed (*" "${g[@]}" --load "$save"

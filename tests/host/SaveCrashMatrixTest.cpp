@@ -235,10 +235,10 @@ protected:
 
     // The new save's commit (a bundled save of `value`), reported as Run takes it: with the line
     // a run prints of it when it fails.
-    std::string Commit(uint32_t value = 2)
+    std::string Commit(uint32_t value = 2, bool village = false)
     {
         HostSaveParts save(m_path);
-        Fill(save, value, false);
+        Fill(save, value, village);
         const bool committed = save.Commit();
         return std::string(committed ? "1" : "0") + (save.LeftUnfinished() ? "1" : "0") +
                (committed ? std::string() : save.Failure());
@@ -414,17 +414,25 @@ protected:
     }
 
     // Which of the old and the new save are whole there: each of its files' bytes at its name,
-    // or at a temporary or kept name of it ("old new", "old", "new" or "").
+    // or at a temporary or kept name of it, or at one of those moved out of the save's names
+    // (NAME.moved, NAME.moved.N) ("old new", "old", "new" or "").
     std::string Whole() const
     {
         const Files files = SaveFiles();
+        const auto unmoved = [](std::string name) {
+            if (const size_t at = name.rfind(".moved"); at != std::string::npos &&
+                                                        name.find_first_not_of(".0123456789", at + 6) == std::string::npos)
+                name.erase(at);
+            return name;
+        };
         std::string whole;
         for (const auto& [label, save] : {std::pair("old", &m_old), std::pair("new", &m_new)}) {
             const bool all = !save->empty() && std::all_of(save->begin(), save->end(), [&](const auto& part) {
                 return std::any_of(files.begin(), files.end(), [&](const auto& file) {
+                    const std::string name = unmoved(file.first);
                     return file.second == part.second &&
-                           (file.first == part.first || JournalPlan::TemporaryOf(file.first) == part.first.size()) &&
-                           file.first.starts_with(part.first);
+                           (name == part.first || JournalPlan::TemporaryOf(name) == part.first.size()) &&
+                           name.starts_with(part.first);
                 });
             });
             whole += all ? std::string(whole.empty() ? "" : " ") + label : "";
@@ -792,7 +800,7 @@ TEST_F(SaveCrashMatrixTest, ARefusedJournalIsGivenUpAsItsRefusalSays)
     const Files before = SaveFiles();
     const std::string refused = Loaded();
     EXPECT_NE(std::string::npos, refused.find("); to finish it by hand, keeping the save \"" + m_path + ".id\" lists, "
-                                              "rename \"" + m_path + ".tokens."))
+                                              "rename \"" + m_path))
         << refused;
     EXPECT_NE(std::string::npos, refused.find(".tmp\" to \"" + m_path + ".tokens.")) << refused;
     EXPECT_NE(std::string::npos, refused.find(".tmp.moved\", then remove")) << refused;
@@ -888,6 +896,111 @@ TEST_F(SaveCrashMatrixTest, ABackupTakenMidSaveLoadsOrIsGivenUpLosingNoWholeSave
     }
     EXPECT_GT(backups, 100);
     EXPECT_GT(m_followed, 10);
+}
+
+// A resave killed after its 4th step by a process whose id repeats (as every run in a
+// container has the same), its journal then lost, and the steps of the refusal done: they
+// leave the new save and no other file among the save's names (the rest moved out of them,
+// bytes whole). Then three saves, each by a new process of the same id, serials from 0: each
+// is saved, the next load plays it, and the folder grows by no file.
+TEST_F(SaveCrashMatrixTest, ASaveByAProcessWhoseIdRepeatsIsSavedOverWhatAWayOutLeft)
+{
+    Restore(Over::SameParts);
+    IOStreamWrite::NameAsProcess(2);
+    ASSERT_TRUE(Run(Kill(4), [&] { return Commit(); }).killed);
+    ASSERT_TRUE(fs::remove(IOStreamWrite::JournalPath(m_path)));
+    const Files before = SaveFiles();
+    const std::string refused = Loaded();
+    ASSERT_EQ("new", Follow(refused)) << refused;
+    const Files after = SaveFiles();
+    size_t moved = 0;
+    for (const auto& [name, bytes] : after) {
+        if (name.ends_with(".moved")) {
+            ++moved;
+            EXPECT_EQ(before.at(name.substr(0, name.size() - 6)), bytes) << name;
+        } else {
+            EXPECT_TRUE(m_new.contains(name)) << name << " stays among the save's names: " << refused;
+        }
+    }
+    EXPECT_GT(moved, 0u) << refused;
+    for (uint32_t round = 3; round < 6; ++round) {
+        IOStreamWrite::NameAsProcess(2);
+        HostSaveParts save(m_path);
+        Fill(save, round, false);
+        EXPECT_TRUE(save.Commit()) << round << ": " << save.Failure();
+        IOStreamWrite character;
+        character.StreamUInt32("money", round);
+        const Files files = SaveFiles();
+        EXPECT_EQ(files.size(), after.size()) << round;
+        EXPECT_EQ(files.at("hero.chr"), std::string(character.GetBytes().begin(), character.GetBytes().end())) << round;
+        EXPECT_EQ(Load().substr(0, 2), "10") << round << ": " << Load();
+    }
+    // Files of a save's temporary and kept names that a crash left, under every name the next
+    // process of that id would take first: the save takes others, and they stay as they were.
+    for (const std::string part : {"", ".tokens", ".quests/quests.sav", ".quests/0001.que", ".id"})
+        for (int serial = 0; serial < 12; ++serial)
+            for (const std::string tail : {".tmp", ".old.tmp"})
+                std::ofstream(m_path + part + ".2." + std::to_string(serial) + tail) << "left";
+    const Files left = SaveFiles();
+    IOStreamWrite::NameAsProcess(2);
+    HostSaveParts save(m_path);
+    Fill(save, 7, false);
+    EXPECT_TRUE(save.Commit()) << save.Failure();
+    for (const auto& [name, bytes] : left) {
+        if (bytes == "left") {
+            EXPECT_EQ(SaveFiles().at(name), "left") << name;
+        }
+    }
+    IOStreamWrite::NameAsProcess(-1);
+}
+
+// A resave (of the same parts, or a village's over a bundled one) killed after each of its
+// steps, its journal then whole, cut short or gone: --load and --save of the folder have one
+// verdict. A --save goes on wherever a --load plays; wherever a --load is refused naming steps,
+// or a journal is there, a --save is refused with the same words. Where a save is whole, a
+// refusal names the steps that leave it.
+TEST_F(SaveCrashMatrixTest, AFolderHasOneVerdictForLoadAndSave)
+{
+    const std::string journal = IOStreamWrite::JournalPath(m_path);
+    int refused = 0, played = 0;
+    for (const bool village : {false, true}) {
+        Restore(Over::SameParts);
+        const int steps = Steps([&] { return Commit(2, village); });
+        ASSERT_GT(steps, 10);
+        const Files plain = m_new;
+        m_new = SaveFiles();
+        for (int n = 0; n <= steps; ++n)
+            for (const std::string kept : {"whole", "cut", "gone"}) {
+                Restore(Over::SameParts);
+                Run(Kill(n), [&] { return Commit(2, village); });
+                if (kept == "cut" && fs::exists(journal))
+                    fs::resize_file(journal, fs::file_size(journal) / 2);
+                if (kept == "gone")
+                    fs::remove(journal);
+                const std::string whole = Whole();
+                HostSaves saves;
+                const std::string load = saves.Open(m_path, "");
+                saves.Release();
+                const std::string save = saves.Open("", m_path);
+                saves.Release();
+                const std::string at = (village ? "village, " : "") + kept + " after step " + std::to_string(n);
+                if (load.empty()) {
+                    ++played;
+                    EXPECT_EQ(save, "") << at;
+                    continue;
+                }
+                ++refused;
+                if (load.find("by hand, ") != std::string::npos || fs::exists(journal)) {
+                    EXPECT_EQ(save, "--save" + load.substr(6)) << at;
+                }
+                if (!whole.empty()) {
+                    EXPECT_NE(std::string::npos, load.find("by hand, ")) << at << " (" << whole << " whole): " << load;
+                }
+            }
+        m_new = plain;
+    }
+    EXPECT_GT(refused, 0);
+    EXPECT_GT(played, 0);
 }
 
 // Renames failing from the nth on (and every other n, removals too) fail the save, which says

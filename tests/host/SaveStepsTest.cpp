@@ -262,7 +262,7 @@ TEST_F(SaveStepsTest, AQuestStateThatDoesNotReadLeadsToTheWayOut)
 
 // A save's list beside its place, the steps that put it there named: a --save is refused with
 // the same steps as a --load (never told to move a part of that save away), and a file the
-// user is told to move away is printed as every path is.
+// user is told to move away (beside a save from before lists) is printed as every path is.
 TEST_F(SaveStepsTest, ASaveOverAListBesideItsPlaceNamesTheSameSteps)
 {
     const std::string path = (m_folder.Path() / "hero.chr").string();
@@ -275,7 +275,12 @@ TEST_F(SaveStepsTest, ASaveOverAListBesideItsPlaceNamesTheSameSteps)
     EXPECT_EQ(saved, "--save" + loaded.substr(std::string("--load").size()));
     EXPECT_EQ("", Follow(saved, Plan(path)));
     const std::string stray = path + ".quests/say \"hi\"\\\t.que";
-    std::ofstream(stray) << "mine";
+    IOStreamWrite mine(stray);
+    uint32_t value = 1;
+    mine.StreamUInt32("mine", value);
+    ASSERT_TRUE(mine.Close());
+    fs::remove(path + ".id");
+    fs::remove(path + ".quests/7c32.que");
     ASSERT_EQ("", m_saves.Open("", path));
     const std::string probed = m_saves.Probe(nullptr);
     m_saves.Release();
