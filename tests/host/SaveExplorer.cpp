@@ -311,11 +311,15 @@ public:
             for (size_t i = 0; i < limit && fault.empty(); ++i)
                 Do(read.steps, i);
             // A way out leaves one save: its steps done, no journal, temporary or kept file is
-            // left among the save's names.
-            if (limit == read.steps.size() && printed.find("; to finish it by hand, keeping the save ") != std::string::npos)
+            // left among the save's names; where it leaves the name free, no file of them.
+            const bool free = printed.find(": to leave the name free by hand, ") != std::string::npos;
+            if (limit == read.steps.size())
                 for (const auto& [name, bytes] : files)
-                    if (!Moved(name) && (name.starts_with(kJournal) || JournalPlan::TemporaryOf(name) != std::string::npos))
-                        Fail(met, "its steps done, \"" + name + "\" lies among the save's names beside the save kept");
+                    if (!Moved(name) && !x.users.contains(name) &&
+                        (name.starts_with(kJournal) || JournalPlan::TemporaryOf(name) != std::string::npos ||
+                         (free && name.starts_with("hero.chr"))))
+                        Fail(met, "its steps done, \"" + name + "\" lies among the save's names beside " +
+                                      (free ? "no save" : "the save kept"));
             if (limit < read.steps.size())
                 ++counts.stops, story += "\n  (stopped after " + std::to_string(limit) + " steps)";
         }
