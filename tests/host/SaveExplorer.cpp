@@ -603,7 +603,8 @@ Files InPlace(const Files& files, const std::map<std::string, std::string>& user
 void SaveExplorer::After(const Base& base, const Files& left, const Files& kept, const std::map<std::string, std::string>& users)
 {
     Impl& x = *m_impl;
-    if (x.afterSeen.size() >= m_afterAtMost || !x.afterSeen.insert({x.given, left}).second)
+    // Once for each set of files left, in whichever folder: its name changes only the paths.
+    if (x.afterSeen.size() >= m_afterAtMost || !x.afterSeen.insert(left).second)
         return;
     const LogCapture quiet;   // a broken journal read is logged
     const std::string story = base.Describe() + "; after its way out, a save over what its steps left";

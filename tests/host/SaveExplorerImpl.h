@@ -79,7 +79,7 @@ struct SaveExplorer::Impl {
     Files old, made;                          // the saves of the state laid
     Files third;
     bool tell = false;   // each walk prints its states
-    std::set<std::pair<std::string, Files>> afterSeen;   // the folders a save after a way out was made over
+    std::set<Files> afterSeen;   // the files a save after a way out was made over
     std::map<std::string, std::string> users; // each file of the user's, by where it is now: its bytes
 };
 

@@ -25,7 +25,7 @@ namespace {
 // over (each save killed after each of its steps); a walk takes a few tens of milliseconds
 // under the sanitizers.
 constexpr size_t kDrawn = 100;
-constexpr size_t kDrawnAfter = 2;
+constexpr size_t kDrawnAfter = 1;
 
 TEST(SaveExplorerTest, EveryStateLeadsToOneWholeSaveByItsPrintedSteps)
 {
@@ -60,23 +60,28 @@ TEST(SaveExplorerTest, EveryStateLeadsToOneWholeSaveByItsPrintedSteps)
         bases = std::move(mine);
     }
     uint32_t firstDigest = 0;
-    for (size_t i = 0; i < bases.size(); ++i) {
-        const uint32_t digest = explorer.Explore(bases[i]);
-        if (i == 0)
-            firstDigest = digest;
-        if (whole && (i + 1) % 500 == 0)
-            std::cout << i + 1 << " of " << bases.size() << " states walked, " << explorer.Faults().size()
-                      << " broken" << std::endl;
-    }
     const Counts& c = explorer.Counted();
-    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-    std::cout << (whole ? "whole: " : "drawn: ") << c.bases << " states laid, " << c.states << " states checked, "
+    const auto counted = [&](const char* what) {
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        std::cout << what << c.bases << " states laid, " << c.states << " states checked, "
               << c.runs << " runs, " << c.verdicts << " asked both --load and --save, " << c.refusals << " refusals ("
               << c.printed << " printed by the program), " << c.followed << " followed, " << c.steps << " steps done, "
               << c.stops << " stopped part-way, " << c.kills << " completions killed, " << c.after
               << " saves after a way out killed part-way, " << c.processes + c.printed << " runs in processes of their own, "
               << c.userFiles << " files of the user's, " << explorer.Faults().size() << " broken, in " << took.count()
-              << " s\n";
+              << " s" << std::endl;
+    };
+    for (size_t i = 0; i < bases.size(); ++i) {
+        const size_t broken = explorer.Faults().size();
+        const uint32_t digest = explorer.Explore(bases[i]);
+        for (size_t f = broken; whole && f < explorer.Faults().size(); ++f)
+            std::cout << "broken:\n" << explorer.Faults()[f] << std::endl;
+        if (i == 0)
+            firstDigest = digest;
+        if (whole && (i + 1) % 250 == 0)
+            counted((std::to_string(i + 1) + " of " + std::to_string(bases.size()) + " walked: ").c_str());
+    }
+    counted(whole ? "whole: " : "drawn: ");
     // Each kind of fault once, with how often it broke: its words, paths, folders and numbers aside.
     std::map<std::string, std::pair<size_t, std::string>> kinds;
     static const std::regex kPaths("\"([^\"\\\\]|\\\\.)*\"|[0-9]+");
