@@ -419,9 +419,18 @@ private:
                 in[name] = bytes;
         if (!third.empty() && in == third)
             return "third";
-        if (in == x.made)
+        // With no list of a save anywhere, its parts in place read as a save from before lists.
+        const bool unlisted = std::none_of(files.begin(), files.end(), [](const auto& file) {
+            return OfPart(file.first, "hero.chr.id");
+        });
+        const auto is = [&](const Files& save) {
+            Files parts = save;
+            parts.erase("hero.chr.id");
+            return !save.empty() && (in == save || (unlisted && in == parts));
+        };
+        if (is(x.made))
             return "new";
-        if (!x.old.empty() && in == x.old)
+        if (is(x.old))
             return "old";
         std::string names = "neither save:";
         for (const auto& [name, bytes] : in)
