@@ -206,8 +206,9 @@ std::string QuotedPath(std::string_view path) { return "\"" + EscapedExcerpt(pat
 
 namespace {
 
-// `text` with each byte of no printable character written \xHH; with `marks`, also `\` and
-// `"` written `\\` and `\"`, and a tab `\t`, so that the text can stand inside quotes.
+// `text` with each byte of no printable character (a tab among them) written \xHH; with
+// `marks`, also `\` and `"` written `\\` and `\"`, and a tab `\t`, so that the text can stand
+// inside quotes.
 std::string EscapedBytes(std::string_view text, bool marks)
 {
     static constexpr char kHex[] = "0123456789abcdef";
@@ -215,12 +216,10 @@ std::string EscapedBytes(std::string_view text, bool marks)
     out.reserve(text.size() + 3);
     for (size_t i = 0; i < text.size();) {
         const auto byte = static_cast<unsigned char>(text[i]);
-        if (!marks && byte == '\t') {
-            out += text[i++];
-        } else if (marks && (byte == '\\' || byte == '"')) {
+        if (marks && (byte == '\\' || byte == '"')) {
             out += '\\';
             out += text[i++];
-        } else if (byte == '\t') {
+        } else if (marks && byte == '\t') {
             out += "\\t";
             ++i;
         } else if (byte >= 0x20 && byte < 0x7F) {

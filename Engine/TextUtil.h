@@ -58,8 +58,9 @@ bool DecodeUtf8(std::string_view text, size_t& pos, char32_t& out);
 // character as WithoutControlCharacters drops it, a NUL, a byte that is not UTF-8) as "\xNN".
 constexpr size_t kExcerptBytes = 64;
 std::string EscapedExcerpt(std::string_view text, size_t maxBytes = kExcerptBytes);
-// `text` with only its bytes of no printable character (a control, a byte that is not UTF-8)
-// written \xHH: a line of it stays one line.
+// `text` with only its bytes of no printable character (a tab, a line feed or another
+// control, a byte that is not UTF-8) written \xHH: a line of it stays one line, its fields
+// parted by no tab of the text's.
 std::string EscapedUnprintable(std::string_view text);
 // A path a message tells a user to act on: whole, in double quotes, escaped as
 // EscapedExcerpt escapes. Undoing that gives the path's exact bytes.

@@ -699,7 +699,6 @@ std::string HostSave::CheckWrites(const std::string& questFile, bool village)
     // is made unnamed where the file system can (nothing of it stays should the run be
     // killed), else named and removed at once.
     static std::atomic<unsigned> s_probe{0};
-    const std::string probe = ".gamehost-probe-" + std::to_string(::getpid()) + "-" + std::to_string(s_probe++);
     const std::string quests(SaveSuffix::kQuests);
     for (const std::string& suffix : {std::string("x"), quests + "/x"}) {
         FilePlace place;
@@ -708,8 +707,15 @@ std::string HostSave::CheckWrites(const std::string& questFile, bool village)
             continue;
         int fd = ::openat(place.folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
         const bool named = fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL);
-        if (named)
+        // A name a file there bears (left by a run of the same process id, killed then) is
+        // passed over: no later run is refused by what an earlier one left.
+        std::string probe;
+        for (size_t tries = 0; named && tries < kMaxListed; ++tries) {
+            probe = ".gamehost-probe-" + std::to_string(::getpid()) + "-" + std::to_string(s_probe++);
             fd = ::openat(place.folder, probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+            if (fd >= 0 || errno != EEXIST)
+                break;
+        }
         if (fd < 0) {
             const std::string folder = suffix == "x" ? fs::path(m_path).parent_path().string() : m_path + quests;
             return Refuse(false, "the folder " + (folder.empty() ? std::string(".") : folder) + " cannot be written (" +

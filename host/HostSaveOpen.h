@@ -35,9 +35,10 @@ public:
     // The first start check, which writes nothing but the lock file: the save's names are no
     // other save's, its lock is held, each of its places holds what a save keeps there, a
     // journal left there can be completed and removes no file a list of the save does not
-    // name, and the save as it will stand reads whole (a load: its parts are read then, once)
-    // or leaves no part its own list requires missing. Empty when so, else the refusal
-    // ("--load PATH: REASON" or "--save PATH: REASON").
+    // name, and the folder's one verdict (Verdict): the save as it will stand reads whole (its
+    // parts read then, once), or the refusal a load gets. A save is refused with a load's
+    // words where they name steps, or a journal that cannot leave a whole save. Empty when
+    // the run goes on, else the refusal ("--load PATH: REASON" or "--save PATH: REASON").
     std::string Open();
     // Both ways: FILE is no place of another save beside it, and no place of FILE is another
     // save's FILE. Open checks it, and the commit again under the lock: another save may have

@@ -263,7 +263,9 @@ refused fight_quest_state "gamehost: --load $work/fight.chr: the quest state in 
 cp "$dir/fight.sav" "$work/fight.chr.quests/quests.sav"
 cp "$work/fight.chr" "$dir/fight.chr"
 head -c 100 "$dir/fight.chr" >"$work/fight.chr"
-refused fight_character "gamehost: --load $work/fight.chr: $work/fight.chr does not read (the bytes end .*)\(; no step by hand is named, since no save is whole there: .*\)\?" \
+# A character that does not read, in other bytes than its list names: the refusal says where
+# the listed parts lie, never a dead end at the character alone.
+refused fight_character "gamehost: --load $work/fight.chr: $work/fight.chr does not read (the bytes end .*); no step by hand is named, since no save is whole there: the save \"$work/fight.chr.id\" lists lacks \"$work/fight.chr\": it lies in .*" \
     --quiet --frames 100 --step 250 --load "$work/fight.chr"
 cp "$dir/fight.chr" "$work/fight.chr"
 # A save of one level read as another's: the fight's save beside a village's progress, and

@@ -394,6 +394,26 @@ TEST_F(HostSavePartsTest, TheWayOutRemovesNoBytesHeldNowhereElse)
                                   "new bytes lie there (it holds no bytes of any save): to leave the name free by "
                                   "hand, remove " + q(".commit") + ", if no run is saving there"))
         << refused;
+    // Its new character there, in its temporary and in place, the rest gone: the steps move
+    // both out of the save's names, never keep them among them, and say where they lie.
+    std::ofstream(m_path + ".7.0.tmp") << "new bytes";
+    fs::copy_file(m_path + ".7.0.tmp", m_path);
+    Journal(2, 1, parts, {9, Crc32("new bytes", 9)});
+    refused = m_saves.Open(m_path, "");
+    m_saves.Release();
+    EXPECT_TRUE(refused.ends_with("to leave the name free by hand, moving the files of the save left unfinished out "
+                                  "of its names, rename " + q("") + " to " + q(".moved") + ", rename " + q(".7.0.tmp") +
+                                  " to " + q(".7.0.tmp.moved") + ", then remove " + q(".commit") +
+                                  ", if no run is saving there; after them, those files lie in " + q(".moved") + ", " +
+                                  q(".7.0.tmp.moved")) ||
+                refused.ends_with("to leave the name free by hand, moving the files of the save left unfinished out "
+                                  "of its names, rename " + q(".7.0.tmp") + " to " + q(".7.0.tmp.moved") + ", rename " +
+                                  q("") + " to " + q(".moved") + ", then remove " + q(".commit") +
+                                  ", if no run is saving there; after them, those files lie in " + q(".7.0.tmp.moved") +
+                                  ", " + q(".moved")))
+        << refused;
+    for (const std::string suffix : {"", ".7.0.tmp"})
+        fs::rename(m_path + suffix, m_path + suffix + ".moved");
     fs::remove(journal);
     EXPECT_NE(std::string::npos, m_saves.Open(m_path, "").find(": no save there (")) << m_saves.Open(m_path, "");
     m_saves.Release();

@@ -132,6 +132,20 @@ sed 's/\\xe9/\\xE9/g' "$dir/err.txt" >"$dir/bad.txt"
 "$follow" "$dir/err.txt" || fail "the steps could not be done: $(cat "$dir/err.txt")"
 "${g[@]}" --load "$odd/hero.chr" >"$dir/odd.txt" 2>&1 || fail "the steps done, the save does not load: $(cat "$dir/odd.txt")"
 cmp -s "$odd/hero.chr.quests/$quest" "$odd/hero.chr.quests/caf"$'\xe9'".que.moved" || fail "the steps lost a file of the user's"
+# A folder named with a tab and a line feed: the head of the refusal's line shows each as
+# \xHH, as it shows every byte of no printable character, and the steps as every path.
+tabbed="$dir/tab"$'\t'"line"$'\n'"fed"
+mkdir "$tabbed"
+"${g[@]}" --save "$tabbed/hero.chr" >"$dir/tabbed.txt" 2>&1 || fail "a save in a folder named with a tab failed"
+rm "$tabbed/hero.chr.lock"
+echo mine >"$tabbed/hero.chr.quests/stray.que"
+for run in --load --save; do
+    refused_leaving "$tabbed" "gamehost: $run $dir/tab\\\\x09line\\\\x0afed/hero.chr: the quest state in $dir/tab\\\\x09line\\\\x0afed/hero.chr.quests does not read (*); to finish it by hand, keeping the save \"$dir/tab\\\\tline\\\\x0afed/hero.chr.id\" lists, rename *" \
+        "${g[@]}" "$run" "$tabbed/hero.chr"
+    [ "$(wc -l <"$dir/err.txt")" = 1 ] && ! grep -q $'\t' "$dir/err.txt" || fail "$run: the refusal is not one line without a tab"
+done
+python3 "$(dirname "$0")/follow_steps.py" "$dir/err.txt" || fail "the steps could not be done: $(cat "$dir/err.txt")"
+"${g[@]}" --load "$tabbed/hero.chr" >"$dir/tabbed.txt" 2>&1 || fail "the steps done, the save does not load: $(cat "$dir/tabbed.txt")"
 # A folder that stops reading part-way, as on a failing disk: no step is named on what was seen.
 echo mine >"$odd/hero.chr.quests/stray.que"
 refused_leaving "$odd" "gamehost: --load *; no step by hand is named, since the files of the save's names there are not all known: *" \

@@ -987,6 +987,10 @@ TEST_F(SaveCrashMatrixTest, AFolderHasOneVerdictForLoadAndSave)
                 if (load.empty()) {
                     ++played;
                     EXPECT_EQ(save, "") << at;
+                    // With its journal gone, the save that plays is the newer whole one.
+                    if (kept == "gone" && whole.find("new") != std::string::npos) {
+                        EXPECT_EQ(Loaded(true), "new") << at;
+                    }
                     continue;
                 }
                 ++refused;
@@ -1149,11 +1153,16 @@ TEST_F(SaveCrashMatrixTest, ASaveWhoseFolderSyncFailsKeepsItsJournal)
 }
 
 // Where the file system makes no unnamed file, the probe of a save's folders makes a named
-// one and removes it: the save is not refused, and its folder is as it was. A part larger than
+// one and removes it, passing over the names a killed run of the same process id left: the
+// save is not refused, and its folder is as it was. A part larger than
 // a load reads is refused: the save fails, and the save before it stays.
 TEST_F(SaveCrashMatrixTest, TheChecksOfASaveAreOfTheFileSystemAndTheLoadItServes)
 {
     Restore(Layout::Listed);
+    for (const fs::path& folder : {m_folder, m_folder / "hero.chr.quests"})
+        for (int n = 0; n < 8; ++n)
+            std::ofstream(folder / (".gamehost-probe-" + std::to_string(::getpid()) + "-" + std::to_string(n)));
+    m_old = SaveFiles();
     const Outcome probed = InProcess({{"SAVE_CRASH_NO_TMPFILE", "1"}}, [&] {
         HostSaves saves;
         std::string refusal = saves.Open("", m_path);

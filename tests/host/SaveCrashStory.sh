@@ -63,6 +63,30 @@ else
     [ -z "$(leftovers)" ] || fail "renames failing from 3: the next run left $(leftovers)"
 fi
 
+# A resave killed after its 4th step, its journal then lost (a backup restored without
+# *.commit), and the steps of the refusal done; then three saves, each by a new process whose
+# id is the one the killed run had, as in a container (a process namespace's second process
+# is 2 each time): each is saved, the folder grows by no file, and the last save loads.
+if unshare --pid --fork true 2>/dev/null; then
+    second=(unshare --pid --fork sh -c '"$@"; exit $?' sh)
+    restore id
+    "${second[@]}" "${shimmed[@]}" SAVE_CRASH_STEPS=1 SAVE_CRASH_AFTER=4 "$gamehost" "${new[@]}" --save "$save" \
+        >/dev/null 2>&1
+    [ -e "$save.commit" ] || fail "the resave was not killed after its 4th step"
+    rm "$save.commit"
+    "$gamehost" --quiet --frames 1 --load "$save" >/dev/null 2>"$dir/lost.txt" && fail "a save whose journal is lost loads"
+    python3 "$(dirname "$0")/follow_steps.py" "$dir/lost.txt" || fail "the steps could not be done: $(cat "$dir/lost.txt")"
+    files=$(find "$dir/run" -type f | wc -l)
+    for round in 1 2 3; do
+        "${second[@]}" "$gamehost" "${new[@]}" --save "$save" >"$dir/round.txt" 2>&1 ||
+            fail "save $round by a process whose id repeats failed: $(grep '^gamehost: saving to' "$dir/round.txt")"
+        [ "$(find "$dir/run" -type f | wc -l)" = "$files" ] || fail "save $round left more files: $(ls -R "$dir/run")"
+    done
+    [ "$(holds)" = "$now" ] || fail "the last save by a process whose id repeats does not load as its own"
+else
+    echo "no process namespace may be made here: the saves by a process whose id repeats are not run"
+fi
+
 # A bundled save over a village's removes the village's progress and quest, which its list
 # names; files no save listed stay, in a save's quest folder as beside it: a save that would
 # leave them is refused at its start.
