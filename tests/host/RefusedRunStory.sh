@@ -144,7 +144,7 @@ for run in --load --save; do
         "${g[@]}" "$run" "$tabbed/hero.chr"
     [ "$(wc -l <"$dir/err.txt")" = 1 ] && ! grep -q $'\t' "$dir/err.txt" || fail "$run: the refusal is not one line without a tab"
 done
-python3 "$(dirname "$0")/follow_steps.py" "$dir/err.txt" || fail "the steps could not be done: $(cat "$dir/err.txt")"
+"$follow" "$dir/err.txt" || fail "the steps could not be done: $(cat "$dir/err.txt")"
 "${g[@]}" --load "$tabbed/hero.chr" >"$dir/tabbed.txt" 2>&1 || fail "the steps done, the save does not load: $(cat "$dir/tabbed.txt")"
 # A folder that stops reading part-way, as on a failing disk: no step is named on what was seen.
 echo mine >"$odd/hero.chr.quests/stray.que"
