@@ -10,6 +10,7 @@ set -u
 gamehost=$1
 lockshim=$2
 crashshim=$3
+follow=$4
 source "$(dirname "$0")/lib.sh"
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
 saves=$dir/saves
@@ -113,7 +114,7 @@ finished "$client_pid" || fail "the honest client failed: $(tail -1 "$dir/honest
 grep -q '^gamehost: ran 20 frames' "$dir/honest.txt" || fail "the honest client did not play its frames"
 kill "$server_pid"
 # Steps by hand print each path whole and escaped once, the folder the user named included:
-# done by the documented rule alone (follow_steps.py), they leave the save loading.
+# done by the documented rule alone (follow_steps), they leave the save loading.
 odd="$dir/my \"best\" \\saves"
 mkdir "$odd"
 "${g[@]}" --save "$odd/hero.chr" >"$dir/odd.txt" 2>&1 || fail "a save in a folder named with quotes failed"
@@ -125,7 +126,10 @@ cp "$odd/hero.chr.quests/$quest" "$odd/hero.chr.quests/caf"$'\xe9'".que"
 cp "$odd/hero.chr.quests/$quest" "$odd/hero.chr.quests/my-notes-about-the-quest-of-the-old-mill-and-the-boatman-who-sails.que"
 refused_leaving "$odd" "gamehost: --load *caf\\\\xe9.que is no part of this save (*); to finish it by hand, keeping the save *" \
     "${g[@]}" --load "$odd/hero.chr"
-python3 "$(dirname "$0")/follow_steps.py" "$dir/err.txt" || fail "the steps could not be done: $(cat "$dir/err.txt")"
+# A line the rule does not allow (upper-case hex) is refused, and nothing is done.
+sed 's/\\xe9/\\xE9/g' "$dir/err.txt" >"$dir/bad.txt"
+"$follow" "$dir/bad.txt" 2>/dev/null && fail "the steps were read from a line the rule does not allow: $(cat "$dir/bad.txt")"
+"$follow" "$dir/err.txt" || fail "the steps could not be done: $(cat "$dir/err.txt")"
 "${g[@]}" --load "$odd/hero.chr" >"$dir/odd.txt" 2>&1 || fail "the steps done, the save does not load: $(cat "$dir/odd.txt")"
 cmp -s "$odd/hero.chr.quests/$quest" "$odd/hero.chr.quests/caf"$'\xe9'".que.moved" || fail "the steps lost a file of the user's"
 # A folder named with a tab and a line feed: the head of the refusal's line shows each as
@@ -140,7 +144,7 @@ for run in --load --save; do
         "${g[@]}" "$run" "$tabbed/hero.chr"
     [ "$(wc -l <"$dir/err.txt")" = 1 ] && ! grep -q $'\t' "$dir/err.txt" || fail "$run: the refusal is not one line without a tab"
 done
-python3 "$(dirname "$0")/follow_steps.py" "$dir/err.txt" || fail "the steps could not be done: $(cat "$dir/err.txt")"
+"$follow" "$dir/err.txt" || fail "the steps could not be done: $(cat "$dir/err.txt")"
 "${g[@]}" --load "$tabbed/hero.chr" >"$dir/tabbed.txt" 2>&1 || fail "the steps done, the save does not load: $(cat "$dir/tabbed.txt")"
 # A folder that stops reading part-way, as on a failing disk: no step is named on what was seen.
 echo mine >"$odd/hero.chr.quests/stray.que"

@@ -4,6 +4,7 @@
 #include "SaveExplorer.h"
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -59,6 +60,15 @@ bool OfPart(const std::string& name, const std::string& part)
     return name == part || (name.starts_with(part) && JournalPlan::TemporaryOf(name) == part.size());
 }
 
+// Whether some file holds the list of `save` under a temporary name (not a kept one).
+bool ListInTemporary(const Files& save, const Files& files)
+{
+    return !save.empty() && std::any_of(files.begin(), files.end(), [&](const auto& file) {
+        return file.second == save.at("hero.chr.id") && OfPart(file.first, "hero.chr.id") &&
+               file.first != "hero.chr.id" && !file.first.ends_with(".old.tmp");
+    });
+}
+
 // Whether every part of `save` is held, byte for byte, at its place or a temporary or kept
 // file of it.
 bool Whole(const Files& save, const Files& files)
@@ -81,25 +91,6 @@ bool Records(const std::string& journal, const Files& save)
     const FilePrint print{static_cast<uint32_t>(list.size()), Crc32(list.data(), list.size())};
     return !in.Failed() && state == kJournalCommitted && std::any_of(entries.begin(), entries.end(), [&](const auto& e) {
                return e.file == ".id" && !e.temporary.empty() && e.now == print;
-           });
-}
-
-// Whether `journal`, as its save left it, reads as a resave's (a file stood at one of its
-// places as it began) that records the bytes `bytes` as those of the file `name` (the save's
-// file name "hero.chr", then the part's), new or as it stood: a file no step may move out of
-// the save's names.
-bool Recorded(const std::string& journal, const std::string& name, const std::string& bytes)
-{
-    uint32_t layout = 0, state = 0;
-    std::vector<IOStreamJournal::SetFile> entries;
-    IOStreamRead in(journal.data(), journal.size());
-    IOStreamJournal::StreamJournal(in, layout, state, entries);
-    const size_t tail = JournalPlan::TemporaryOf(name);
-    const std::string part = name.substr(std::string("hero.chr").size(), tail == std::string::npos ? tail : tail - 8);
-    const FilePrint print{static_cast<uint32_t>(bytes.size()), Crc32(bytes.data(), bytes.size())};
-    return !in.Failed() && layout >= 2 && std::any_of(entries.begin(), entries.end(), [](const auto& e) { return e.had; }) &&
-           std::any_of(entries.begin(), entries.end(), [&](const auto& e) {
-               return e.file == part && ((!e.temporary.empty() && e.now == print) || (e.had && e.was == print));
            });
 }
 
@@ -166,10 +157,47 @@ namespace {
 size_t s_steps = 0;   // the steps of a completion the crash shim counted
 }
 
+// The runs of a save, as gamehost makes them: it opens the save, checks it takes files,
+// completes what it found and saves the third save. "" when saved, else why not.
+std::string ThirdSave(const std::string& path)
+{
+    HostSaves saves;
+    std::string refusal = saves.Open("", path);
+    if (refusal.empty())
+        refusal = saves.Probe(nullptr);
+    if (refusal.empty())
+        refusal = saves.Apply();
+    if (!refusal.empty()) {
+        saves.Release();
+        return "refused: " + refusal;
+    }
+    HostSaveParts third(path);
+    FillThird(third);
+    if (!third.Commit(saves.Saved())) {
+        saves.Release();
+        return "failed: " + third.Failure();
+    }
+    saves.Close();
+    return {};
+}
+
+// Whether two refusals name the same steps.
+bool SameSteps(const std::vector<ReadStep>& a, const std::vector<ReadStep>& b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const ReadStep& x, const ReadStep& y) {
+        return x.rename == y.rename && x.from == y.from && x.to == y.to;
+    });
+}
+
+const char* const kBeside = " is there, and this save would neither replace nor remove it (";
+
 // One walk of a base: the state as it stands, and what it checks at each.
 class ExplorerWalk {
 public:
-    ExplorerWalk(SaveExplorer::Impl& x, Counts& counts, const Base& base) : x(x), counts(counts), base(base) {}
+    ExplorerWalk(SaveExplorer::Impl& x, Counts& counts, const Base& base, const std::string& after = "")
+        : x(x), counts(counts), base(base), story(base.Describe() + after)
+    {
+    }
 
     // Walks from the state laid: the runs, each refusal's steps done, those of the refusal
     // numbered `stopAt` (counting those that name steps) only the first `stopAfter`. The steps
@@ -183,6 +211,11 @@ public:
         bool loadedFirst = false;   // a save refused for a file beside it had a load run first
         for (int run = 0; run < 16 && fault.empty(); ++run) {
             ++counts.runs;
+            left = files;
+            Verdict();
+            if (!fault.empty())
+                break;
+            SaveExplorer::Impl::NewProcess();
             const bool save = force > 0 || (force == 0 && std::mt19937(base.seed + static_cast<uint32_t>(run))() % 3 == 0);
             force = 0;
             const std::string option = save ? "--save" : "--load";
@@ -218,6 +251,8 @@ public:
                     if (!save)
                         met.push_back(s_steps);
                     Accepted(saves, save, applied);
+                    loaded = !save && fault.empty();
+                    end = files;
                     return met;
                 }
             }
@@ -241,9 +276,13 @@ public:
                     // A file a save would leave beside it: the user loads first, which names the
                     // steps to a whole save; where it leaves the file, moves it away, as told (the
                     // line's first path, printed as every path is).
-                    size_t at = x.path.size() + 9;
-                    if (std::string file; loadedFirst && ReadQuoted(refusal, at, file) && at == there)
-                        MoveAway(file);
+                    for (size_t at = refusal.find('"'); loadedFirst && at < there; at = refusal.find('"', at + 1)) {
+                        std::string file;
+                        if (size_t end = at; ReadQuoted(refusal, end, file) && end == there) {
+                            MoveAway(file);
+                            break;
+                        }
+                    }
                     force = loadedFirst ? 1 : -1;
                     loadedFirst = true;
                     continue;
@@ -265,11 +304,22 @@ public:
                 !unlike.empty() && !Unlike(PlanOf(x.path, files, false), read).empty())
                 return Fail(met, unlike);
             ++counts.followed;
+            followed = true;
             met.push_back(read.steps.size());
             const bool stop = static_cast<int>(met.size()) - 1 == stopAt;
             const size_t limit = stop ? std::min(stopAfter, read.steps.size()) : read.steps.size();
             for (size_t i = 0; i < limit && fault.empty(); ++i)
-                Do(read.steps[i], i);
+                Do(read.steps, i);
+            // A way out leaves one save: its steps done, no journal, temporary or kept file is
+            // left among the save's names; where it leaves the name free, no file of them.
+            const bool free = printed.find(": to leave the name free by hand, ") != std::string::npos;
+            if (limit == read.steps.size())
+                for (const auto& [name, bytes] : files)
+                    if (!Moved(name) && !x.users.contains(name) &&
+                        (name.starts_with(kJournal) || JournalPlan::TemporaryOf(name) != std::string::npos ||
+                         (free && name.starts_with("hero.chr"))))
+                        Fail(met, "its steps done, \"" + name + "\" lies among the save's names beside " +
+                                      (free ? "no save" : "the save kept"));
             if (limit < read.steps.size())
                 ++counts.stops, story += "\n  (stopped after " + std::to_string(limit) + " steps)";
         }
@@ -279,8 +329,41 @@ public:
     }
 
     std::string fault;
+    bool loaded = false;     // a load went on, its completion done
+    bool followed = false;   // a refusal's steps were done
+    Files left, end;         // the files as the last run found them, and left them
+    uint32_t digest = 0;     // of every state checked, in order
 
 private:
+    // A --load and a --save asked of the state as it stands, each a new process, held to one
+    // verdict: a --save goes on wherever a --load plays, and is refused naming the same steps
+    // wherever either names steps. (A save refused for a file beside it that it would leave
+    // there is refused for what it writes, not for what the folder holds.)
+    void Verdict()
+    {
+        std::string asked[2];
+        for (const bool save : {false, true}) {
+            const LogCapture quiet;
+            SaveExplorer::Impl::NewProcess();
+            HostSaves saves;
+            asked[save] = saves.Open(save ? "" : x.path, save ? x.path : "");
+            if (asked[save].empty() && save)
+                asked[save] = saves.Probe(nullptr);
+            saves.Release();
+        }
+        ++counts.verdicts;
+        if (Capture(x.folder) != files) {
+            Fail({}, "a run asked, not gone on, changed the files");
+            return;
+        }
+        const std::vector<ReadStep> load = ReadSteps(asked[0]), save = ReadSteps(asked[1]);
+        const bool saveRefused = !asked[1].empty() && asked[1].find(kBeside) == std::string::npos;
+        if ((asked[0].empty() && saveRefused) || !SameSteps(load, save) || (!load.empty() && asked[1].empty()))
+            Fail({}, "a --load and a --save of the folder part: the --load " +
+                         (asked[0].empty() ? std::string("plays") : "is refused: " + asked[0]) + "; the --save " +
+                         (asked[1].empty() ? std::string("goes on") : "is refused: " + asked[1]));
+    }
+
     std::vector<size_t> Fail(std::vector<size_t> met, const std::string& what)
     {
         if (fault.empty())
@@ -292,6 +375,13 @@ private:
     void Saw()
     {
         ++counts.states;
+        // The digest of the state: each file's name and bytes, a journal's but its length (it
+        // records the files' inodes, which no seed names).
+        for (const auto& [name, bytes] : files) {
+            const size_t size = bytes.size();
+            digest = Crc32(name.data(), name.size(), digest);
+            digest = name.starts_with(kJournal) ? Crc32(&size, sizeof size, digest) : Crc32(bytes.data(), size, digest);
+        }
         if (x.tell) {
             std::cout << "the files:\n";
             for (const auto& [name, bytes] : files)
@@ -307,9 +397,14 @@ private:
         if (newMade && !newWhole)
             Fail({}, "the newer save, made whole, is whole there no more");
         wasWhole = wasWhole || oldWhole || newWhole;
+        // The newer save is made once its list is in place, once a journal records it in
+        // place, or once, its journal gone, it lies whole with its list in a temporary: the
+        // newest whole save there, the one a folder holds.
+        const bool journalGone = !files.contains(kJournal) && !files.contains(kJournal + ".tmp");
         newMade = newMade || (newWhole && ((files.contains("hero.chr.id") && files.at("hero.chr.id") == x.made.at("hero.chr.id")) ||
-                                           (files.contains(kJournal) && Records(files.at(kJournal), x.made))));
-        for (const auto& [bytes, name] : x.users)
+                                           (files.contains(kJournal) && Records(files.at(kJournal), x.made)) ||
+                                           (journalGone && ListInTemporary(x.made, files))));
+        for (const auto& [name, bytes] : x.users)
             if (!files.contains(name) || files.at(name) != bytes)
                 Fail({}, "the user's file \"" + name + "\" is gone or changed");
     }
@@ -320,14 +415,23 @@ private:
     {
         Files in;
         for (const auto& [name, bytes] : files)
-            if (!x.users.contains(bytes) && !name.ends_with(".tmp") && !Moved(name))
+            if (!x.users.contains(name) && !name.ends_with(".tmp") && !Moved(name))
                 in[name] = bytes;
-        if (in == x.made)
-            return "new";
-        if (!x.old.empty() && in == x.old)
-            return "old";
-        if (in == third)
+        if (!third.empty() && in == third)
             return "third";
+        // With no list of a save anywhere, its parts in place read as a save from before lists.
+        const bool unlisted = std::none_of(files.begin(), files.end(), [](const auto& file) {
+            return OfPart(file.first, "hero.chr.id");
+        });
+        const auto is = [&](const Files& save) {
+            Files parts = save;
+            parts.erase("hero.chr.id");
+            return !save.empty() && (in == save || (unlisted && in == parts));
+        };
+        if (is(x.made))
+            return "new";
+        if (is(x.old))
+            return "old";
         std::string names = "neither save:";
         for (const auto& [name, bytes] : in)
             names += " " + name + (x.old.contains(name) && x.old.at(name) == bytes     ? " (old)"
@@ -372,7 +476,7 @@ private:
         }
         again.Close();
         files = Capture(x.folder);
-        for (const auto& [bytes, name] : x.users)
+        for (const auto& [name, bytes] : x.users)
             if (!files.contains(name) || files.at(name) != bytes)
                 Fail({}, "the user's file \"" + name + "\" is gone or changed by the save");
         if (Landed(x.Third()) != "third")
@@ -397,7 +501,7 @@ private:
             for (const auto& [part, bytes] : *save)
                 for (const auto& [name, in] : files)
                     if (in == bytes && OfPart(name, part) && !(listInPlace && name == part) &&
-                        !quoted.contains((x.folder / name).string()))
+                        !quoted.contains(x.Given(name)))
                         Fail({}, "no step is named, nor that \"" + name + "\" holds the part " + part);
         }
     }
@@ -408,14 +512,15 @@ private:
         std::string to = path + ".moved";
         for (int n = 1; fs::exists(fs::symlink_status(to)); ++n)
             to = path + ".moved." + std::to_string(n);
-        Do({true, path, to}, 0);
+        Do({{true, path, to}}, 0);
         story += "\n  (moved away to " + to + ")";
     }
 
-    // Does one step as read, after checking it can be done and loses nothing.
-    void Do(const ReadStep& step, size_t i)
+    // Does the step `i` of `all` as read, after checking it can be done and loses nothing.
+    void Do(const std::vector<ReadStep>& all, size_t i)
     {
-        const std::string inside = x.folder.string() + "/";
+        const ReadStep& step = all[i];
+        const std::string inside = x.given + "/";
         struct stat info {};
         const std::string what = "step " + std::to_string(i + 1) + " (" + (step.rename ? "rename" : "remove") + ")";
         if (!step.from.starts_with(inside) || (step.rename && !step.to.starts_with(inside))) {
@@ -431,24 +536,24 @@ private:
             Fail({}, what + ": its target \"" + to + "\" is there already");
             return;
         }
-        const auto user = std::find_if(x.users.begin(), x.users.end(), [&](const auto& u) { return u.second == from; });
-        if (step.rename && Moved(to) && base.journal == JournalAs::Whole && files.contains(kJournal) &&
-            files.contains(from) && Recorded(files.at(kJournal), from, files.at(from))) {
-            Fail({}, what + " moves \"" + from + "\", whose bytes a resave's journal there records, out of the save's names");
-            return;
-        }
+        const auto user = x.users.find(from);
         if (!step.rename) {
             if (user != x.users.end()) {
                 Fail({}, what + " removes the user's file \"" + from + "\"");
                 return;
             }
+            // Safe only where a file the steps keep holds the same bytes: none of the user's,
+            // whose files may go, and none a step removes.
             const bool journal = from == kJournal || from == kJournal + ".tmp";
             const std::string bytes = files.count(from) ? files.at(from) : std::string();
             const bool held = std::any_of(files.begin(), files.end(), [&](const auto& file) {
-                return file.first != from && file.second == bytes;
+                return file.first != from && file.second == bytes && !x.users.contains(file.first) &&
+                       std::none_of(all.begin(), all.end(), [&](const ReadStep& other) {
+                           return !other.rename && other.from == x.Given(file.first);
+                       });
             });
             if (!journal && !held) {
-                Fail({}, what + " removes \"" + from + "\", whose bytes no other file holds");
+                Fail({}, what + " removes \"" + from + "\", whose bytes no file the steps keep holds");
                 return;
             }
         }
@@ -457,8 +562,11 @@ private:
             return;
         }
         ++counts.steps;
-        if (user != x.users.end())
-            user->second = to;
+        if (user != x.users.end()) {
+            std::string bytes = std::move(user->second);
+            x.users.erase(user);
+            x.users[to] = std::move(bytes);
+        }
         files = Capture(x.folder);
         Saw();
     }
@@ -466,7 +574,7 @@ private:
     SaveExplorer::Impl& x;
     Counts& counts;
     const Base& base;
-    std::string story = base.Describe();
+    std::string story;
     Files files;
     bool wasWhole = false, newMade = false;
 };
@@ -486,9 +594,92 @@ std::vector<Base> SaveExplorer::Bases()
     return m_impl->Bases();
 }
 
-void SaveExplorer::Explore(const Base& base)
+namespace {
+
+// The save of `files` in place: each file but the user's, temporaries, kept and moved files and
+// the journal.
+Files InPlace(const Files& files, const std::map<std::string, std::string>& users)
+{
+    Files in;
+    for (const auto& [name, bytes] : files)
+        if (!users.contains(name) && !name.ends_with(".tmp") && !Moved(name) && name != kJournal)
+            in[name] = bytes;
+    return in;
+}
+
+}  // namespace
+
+void SaveExplorer::After(const Base& base, const Files& left, const Files& kept, const std::map<std::string, std::string>& users)
+{
+    Impl& x = *m_impl;
+    // Once for each set of files left, in whichever folder: its name changes only the paths.
+    if (x.afterSeen.size() >= m_afterAtMost || !x.afterSeen.insert(left).second)
+        return;
+    const LogCapture quiet;   // a broken journal read is logged
+    const std::string story = base.Describe() + "; after its way out, a save over what its steps left";
+    const auto lay = [&](const Files& files) {
+        x.LayFiles(files);
+        x.users = users;
+        x.old = kept;
+        x.made = x.Third();
+    };
+    // The save whole, its steps counted: a save over what a way out left saves.
+    lay(left);
+    Impl::NewProcess();
+    s_steps = 0;
+    std::string why;
+    SaveCrashOnStep([](int n) { s_steps = static_cast<size_t>(n); });
+    x.Armed({{"SAVE_CRASH_STEPS", "1"}}, [&] { why = ThirdSave(x.path); });
+    SaveCrashOnStep(nullptr);
+    if (!why.empty()) {
+        m_faults.push_back(story + "\n  BROKEN: the save is " + why);
+        return;
+    }
+    const size_t steps = s_steps;
+    // Killed after each of its steps, in a process of its own; its journal as it left it, or
+    // gone; then the way out.
+    for (size_t k = 0; k < steps; ++k) {
+        lay(left);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            Impl::NewProcess();
+            x.Armed({{"SAVE_CRASH_STEPS", "1"}, {"SAVE_CRASH_AFTER", std::to_string(k)}}, [&] { ThirdSave(x.path); });
+            ::_exit(0);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ++m_counts.processes;
+        if (!WIFSIGNALED(status)) {
+            m_faults.push_back(story + "\n  BROKEN: the save was not killed after its step " + std::to_string(k));
+            return;
+        }
+        const Files killed = FolderFiles(x.folder);
+        for (const bool gone : {false, true}) {
+            if (gone && !killed.contains(kJournal))
+                continue;
+            Files laid = killed;
+            if (gone)
+                laid.erase(kJournal);
+            for (const auto& [name, bytes] : users)
+                laid[name] = bytes;
+            lay(laid);
+            ++m_counts.after;
+            ExplorerWalk walked(x, m_counts, base,
+                                "; after its way out, a save over what its steps left killed after its step " + std::to_string(k) +
+                                    (gone ? ", its journal gone" : ""));
+            walked.Run(-1, 0);
+            if (!walked.fault.empty()) {
+                m_faults.push_back(walked.fault);
+                return;
+            }
+        }
+    }
+}
+
+uint32_t SaveExplorer::Explore(const Base& base)
 {
     ++m_counts.bases;
+    uint32_t digest = 0;
     const auto walk = [&](int stopAt, size_t stopAfter, bool first) {
         const LogCapture quiet;   // a broken journal read is logged
         size_t users = 0;
@@ -498,8 +689,11 @@ void SaveExplorer::Explore(const Base& base)
             m_counts.userFiles += users;
         ExplorerWalk walked(*m_impl, m_counts, base);
         std::vector<size_t> met = walked.Run(stopAt, stopAfter);
+        digest = Crc32(&walked.digest, sizeof walked.digest, digest);
         if (!walked.fault.empty())
             m_faults.push_back(walked.fault);
+        else if (first && walked.loaded && walked.followed)
+            After(base, walked.left, InPlace(walked.end, m_impl->users), m_impl->users);
         return met;
     };
     const std::vector<size_t> met = walk(-1, 0, true);
@@ -510,6 +704,7 @@ void SaveExplorer::Explore(const Base& base)
         for (size_t k = 1; k < met[r] && m_faults.size() == faults; ++k)
             walk(static_cast<int>(r), k, false);
     m_counts.printed = m_impl->printedCount;
+    return digest;
 }
 
 }  // namespace GAME

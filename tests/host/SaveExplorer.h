@@ -2,9 +2,12 @@
 // killed at any step, or a backup of its folder copied while it ran, its journal whole or
 // broken, beside files of the user's; then runs that load or save it, and where one is refused,
 // its steps by hand done to the letter by a reader of the printed line alone, stopped part-way
-// or not, and the next run again. At every state it checks that one whole save stays (the newer
-// wherever it was made whole), that no step loses bytes no other file holds, that no file of
-// the user's is lost or changed, and that every step can be done as printed.
+// or not, and the next run again; after a way out, a save over what it left, killed at each of
+// its steps in a process of its own, and the way out after that. Every run is a new process of
+// one id, as in a container, its names' serials from 0. At every state it checks that one whole
+// save stays (the newer wherever it was made whole), that a --load and a --save there give one
+// verdict, that no step removes bytes no file the steps keep holds, that no file of the user's
+// is lost or changed, and that every step can be done as printed.
 #pragma once
 
 #include <cstdint>
@@ -32,10 +35,11 @@ inline constexpr Series kSeries[] = {Series::First, Series::PlainOverPlain, Seri
 enum class JournalAs { Whole, CutHalf, CutLast, ByteChanged, Gone, Another };
 inline constexpr JournalAs kJournals[] = {JournalAs::Whole, JournalAs::CutHalf, JournalAs::CutLast,
                                           JournalAs::ByteChanged, JournalAs::Gone, JournalAs::Another};
-// The user's files beside the save: none; files of other names; or files named like the save's
-// parts, temporaries and moved files, with long names and names that are not UTF-8.
-enum class Users { None, Crowd, NamedLikeParts };
-inline constexpr Users kUsers[] = {Users::None, Users::Crowd, Users::NamedLikeParts};
+// The user's files beside the save: none; files of other names; files named like the save's
+// parts, temporaries and moved files, with long names and names that are not UTF-8; or a sync
+// tool's conflict copies, holding the bytes of the save's parts.
+enum class Users { None, Crowd, NamedLikeParts, ConflictCopies };
+inline constexpr Users kUsers[] = {Users::None, Users::Crowd, Users::NamedLikeParts, Users::ConflictCopies};
 // The order a backup copies the files it listed in: by name, reversed, shuffled, or the
 // folder's own files before its quest state, listed only as it is reached (cp -r).
 enum class Order { Names, Reversed, Shuffled, FolderFirst };
@@ -71,6 +75,9 @@ struct Counts {
     size_t kills = 0;       // completions killed part-way
     size_t userFiles = 0;   // files of the user's laid beside a save
     size_t printed = 0;     // refusals read as the gamehost program printed them
+    size_t verdicts = 0;    // states where a --load and a --save were both asked
+    size_t processes = 0;   // runs in a process of their own
+    size_t after = 0;       // saves over what a way out left, killed at one of their steps
 };
 
 // A refusal's line read: its steps (`named` when it names any), and every path it quotes,
@@ -96,11 +103,16 @@ public:
     // Every base state of the whole exploration, in a fixed order, each of its own seed.
     std::vector<Base> Bases();
     // Explores `base`: runs until one loads or saves, doing each refusal's steps; then again,
-    // stopped after each step of each refusal met, or killed after each step of a completion. What breaks is added to Faults().
-    void Explore(const Base& base);
+    // stopped after each step of each refusal met, or killed after each step of a completion;
+    // where steps were done, a save over what they left, killed after each of its steps, and
+    // the way out after that. What breaks is added to Faults(). Returns a digest of every state
+    // it checked: one seed names the same walk in any process.
+    uint32_t Explore(const Base& base);
 
     // Each walk from now on prints what it finds: each state's files, each run's line.
     void Tell();
+    // Makes a save after a way out over at most `folders` folders its steps left, from now on.
+    void AfterAtMost(size_t folders) { m_afterAtMost = folders; }
 
     const Counts& Counted() const { return m_counts; }
     const std::vector<std::string>& Faults() const { return m_faults; }
@@ -108,7 +120,12 @@ public:
     struct Impl;   // the explorer's own state (SaveExplorerImpl.h)
 
 private:
+    // A save over `left`, the files a way out's steps left (the save `kept` once a load
+    // completed it, the user's files `users`), whole and killed after each of its steps.
+    void After(const Base& base, const Files& left, const Files& kept, const std::map<std::string, std::string>& users);
+
     std::unique_ptr<Impl> m_impl;
+    size_t m_afterAtMost = SIZE_MAX;
     Counts m_counts;
     std::vector<std::string> m_faults;
 };

@@ -3,10 +3,12 @@
 #pragma once
 
 #include <cstdint>
+#include <iterator>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -16,8 +18,13 @@
 
 namespace GAME {
 
-// The folders a save is explored in: their names are part of every path a step prints.
-inline const char* const kFolderNames[] = {"run", "my \"best\" saves", "back\\slash saves", "caf\xe9 saves"};
+// The folders a save is explored in: their names are part of every path a step prints. The
+// last is named to each run relative to the folder the explorer runs in.
+inline const char* const kFolderNames[] = {"run",          "my \"best\" saves", "back\\slash saves",  "caf\xe9 saves",
+                                           "tab\tsaves",   "line\nfeed saves",   "c1 \xc2\x85 saves", "relative saves"};
+inline constexpr size_t kRelativeFolder = std::size(kFolderNames) - 1;
+// The id every run's process has, as in a container where each run has the same.
+inline constexpr long kRunPid = 2;
 inline constexpr uint32_t kExplorerSeed = 135;
 inline const std::string kJournal = "hero.chr.commit";
 inline constexpr size_t kPrintEvery = 50;
@@ -37,6 +44,12 @@ struct SaveExplorer::Impl {
 
     // The save's folder and path in the folder numbered `folder`.
     void Use(size_t folder);
+    // A new run's process: its names' serials from 0, its id kRunPid.
+    static void NewProcess();
+    // Lays `files` alone in the folder.
+    void LayFiles(const Files& files);
+    // The path a step prints of the file `name` of the folder.
+    std::string Given(const std::string& name) const { return given + "/" + name; }
     bool Commit(Kind kind, uint32_t value, uint32_t tokens) const;
     void Old(Series series) const;
     bool New(Series series) const;
@@ -47,7 +60,7 @@ struct SaveExplorer::Impl {
     // The journal in `files` left as `base` says; false when there is none to leave so.
     bool Vary(Files& files, const Base& base);
     std::optional<Files> Backup(const Base& base);
-    static std::vector<std::pair<std::string, std::string>> UserFiles(Users users);
+    static std::vector<std::pair<std::string, std::string>> UserFiles(Users users, const Files& old, const Files& made);
     std::vector<Base> Bases();
     // Lays `base` in its folder; false when it cannot be made.
     bool Lay(const Base& base, size_t& userFiles);
@@ -56,7 +69,8 @@ struct SaveExplorer::Impl {
     // The line a run refused so prints (`option` "--load" or "--save").
     std::string Printed(const std::string& option, const std::string& refusal);
 
-    std::filesystem::path root, folder;
+    std::filesystem::path root, folder, cwd;
+    std::string given;   // the folder as the save's path names it
     std::string path;
     std::string gamehost;
     size_t printBudget = 0, sincePrinted = 0, printedCount = 0;
@@ -65,7 +79,8 @@ struct SaveExplorer::Impl {
     Files old, made;                          // the saves of the state laid
     Files third;
     bool tell = false;   // each walk prints its states
-    std::map<std::string, std::string> users; // each file of the user's: its bytes, and where it is now
+    std::set<Files> afterSeen;   // the files a save after a way out was made over
+    std::map<std::string, std::string> users; // each file of the user's, by where it is now: its bytes
 };
 
 }  // namespace GAME

@@ -14,6 +14,7 @@
 
 #include "Engine/Engine.h"
 #include "Engine/IOStreamReadWrite.h"
+#include "Engine/TextUtil.h"
 #include "SaveBackupFolder.h"
 #include "SaveExplorerImpl.h"
 #include "host/HostSave.h"
@@ -68,6 +69,7 @@ const char* UsersName(Users users)
     case Users::None: return "alone";
     case Users::Crowd: return "beside files of the user's of other names";
     case Users::NamedLikeParts: return "beside files of the user's named like its parts";
+    case Users::ConflictCopies: return "beside a sync tool's conflict copies of its parts";
     }
     return "";
 }
@@ -107,8 +109,9 @@ std::string Base::Describe() const
              << (temporaries ? "" : ", without temporaries");
     else
         text << ", killed after step " << kill;
-    text << ", its journal " << JournalName(journal) << ", " << UsersName(users) << ", in the folder \""
-         << kFolderNames[folder] << "\" (seed " << seed << ")";
+    text << ", its journal " << JournalName(journal) << ", " << UsersName(users) << ", in the folder "
+         << QuotedPath(kFolderNames[folder]) << (folder == kRelativeFolder ? ", named relative" : "") << " (seed "
+         << seed << ")";
     return text.str();
 }
 
@@ -118,14 +121,36 @@ SaveExplorer::Impl::Impl(const fs::path& scratch, std::string gamehost, size_t p
     root = fs::canonical(scratch);
     // A process killed loses nothing the system holds: no file need reach the disk.
     ::setenv("SAVE_CRASH_NO_SYNC", "1", 1);
+    // A folder named relative is named from the scratch folder.
+    cwd = fs::current_path();
+    fs::current_path(root);
 }
 
-SaveExplorer::Impl::~Impl() { ::unsetenv("SAVE_CRASH_NO_SYNC"); }
+SaveExplorer::Impl::~Impl()
+{
+    ::unsetenv("SAVE_CRASH_NO_SYNC");
+    std::error_code ignored;
+    fs::current_path(cwd, ignored);
+    IOStreamWrite::NameAsProcess(-1);
+}
 
 void SaveExplorer::Impl::Use(size_t folder)
 {
     this->folder = root / kFolderNames[folder];
-    path = (this->folder / "hero.chr").string();
+    given = folder == kRelativeFolder ? std::string(kFolderNames[folder]) : this->folder.string();
+    path = Given("hero.chr");
+}
+
+void SaveExplorer::Impl::NewProcess() { IOStreamWrite::NameAsProcess(kRunPid); }
+
+void SaveExplorer::Impl::LayFiles(const Files& files)
+{
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    for (const auto& [name, bytes] : files) {
+        fs::create_directories((folder / name).parent_path());
+        std::ofstream(folder / name, std::ios::binary) << bytes;
+    }
 }
 
 bool SaveExplorer::Impl::Commit(Kind kind, uint32_t value, uint32_t tokens) const
@@ -170,7 +195,9 @@ void SaveExplorer::Impl::Watch(Series series)
     Use(0);
     fs::remove_all(folder);
     fs::create_directories(folder);
+    NewProcess();
     Old(series);
+    NewProcess();
     Watched& watched = watchedOf[series];
     watched.old = FolderFiles(folder);
     s_watching = this;
@@ -232,11 +259,25 @@ std::optional<Files> SaveExplorer::Impl::Backup(const Base& base)
     return files;
 }
 
-std::vector<std::pair<std::string, std::string>> SaveExplorer::Impl::UserFiles(Users users)
+std::vector<std::pair<std::string, std::string>> SaveExplorer::Impl::UserFiles(Users users, const Files& old,
+                                                                               const Files& made)
 {
     std::vector<std::pair<std::string, std::string>> files;
     if (users == Users::None)
         return files;
+    if (users == Users::ConflictCopies) {
+        // A sync tool's copies of a part of each save, beside it under the names it gives them:
+        // in the quest state's folder, of the save's names, and beside the character.
+        for (const Files* save : {&old, &made})
+            for (const auto& [name, bytes] : *save)
+                if (name.starts_with("hero.chr.quests/") && name.ends_with(".que"))
+                    files.emplace_back(name.substr(0, name.size() - 4) + " (conflicted copy " +
+                                           (save == &old ? "1" : "2") + ").que", bytes);
+        if (made.contains("hero.chr.tokens"))
+            files.emplace_back("hero.chr.tokens (conflicted copy)", made.at("hero.chr.tokens"));
+        files.emplace_back("hero.chr.bak", "a file of the user's\n");
+        return files;
+    }
     for (int i = 0; i < 24; ++i)
         files.emplace_back(kCrowd + std::to_string(i) + ".txt", "");
     files.emplace_back(kCrowd + std::string(90, 'n') + ".txt", "");
@@ -313,10 +354,10 @@ std::vector<Base> SaveExplorer::Impl::Bases()
 
 bool SaveExplorer::Impl::Lay(const Base& base, size_t& userFiles)
 {
+    const Watched& watched = Of(base.series);
     Use(base.folder);
     fs::remove_all(folder);
     fs::create_directories(folder);
-    const Watched& watched = Of(base.series);
     old = watched.old;
     made = watched.made;
     if (base.backup) {
@@ -328,7 +369,9 @@ bool SaveExplorer::Impl::Lay(const Base& base, size_t& userFiles)
             std::ofstream(folder / name, std::ios::binary) << bytes;
         }
     } else {
+        NewProcess();
         Old(base.series);
+        NewProcess();
         Armed({{"SAVE_CRASH_STEPS", "1"}, {"SAVE_CRASH_STOP", "1"}, {"SAVE_CRASH_AFTER", std::to_string(base.kill)}},
               [&] { New(base.series); });
         Files files = FolderFiles(folder);
@@ -339,10 +382,10 @@ bool SaveExplorer::Impl::Lay(const Base& base, size_t& userFiles)
             std::ofstream(folder / kJournal, std::ios::binary) << files.at(kJournal);
     }
     users.clear();
-    for (const auto& [name, bytes] : UserFiles(base.users)) {
+    for (const auto& [name, bytes] : UserFiles(base.users, old, made)) {
         fs::create_directories((folder / name).parent_path());
         std::ofstream(folder / name, std::ios::binary) << bytes;
-        users[bytes] = name;
+        users[name] = bytes;
         ++userFiles;
     }
     return true;

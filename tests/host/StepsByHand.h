@@ -2,11 +2,12 @@
 // states them, and nothing more: each path undone from its printed form to its exact bytes.
 #pragma once
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <system_error>
 #include <vector>
+
+#include "Engine/TextUtil.h"
 
 namespace GAME {
 
@@ -16,36 +17,66 @@ struct ReadStep {
     std::string from, to;
 };
 
+// Whether the character `code` is one the printed names leave out (docs/formats.md, "Printed
+// names"): C0, DEL and C1, the line and paragraph separators, the bidirectional controls and
+// the directional marks. In a quoted path its bytes are written \xHH.
+inline bool LeftOutOfNames(char32_t code)
+{
+    return code < 0x20 || (code >= 0x7f && code <= 0x9f) || code == 0x2028 || code == 0x2029 ||
+           (code >= 0x202a && code <= 0x202e) || (code >= 0x2066 && code <= 0x2069) || code == 0x200e ||
+           code == 0x200f || code == 0x061c;
+}
+
 // Reads a quoted path at `at` (its opening quote) into `bytes`, undoing the escapes; `at` then
-// stands past its closing quote. False where it is no quoted path by the rule.
+// stands past its closing quote. False where it is no quoted path by the rule: an escape the
+// rule has not (`\xzz`, upper-case hex), a byte written \xHH that stands for itself, or one
+// written as itself that the rule escapes (a tab, a control character, a byte of no character).
 inline bool ReadQuoted(const std::string& text, size_t& at, std::string& bytes)
 {
+    enum Written : char { Raw, Hex, Named };
+    std::string how;   // how each byte of `bytes` was written
     bytes.clear();
     if (at >= text.size() || text[at] != '"')
         return false;
-    for (size_t i = at + 1; i < text.size(); ++i) {
+    const auto hex = [&](size_t i) {
+        const char c = i < text.size() ? text[i] : ' ';
+        return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+    };
+    size_t end = std::string::npos;
+    for (size_t i = at + 1; i < text.size() && end == std::string::npos; ++i) {
         const char c = text[i];
         if (c == '"') {
-            at = i + 1;
-            return true;
-        }
-        if (c != '\\') {
-            bytes += c;
-            continue;
-        }
-        if (++i == text.size())
-            return false;
-        if (text[i] == '\\' || text[i] == '"')
-            bytes += text[i];
-        else if (text[i] == 't')
-            bytes += '\t';
-        else if (text[i] == 'x' && i + 2 < text.size()) {
-            bytes += static_cast<char>(std::strtoul(text.substr(i + 1, 2).c_str(), nullptr, 16));
+            end = i + 1;
+        } else if (c != '\\') {
+            bytes += c, how += Raw;
+        } else if (++i < text.size() && (text[i] == '\\' || text[i] == '"')) {
+            bytes += text[i], how += Named;
+        } else if (i < text.size() && text[i] == 't') {
+            bytes += '\t', how += Named;
+        } else if (i < text.size() && text[i] == 'x' && hex(i + 1) >= 0 && hex(i + 2) >= 0) {
+            bytes += static_cast<char>(hex(i + 1) * 16 + hex(i + 2)), how += Hex;
             i += 2;
-        } else
+        } else {
             return false;
+        }
     }
-    return false;
+    if (end == std::string::npos)
+        return false;
+    // Each byte written as the rule writes it: by character, read as UTF-8.
+    for (size_t i = 0; i < bytes.size();) {
+        size_t next = i;
+        char32_t code = 0;
+        const bool character = DecodeUtf8(bytes, next, code);
+        const Written must = bytes[i] == '\\' || bytes[i] == '"' || bytes[i] == '\t' ? Named
+                             : !character || LeftOutOfNames(code)                   ? Hex
+                                                                                    : Raw;
+        for (size_t j = i; j < next; ++j)
+            if (how[j] != must)
+                return false;
+        i = next;
+    }
+    at = end;
+    return true;
 }
 
 // Whether `text` holds `word` at `at`; `at` then stands past it.
@@ -67,18 +98,22 @@ inline std::vector<ReadStep> ReadSteps(const std::string& refused, std::string* 
             *why = what;
         return std::vector<ReadStep>{};
     };
+    // Where a save is kept, its list is named first; where a first save's name is left free,
+    // what is done with its files may be.
     size_t at = refused.find("; to finish it by hand, ");
-    if (at == std::string::npos)
+    const bool kept = at != std::string::npos;
+    if (!kept)
         at = refused.find(": to leave the name free by hand, ");
     if (at == std::string::npos)
         return steps;
     at = refused.find("by hand, ", at) + 9;
     std::string path;
-    if (Word(refused, at, "keeping the save ") && (!ReadQuoted(refused, at, path) || !Word(refused, at, " lists, ")))
-        return broken("the kept list is not quoted by the rule");
-    // A first save left free says what it does before its steps.
-    Word(refused, at, "moving the files of the save left unfinished out of its names, ");
-    for (;;) {
+    if (kept && !(Word(refused, at, "keeping the save ") && ReadQuoted(refused, at, path) && Word(refused, at, " lists, ")))
+        return broken("the kept list is not named by the rule");
+    if (!kept)
+        Word(refused, at, "moving the files of the save left unfinished out of its names, ");
+    // Steps parted by ", ", the last by ", then "; the last ends ", if no run is saving there".
+    for (bool last = false;;) {
         ReadStep step;
         if (Word(refused, at, "rename ")) {
             step.rename = true;
@@ -87,9 +122,15 @@ inline std::vector<ReadStep> ReadSteps(const std::string& refused, std::string* 
         } else if (!Word(refused, at, "remove ") || !ReadQuoted(refused, at, step.from))
             return broken("no step at byte " + std::to_string(at));
         steps.push_back(step);
-        if (Word(refused, at, ", if no run is saving there"))
-            return steps;
-        if (!Word(refused, at, ", then ") && !Word(refused, at, ", "))
+        if (Word(refused, at, ", if no run is saving there")) {
+            if (last || steps.size() == 1)
+                return steps;
+            return broken("the last step is not parted by \", then \" at byte " + std::to_string(at));
+        }
+        if (last)
+            return broken("a step after the last at byte " + std::to_string(at));
+        last = Word(refused, at, ", then ");
+        if (!last && !Word(refused, at, ", "))
             return broken("steps not parted by the rule at byte " + std::to_string(at));
     }
 }
