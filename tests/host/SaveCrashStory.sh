@@ -7,6 +7,8 @@
 set -u
 gamehost=$1
 shim=$2
+# The one reader of a refusal's steps by hand, which does them (StepsByHand.h).
+follow=$3
 source "$(dirname "$0")/lib.sh"
 # The shim is preloaded before the sanitizer's runtime.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
@@ -75,7 +77,7 @@ if unshare --pid --fork true 2>/dev/null; then
     [ -e "$save.commit" ] || fail "the resave was not killed after its 4th step"
     rm "$save.commit"
     "$gamehost" --quiet --frames 1 --load "$save" >/dev/null 2>"$dir/lost.txt" && fail "a save whose journal is lost loads"
-    python3 "$(dirname "$0")/follow_steps.py" "$dir/lost.txt" || fail "the steps could not be done: $(cat "$dir/lost.txt")"
+    "$follow" "$dir/lost.txt" || fail "the steps could not be done: $(cat "$dir/lost.txt")"
     files=$(find "$dir/run" -type f | wc -l)
     for round in 1 2 3; do
         "${second[@]}" "$gamehost" "${new[@]}" --save "$save" >"$dir/round.txt" 2>&1 ||
