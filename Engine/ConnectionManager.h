@@ -234,7 +234,9 @@ public:
     // How many clients on `host` have left or timed out, since this process began: what the
     // server keeps of a client by its host number holds while this count stays the same, so
     // that a later client given that number finds none of it.
+    // Given a player id: the count of the host the id is of (HostOfPlayer).
     uint32_t GetHostEnds(int host) const;
+    uint32_t GetPlayerHostEnds(uint32_t playerId) const { return GetHostEnds(HostOfPlayer(playerId)); }
 
 private:
     ConnectionManager() = default;

@@ -111,13 +111,11 @@ void HostShrines::KnowClientsShrines()
     if (!roster)
         return;
     const std::vector<PlayerNetBasicInfo>& records = roster->GetPlayerInfos();
-    const auto hostEnds = [](uint32_t id) {
-        return ConnectionManager::Get().GetHostEnds(ConnectionManager::HostOfPlayer(id));
-    };
+    const ConnectionManager& connections = ConnectionManager::Get();
     // A client that left takes its shrine along: a later client given its host number, and
     // so its player id, has its own, beside where it joins.
     std::erase_if(m_known, [&](const KnownShrine& known) {
-        const bool stays = known.hostEnds == hostEnds(known.playerId) &&
+        const bool stays = known.hostEnds == connections.GetPlayerHostEnds(known.playerId) &&
                            std::any_of(records.begin(), records.end(), [&](const PlayerNetBasicInfo& record) {
                                return record.playerId == known.playerId;
                            });
@@ -134,7 +132,7 @@ void HostShrines::KnowClientsShrines()
         const WorldCoords& joined = player->GetSpawnPoint();
         if (!joined.GetRegion())
             continue;
-        m_known.push_back({id, hostEnds(id)});
+        m_known.push_back({id, connections.GetPlayerHostEnds(id)});
         InstanceGroupManager::Get().RegisterEntityData(
             ClientShrineId(id), {joined.GetRegion()->GetId(), ShrinePosition(joined.GetPosition(), kShrineOffset),
                                  &StrategicMovementRespawnShrine::GetStaticClassInfo()});

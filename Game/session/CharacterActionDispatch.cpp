@@ -331,11 +331,6 @@ std::vector<SeenTeleport>& TeleportsSeen()
     return seen;
 }
 
-uint32_t HostEndsOf(uint32_t playerId)
-{
-    return ConnectionManager::Get().GetHostEnds(ConnectionManager::HostOfPlayer(playerId));
-}
-
 void ForgetTeleportSeen(uint32_t playerId)
 {
     std::erase_if(TeleportsSeen(), [&](const SeenTeleport& s) { return s.player == playerId; });
@@ -343,7 +338,7 @@ void ForgetTeleportSeen(uint32_t playerId)
 
 void AddTeleportSeen(SeenTeleport use)
 {
-    use.hostEnds = HostEndsOf(use.player);
+    use.hostEnds = ConnectionManager::Get().GetPlayerHostEnds(use.player);
     ForgetTeleportSeen(use.player);
     std::vector<SeenTeleport>& seen = TeleportsSeen();
     if (seen.size() >= HostPlayerList::kMaxPlayers)
@@ -427,7 +422,7 @@ ClientTeleport TakeClientTeleport(uint32_t playerId, int x, int y, int z)
         return ClientTeleport::NoUseSeen;
     const SeenTeleport use = *found;
     seen.erase(found);
-    if (use.hostEnds != HostEndsOf(playerId))
+    if (use.hostEnds != ConnectionManager::Get().GetPlayerHostEnds(playerId))
         return ClientTeleport::NoUseSeen;   // the use was a predecessor's on its host number
     const Vec3 asked(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z));
     const auto near = [](float a, float b) { return std::fabs(a - b) <= kDestinationTolerance; };
