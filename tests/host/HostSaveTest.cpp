@@ -209,9 +209,8 @@ TEST_F(HostSavePartsTest, ARunSavingAFileHoldsItFromOthers)
     EXPECT_EQ(Probe(m_path), "");
 }
 
-// Every name a save takes must fit its folder (255 bytes here): a name past that is refused at
-// the start, touching nothing; one that fits saves, and saves again. Outside a run nothing
-// weighs it, and no name too long is taken as free.
+// Every name a save takes fits its folder (255 bytes here), or it is refused at the start touching
+// nothing. Outside a run nothing weighs it, and no name too long is taken as free.
 TEST_F(HostSavePartsTest, EveryNameASaveTakesFitsItsFolder)
 {
     for (const long pid : {2L, 1234567L}) {
@@ -231,11 +230,8 @@ TEST_F(HostSavePartsTest, EveryNameASaveTakesFitsItsFolder)
                 EXPECT_EQ(Files(m_folder.Path()), before) << length;
                 continue;
             }
-            for (uint32_t value = 1; value <= 2; ++value) {
-                ASSERT_EQ(m_saves.Open("", path), "") << length;
-                EXPECT_TRUE(Save(value, path, true, m_saves.Saved())) << length << ": " << m_error;
-                m_saves.Close();
-            }
+            for (uint32_t value = 1; value <= 2; ++value, m_saves.Close())
+                EXPECT_TRUE(m_saves.Open("", path).empty() && Save(value, path, true, m_saves.Saved())) << m_error;
         }
     }
     IOStreamWrite::NameAsProcess(-1);

@@ -32,8 +32,7 @@
  *   SAVE_CRASH_FAIL_UNLINK set: once a rename (or step) failed so, removing a file whose path starts
  *                     with the save fails with EIO too
  *   SAVE_CRASH_NO_LINK set: a hard link fails with EPERM, as on a file system without them
- *   SAVE_CRASH_NO_NOREPLACE set: a rename that may not replace (RENAME_NOREPLACE) fails with
- *                     EINVAL, as on a file system that cannot rename so
+ *   SAVE_CRASH_NO_NOREPLACE set: RENAME_NOREPLACE fails with EINVAL, as where it is not known
  *   SAVE_CRASH_NO_SYNC set: syncing a file or a folder does nothing (a process killed loses
  *                     nothing the system holds; only a machine's end would)
  *   SAVE_CRASH_FAIL_UNLINK_OF PATH: removing the file PATH fails with EPERM, as for an

@@ -151,6 +151,11 @@ TEST_F(SaveStepsTest, AStepTakesANameNoFileBears)
     EXPECT_EQ(BytesOf(path + ".quests/extra.que.moved"), "the user's");
     EXPECT_EQ(BytesOf(path + ".id.5.5.tmp.moved"), "no list");
     EXPECT_EQ("", Load(path));
+    // A name too long to exist is no free name: a file that has none to go to names no step.
+    const std::string stray = path + ".quests/" + std::string(248, 'q') + ".que";
+    std::ofstream(stray) << "stray";
+    EXPECT_TRUE(Load(path).ends_with("; no step by hand is named, since no name is free beside " + PrintedPath(stray) +
+                                     " to move it to (File name too long)"));
 }
 
 // A load with no journal whose part is not the one listed, past kMaxListed files of the save's
