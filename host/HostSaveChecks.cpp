@@ -119,6 +119,15 @@ std::string Unlisted(HostSave::PartFault* fault, std::string text)
     return text;
 }
 
+// The serial of the next name a probe of a folder takes (CheckWrites).
+std::atomic<unsigned> s_probe{0};
+
+// The name of a folder's probe of `serial`.
+std::string ProbeName(unsigned serial)
+{
+    return ".gamehost-probe-" + std::to_string(::getpid()) + "-" + std::to_string(serial);
+}
+
 // The places of a save whose names another save's may take: every place but its quest
 // state's files.
 std::vector<std::string_view> NamedPlaces()
@@ -231,6 +240,40 @@ std::string HostSave::CheckNames() const
     return {};
 }
 
+// The longest name a save takes, with its completion, its steps by hand and its probe, weighed
+// against the most its folder takes (fpathconf): a part's or the list's name kept aside
+// (FreshTail's longest tail), then moved out of the save's names (NAME.moved.N), each of the
+// largest serial. Its quest state's folder is taken to be of the same file system: its names
+// are a quest part's (32 hex digits, ".que") so, and the probe's.
+std::string HostSave::CheckRoom() const
+{
+    FilePlace file;
+    std::string why;
+    if (!m_folders->Find("", file, why) || file.folder < 0)
+        return why;
+    const long most = ::fpathconf(file.folder, _PC_NAME_MAX);
+    if (most < 0)
+        return {};
+    const std::string moved =
+        IOStreamWrite::LongestTail() + std::string(kMovedTail) + "." + std::to_string(kNameSerials - 1);
+    std::string tail;
+    for (const SavePlace& place : kSavePlaces) {
+        const bool beside = place.kind == SavePlaceKind::Part || place.kind == SavePlaceKind::List;
+        if (const std::string name = std::string(place.suffix) + (beside ? moved : ""); name.size() > tail.size())
+            tail = name;
+    }
+    const size_t own = std::max(ProbeName(kNameSerials - 1).size(), 36 + moved.size());
+    const size_t room = static_cast<size_t>(most);
+    if (file.name.size() + tail.size() <= room && own <= room)
+        return {};
+    const bool some = own <= room && tail.size() < room;
+    return "the name is too long for its folder (" + std::to_string(file.name.size()) +
+           " bytes; a save takes names up to " + std::to_string(tail.size()) + " bytes longer beside it, as \"NAME" +
+           tail + "\", and the folder takes names of at most " + std::to_string(most) + ")" +
+           (some ? ": name the save in at most " + std::to_string(room - tail.size()) + " bytes"
+                 : ": no save's names fit there");
+}
+
 // Each place of the save holds what a save keeps there, or nothing: its parts, their list
 // and its journal are files, its quest state a folder of files; never a link.
 std::string HostSave::CheckPlaces()
@@ -336,6 +379,8 @@ std::string HostSave::Open()
     if (!m_folders->GetError().empty())
         return FolderRefusal();
     std::string why = CheckNames();
+    if (why.empty() && m_save)
+        why = CheckRoom();
     if (!why.empty())
         return Refuse(m_load, why);
     FilePlace journal, temporary;
@@ -698,7 +743,6 @@ std::string HostSave::CheckWrites(const std::string& questFile, bool village)
     // The folders take new files: one is made there through their handles, and removed. It
     // is made unnamed where the file system can (nothing of it stays should the run be
     // killed), else named and removed at once.
-    static std::atomic<unsigned> s_probe{0};
     const std::string quests(SaveSuffix::kQuests);
     for (const std::string& suffix : {std::string("x"), quests + "/x"}) {
         FilePlace place;
@@ -709,13 +753,10 @@ std::string HostSave::CheckWrites(const std::string& questFile, bool village)
         const bool named = fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL);
         // A name a file there bears (left by a run of the same process id, killed then) is
         // passed over: no later run is refused by what an earlier one left.
-        std::string probe;
-        for (size_t tries = 0; named && tries < kMaxListed; ++tries) {
-            probe = ".gamehost-probe-" + std::to_string(::getpid()) + "-" + std::to_string(s_probe++);
+        const std::string probe =
+            named ? FreeName(place.folder, [] { return ProbeName(NextSerial(s_probe)); }) : std::string();
+        if (!probe.empty())
             fd = ::openat(place.folder, probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-            if (fd >= 0 || errno != EEXIST)
-                break;
-        }
         if (fd < 0) {
             const std::string folder = suffix == "x" ? fs::path(m_path).parent_path().string() : m_path + quests;
             return Refuse(false, "the folder " + (folder.empty() ? std::string(".") : folder) + " cannot be written (" +

@@ -44,6 +44,10 @@ public:
     // save's FILE. Open checks it, and the commit again under the lock: another save may have
     // come since. Empty when so, else why not.
     std::string CheckNames() const;
+    // Every name a save there takes fits in its folder: its parts', with the longest tail of a
+    // temporary or kept file and of NAME.moved.N, of this process's id and the largest serial.
+    // Empty when so, else why not, with the length the name may have.
+    std::string CheckRoom() const;
     // The check a save makes once its run's quest is known (`questFile`, `village`: it writes
     // a village's progress): the folders take new files, and no part stays beside the new save
     // that it would neither replace nor remove. Empty when so, else the refusal.

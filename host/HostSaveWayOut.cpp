@@ -3,6 +3,8 @@
 #include "host/HostSaveWayOut.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <map>
 #include <set>
 #include <string_view>
@@ -48,9 +50,6 @@ constexpr size_t kMaxNamed = 64;
 constexpr size_t kMaxListBytes = size_t{1} << 20;
 // The most lists of parts read: a folder holds one in place, and a few beside it.
 constexpr size_t kMaxLists = 16;
-// What a file no list holds is renamed to when it is in the way: its name and this, which no
-// part, list, temporary, kept file or journal of any save ends with.
-constexpr std::string_view kMovedTail = ".moved";
 
 bool IsListed(const std::string& suffix) { return IsSavePart(suffix) || suffix == SaveSuffix::kId; }
 
@@ -205,38 +204,49 @@ public:
 
     void Make(SetFolders& folders)
     {
-        // Each part the kept save lists, then the list itself, renamed into its place. A file
-        // in the place that holds the same bytes, byte for byte, serves as it is.
-        for (size_t i = 0; m_kept && i <= m_kept->entries.size(); ++i) {
-            const bool list = i == m_kept->entries.size();
-            const std::string suffix = list ? std::string(SaveSuffix::kId) : m_kept->entries[i].suffix;
-            const Found* holds = list ? m_kept->list : m_kept->holds[i];
-            const Found* there = InPlace(suffix);
-            if (there && there != holds && there->kind == 1 && Holds(*there) && Same(*there, *holds))
-                holds = there;
-            m_placed.insert(holds);
-            m_final[suffix] = holds;
-            if (holds == there)
-                continue;
-            if (there)
-                Clear(*there);
-            Add(Fate::Placed, *holds, m_path + suffix);
+        // Which file each place of the kept save ends with: its part or list where it lies, or a
+        // file in the place that holds the same bytes, byte for byte, which serves as it is.
+        const size_t count = m_kept ? m_kept->entries.size() + 1 : 0;
+        std::vector<std::string> suffixes(count);
+        std::vector<const Found*> from(count), there(count);
+        for (size_t i = 0; i < count; ++i) {
+            suffixes[i] = i + 1 == count ? std::string(SaveSuffix::kId) : m_kept->entries[i].suffix;
+            from[i] = i + 1 == count ? m_kept->list : m_kept->holds[i];
+            there[i] = InPlace(suffixes[i]);
+            if (there[i] && there[i] != from[i] && there[i]->kind == 1 && Holds(*there[i]) && Same(*there[i], *from[i]))
+                from[i] = there[i];
+            m_placed.insert(from[i]);
+            m_final[suffixes[i]] = from[i];
         }
-        // A part in place that it does not list leaves its place; with no save kept, every
-        // file of the save's names leaves them.
-        for (const Found& file : m_found)
-            if (file.where == kInPlace && !m_placed.count(&file) && !Lists(file.suffix))
-                Clear(file);
         // A temporary or kept file goes where its bytes are the kept save's, which stay in
         // place; any other (another save's part or list, or bytes of no save) is moved out of
-        // the save's names: no later run reads it as a candidate.
+        // the save's names: no later run reads it as a candidate. These go first: a run reads no
+        // such file where the save in place is whole, so every step after them must be one
+        // that leaves the save in place unfinished until the last is done.
         for (const Found& file : m_found)
-            if (file.where != kInPlace && !m_placed.count(&file) && !m_aside.count(&file) && file.kind == 1) {
+            if (file.where != kInPlace && !m_placed.count(&file) && file.kind == 1) {
                 if (Holds(file) && SameBytes(file))
                     m_steps.push_back({Fate::Removed, file.place.path, {}});
                 else
                     Aside(file);
             }
+        // Each part the kept save lists renamed into its place, what lies there taken out first.
+        const auto place = [&](size_t i) {
+            if (there[i])
+                Clear(*there[i]);
+            Add(Fate::Placed, *from[i], m_path + suffixes[i]);
+        };
+        for (size_t i = 0; i + 1 < count; ++i)
+            if (from[i] != there[i])
+                place(i);
+        // A part in place that it does not list leaves its place; with no save kept, every
+        // file of the save's names leaves them.
+        for (const Found& file : m_found)
+            if (file.where == kInPlace && !m_placed.count(&file) && !Lists(file.suffix))
+                Clear(file);
+        // The list goes into its place last: until then no list whole in place is there.
+        if (count > 0 && from.back() != there.back())
+            place(count - 1);
         for (const Found& file : m_found)
             if (std::none_of(m_steps.begin(), m_steps.end(), [&](const Step& s) { return s.from == file.place.path; }))
                 m_left.push_back({Fate::Stays, file.place.path, file.place.path});
@@ -252,6 +262,8 @@ public:
     const std::vector<Step>& Left() const { return m_left; }
     // Whether a step renames a file into a part's place or out of it.
     bool Renames() const { return m_renames; }
+    // Why no step is named: a file has no free name to go to. Empty where each has one.
+    const std::string& Stuck() const { return m_stuck; }
     // Where a file a step moves out of the save's names goes; empty where none does.
     std::string Moved(const Found& file) const
     {
@@ -326,18 +338,26 @@ private:
         Aside(file);
     }
     // Renames a file beside itself out of the save's names, to a name of its own that no file
-    // there bears, nor another step gives (".moved", ".moved.N"): no run reads or removes it.
+    // there bears, nor another step gives (".moved", ".moved.N", FreeName): no run reads or
+    // removes it. Where no such name is free, Stuck tells it.
     void Aside(const Found& file)
     {
-        for (unsigned serial = 0;; ++serial) {
-            const std::string name = std::string(kMovedTail) + (serial == 0 ? "" : "." + std::to_string(serial));
-            if (There(file.place.folder, file.place.name + name) || m_names.count(file.place.path + name))
-                continue;
-            m_names.insert(file.place.path + name);
-            m_aside[&file] = file.place.path + name;
-            Add(Fate::Moved, file, file.place.path + name);
+        unsigned serial = 0;
+        const std::string name = FreeName(file.place.folder, [&] {
+            const std::string tail = std::string(kMovedTail) + (serial == 0 ? "" : "." + std::to_string(serial));
+            ++serial;
+            return m_names.count(file.place.path + tail) ? std::string() : file.place.name + tail;
+        });
+        if (name.empty()) {
+            if (m_stuck.empty())
+                m_stuck = "no name is free beside " + PrintedPath(file.place.path) + " to move it to (" +
+                          std::strerror(errno) + ")";
             return;
         }
+        const std::string to = file.place.path + name.substr(file.place.name.size());
+        m_names.insert(to);
+        m_aside[&file] = to;
+        Add(Fate::Moved, file, to);
     }
 
     const std::string& m_path;
@@ -349,6 +369,7 @@ private:
     std::map<const Found*, std::string> m_aside;   // where a file moved out of the names goes
     std::set<std::string> m_names;
     bool m_renames = false;
+    std::string m_stuck;            // why a step has no name to take
 };
 
 // Where the parts of the save a list names lie (once the steps, when given, are done): every
@@ -439,6 +460,11 @@ SaveWayOut WayOut(SetFolders& folders, const std::string& path, const std::vecto
     Steps steps(path, found, kept == saves.end() ? nullptr : &*kept);
     if (kept != saves.end() || FirstSave(recorded)) {
         steps.Make(folders);
+        if (!steps.Stuck().empty()) {
+            out.text = "no step by hand is named, since " + steps.Stuck();
+            out.unknown = true;
+            return out;
+        }
         out.steps = steps.Made();
         out.left = steps.Left();
         out.renames = steps.Renames();

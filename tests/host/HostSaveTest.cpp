@@ -209,6 +209,38 @@ TEST_F(HostSavePartsTest, ARunSavingAFileHoldsItFromOthers)
     EXPECT_EQ(Probe(m_path), "");
 }
 
+// Every name a save takes fits its folder (255 bytes here), or it is refused at the start touching
+// nothing. Outside a run nothing weighs it, and no name too long is taken as free.
+TEST_F(HostSavePartsTest, EveryNameASaveTakesFitsItsFolder)
+{
+    for (const long pid : {2L, 1234567L}) {
+        IOStreamWrite::NameAsProcess(pid);
+        const size_t fits = 255 - 33 - std::to_string(pid).size();
+        for (const size_t length : {fits, fits + 1, size_t{232}, size_t{240}}) {
+            const std::string path = (m_folder.Path() / std::string(length, 'h')).string();
+            const auto before = Files(m_folder.Path());
+            const std::string refused = m_saves.Open("", path);
+            m_saves.Close();
+            if (length > fits) {
+                EXPECT_EQ(refused, "--save " + path + ": the name is too long for its folder (" +
+                                       std::to_string(length) + " bytes; a save takes names up to " +
+                                       std::to_string(255 - fits) + " bytes longer beside it, as \"NAME.village." +
+                                       std::to_string(pid) + ".9999.old.tmp.moved.9999\", and the folder takes names "
+                                       "of at most 255): name the save in at most " + std::to_string(fits) + " bytes");
+                EXPECT_EQ(Files(m_folder.Path()), before) << length;
+                continue;
+            }
+            for (uint32_t value = 1; value <= 2; ++value, m_saves.Close())
+                EXPECT_TRUE(m_saves.Open("", path).empty() && Save(value, path, true, m_saves.Saved())) << m_error;
+        }
+    }
+    IOStreamWrite::NameAsProcess(-1);
+    const std::string alone = (m_folder.Path() / std::string(248, 'x')).string();
+    IOStreamWrite writer(alone);
+    EXPECT_FALSE(writer.Close());
+    EXPECT_EQ(writer.GetError(), "no name beside \"" + alone + "\" is free for its new bytes (File name too long)");
+}
+
 // A journal left beside a save is completed only when it names the save's own files: one
 // naming another file, removing the character, or reaching the quest state through a link
 // (the names below, each removed by a committed journal) is refused at the start of a load
@@ -365,8 +397,9 @@ TEST_F(HostSavePartsTest, TheWayOutRemovesNoBytesHeldNowhereElse)
     std::ofstream(journal) << "not a journal";
     std::string refused = m_saves.Open(m_path, "");
     m_saves.Release();
-    EXPECT_NE(std::string::npos, refused.find("keeping the save " + q(".id.9.4.tmp") + " lists, rename " + q("") +
-                                              " to " + q(".moved") + ", rename " + q(".9.0.tmp") + " to " + q("")))
+    EXPECT_NE(std::string::npos, refused.find("keeping the save " + q(".id.9.4.tmp") + " lists, ")) << refused;
+    EXPECT_NE(std::string::npos, refused.find("rename " + q("") + " to " + q(".moved") + ", rename " + q(".9.0.tmp") +
+                                              " to " + q("")))
         << refused;
     EXPECT_NE(std::string::npos, refused.find("rename " + q(".0.0.old.tmp") + " to " + q(".0.0.old.tmp.moved"))) << refused;
     EXPECT_EQ(std::string::npos, refused.find("remove " + q(".0.0.old.tmp"))) << refused;

@@ -683,6 +683,18 @@ TEST_F(SaveCrashMatrixTest, ASaveWhoseStepFailsSaysWhatItLeft)
             EXPECT_EQ(Ends(over), "") << at << ", step " << n << " failing: " << outcome.error;
         }
     }
+    // Nor where a rename cannot refuse to replace: a file that takes the name of a file to keep
+    // aside once a set chose it is never renamed over (the set fails, and puts the first back).
+    static std::string s_save;
+    Restore(Over::SameParts), IOStreamWrite::NameAsProcess(2), s_save = m_path;
+    SaveCrashOnStep([](int n) { n == 2 && std::ofstream(s_save + ".tokens.2.3.old.tmp") << "mine"; });
+    IOStreamWrite character(m_path), tokens(m_path + ".tokens"), list(m_path + ".id");
+    const Env plain{noLink[0], {"SAVE_CRASH_STEPS", "1"}, {"SAVE_CRASH_NO_NOREPLACE", "1"}};
+    const auto close = [&] { return IOStreamWrite::CloseTogether({&character, &tokens, &list}) ? "10" : "00"; };
+    EXPECT_FALSE(InProcess(plain, close).committed);
+    SaveCrashOnStep(nullptr), IOStreamWrite::NameAsProcess(-1);
+    EXPECT_EQ(SaveFiles()["hero.chr.tokens.2.3.old.tmp"], "mine");
+    EXPECT_EQ(Loaded(true), "old");
 }
 
 // A first save whose renames and their put-backs fail leaves its journal undoing it, which
