@@ -245,6 +245,53 @@ TEST_F(SaveBackupTest, ADamagedJournalOfAResaveLeadsToTheNewerSave)
     }
 }
 
+// A backup taken while a resave ran, restored over a folder that saved again since without
+// overwriting a file (cp -an, rsync -a --ignore-existing), with its journal or without: the
+// later save is the one in place once the load plays or its steps are done, a stale journal
+// said so. So where the restored save was dropped before the later one was written (both
+// follow one save). A resave killed once its parts' renames began, its journal lost, is told
+// as a newer save beside the one in place; a list written before lists recorded their
+// generation loads.
+TEST_F(SaveBackupTest, ARestoreOverALaterSaveKeepsTheLaterSave)
+{
+    const Scenario& scenario = kScenarios[1];
+    Watch(scenario);
+    for (const bool dropped : {false, true}) {
+        Lay(m_folder, dropped ? m_old : m_new, 0);
+        ASSERT_TRUE(Commit(m_path, scenario.made, 3, 3));
+        const Files later = FolderFiles(m_folder);
+        for (size_t k = 0; k < m_states.size(); ++k)
+            for (const bool journal : {true, false}) {
+                Files restored = m_states[k];
+                std::erase_if(restored, [&](const auto& file) { return !journal && file.first.ends_with(".commit"); });
+                for (const auto& [name, bytes] : later)
+                    restored[name] = bytes;
+                const Played played = PlayBackup(m_folder, m_path, restored, m_new, later);
+                EXPECT_TRUE(played.verdict != Verdict::Failed && played.landed == "new")
+                    << "killed after step " << k << (journal ? "" : ", no journal") << (dropped ? ", dropped" : "")
+                    << ": " << played.said << "; " << played.fault << " " << played.landed;
+                const bool newList = std::any_of(restored.begin(), restored.end(), [&](const auto& file) {
+                    return file.first != "hero.chr.id" && file.second == m_new.at("hero.chr.id");
+                });
+                if (restored.contains("hero.chr.commit") && newList && !played.said.empty()) {
+                    EXPECT_NE(played.said.find("hero.chr.commit\" is stale: "), std::string::npos) << played.said;
+                }
+            }
+        Files unrecorded = later;
+        unrecorded["hero.chr.id"].resize(later.at("hero.chr.id").size() - 16);
+        EXPECT_EQ(PlayBackup(m_folder, m_path, unrecorded, m_new, unrecorded).verdict, Verdict::AtOnce);
+    }
+    for (int n = 1, k = 0; (k = After("rename", n).first) > 0 && After("rename", n).second != ".id"; ++n)
+        if (const std::string part = After("rename", n).second; part != ".commit") {
+            Files lost = m_states[static_cast<size_t>(k)];
+            lost.erase("hero.chr.commit");
+            const Played played = PlayBackup(m_folder, m_path, lost, m_old, m_new);
+            EXPECT_TRUE(played.said.starts_with("--load " + m_path + ": a newer save lies whole beside the one in place"))
+                << "killed after renaming " << part << ": " << played.said;
+            EXPECT_EQ(played.landed, "new") << played.fault;
+        }
+}
+
 // Past the 4,096 names a folder was once read to: beside 6,000 files of the user's, a resave
 // killed after any step, its journal then cut to half its bytes, ends as it does without them,
 // and every file of the user's stays.
