@@ -184,8 +184,7 @@ TEST_F(HostSavePartsTest, ASaveIsRefusedWhereItWouldLeaveAPartOfNoSave)
     EXPECT_EQ(Leftovers(false),
               "\"" + m_path + ".village\"" + kept + "there is no " + m_path +
                   ".id: the save there was written before saves listed their parts): move it away, or save to another file");
-    // A stray quest state beside it (a sync tool's copy) refuses a load of the run as it refuses
-    // its save: one verdict.
+    // A stray quest state beside it (a sync tool's copy) refuses a load as it refuses a save.
     fs::copy_file(m_path + ".quests/quests.sav", m_path + ".quests/0123.que");
     const std::string left = "\"" + m_path + ".quests/0123.que\"" + kept + "there is no " + m_path +
                              ".id: the save there was written before saves listed their parts): move it away";
@@ -293,8 +292,7 @@ TEST_F(HostSavePartsTest, AJournalTouchesOnlyItsOwnSave)
 TEST_F(HostSavePartsTest, TheWayOutOfARefusedSaveIsOfTheFilesAsTheyStand)
 {
     const std::string other = (m_folder.Path() / "other.chr").string(), journal = IOStreamWrite::JournalPath(m_path);
-    // The other save is newer than this one by its record: it replaced a save.
-    ASSERT_TRUE(Save(3, other) && Save(2, other));
+    ASSERT_TRUE(Save(3, other) && Save(2, other));   // newer by its record than this one
     ASSERT_TRUE(Save(1));
     const auto bytes = [](const std::string& path) {
         std::ostringstream in;

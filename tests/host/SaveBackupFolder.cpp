@@ -242,10 +242,8 @@ std::string Load(const std::string& path)
     return refusal;
 }
 
-}  // namespace
-
-// Before the save's files, the user's are made: a folder listed in the order files were made
-// reads them first.
+// Lays `files` as the folder's, beside `crowd` files of the user's, made once, before the
+// save's: a folder listed in the order files were made reads them first.
 void Lay(const fs::path& folder, const Files& files, size_t crowd)
 {
     fs::create_directories(folder);
@@ -260,8 +258,6 @@ void Lay(const fs::path& folder, const Files& files, size_t crowd)
         std::ofstream(folder / name, std::ios::binary) << bytes;
     }
 }
-
-namespace {
 
 // Does the steps by hand `refused` names, to the letter, read by the documented rule
 // (StepsByHand.h): the first `most` of them, or all. "" when each could be done, else why not.

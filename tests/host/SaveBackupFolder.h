@@ -57,10 +57,6 @@ struct Played {
 // files read (FolderFiles) leave them out.
 inline const std::string kCrowd = "notes-";
 
-// Lays `files` as the folder `folder`'s, beside `crowd` empty files of the user's (made once:
-// they stay from one lay to the next).
-void Lay(const std::filesystem::path& folder, const Files& files, size_t crowd);
-
 // Lays `backup` as the folder `folder` of the save `path`, beside `crowd` empty files of the
 // user's (made once: they stay from one play to the next), loads it (its start check, then the
 // completion of a save left unfinished), and where refused follows the steps by hand its

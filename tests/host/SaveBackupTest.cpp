@@ -245,50 +245,36 @@ TEST_F(SaveBackupTest, ADamagedJournalOfAResaveLeadsToTheNewerSave)
     }
 }
 
-// A backup taken while a resave ran, restored over a folder that saved again since without
-// overwriting a file (cp -an, rsync -a --ignore-existing), with its journal or without: the
-// later save is the one in place once the load plays or its steps are done, a stale journal
-// said so. So where the restored save was dropped before the later one was written (both
-// follow one save). A resave killed once its parts' renames began, its journal lost, is told
-// as a newer save beside the one in place; a list written before lists recorded their
-// generation loads.
+// A mid-resave backup restored over a later save (of it, or of the save before) without overwriting, with
+// its journal or not, keeps the later save; a resave killed mid-renames, journal lost, is told as newer.
 TEST_F(SaveBackupTest, ARestoreOverALaterSaveKeepsTheLaterSave)
 {
-    const Scenario& scenario = kScenarios[1];
-    Watch(scenario);
+    Watch(kScenarios[1]);
     for (const bool dropped : {false, true}) {
-        Lay(m_folder, dropped ? m_old : m_new, 0);
-        ASSERT_TRUE(Commit(m_path, scenario.made, 3, 3));
+        PlayBackup(m_folder, m_path, dropped ? m_old : m_new, m_old, m_new);
+        ASSERT_TRUE(Commit(m_path, kScenarios[1].made, 3, 3));
         const Files later = FolderFiles(m_folder);
-        for (size_t k = 0; k < m_states.size(); ++k)
-            for (const bool journal : {true, false}) {
-                Files restored = m_states[k];
-                std::erase_if(restored, [&](const auto& file) { return !journal && file.first.ends_with(".commit"); });
-                for (const auto& [name, bytes] : later)
-                    restored[name] = bytes;
-                const Played played = PlayBackup(m_folder, m_path, restored, m_new, later);
-                EXPECT_TRUE(played.verdict != Verdict::Failed && played.landed == "new")
-                    << "killed after step " << k << (journal ? "" : ", no journal") << (dropped ? ", dropped" : "")
-                    << ": " << played.said << "; " << played.fault << " " << played.landed;
-                const bool newList = std::any_of(restored.begin(), restored.end(), [&](const auto& file) {
-                    return file.first != "hero.chr.id" && file.second == m_new.at("hero.chr.id");
-                });
-                if (restored.contains("hero.chr.commit") && newList && !played.said.empty()) {
-                    EXPECT_NE(played.said.find("hero.chr.commit\" is stale: "), std::string::npos) << played.said;
-                }
-            }
-        Files unrecorded = later;
+        for (size_t k = 0; k < m_states.size() * 2; ++k) {
+            Files restored = m_states[k / 2];
+            std::erase_if(restored, [&](const auto& file) { return k % 2 && file.first.ends_with(".commit"); });
+            for (const auto& [name, bytes] : later)
+                restored[name] = bytes;
+            const bool stale = restored.contains("hero.chr.commit") && std::any_of(restored.begin(), restored.end(),
+                                   [&](const auto& file) { return file.second == m_new.at("hero.chr.id"); });
+            const Played played = PlayBackup(m_folder, m_path, restored, m_new, later);
+            EXPECT_TRUE(played.verdict != Verdict::Failed && played.landed == "new" &&
+                        (!stale || played.said.find("hero.chr.commit\" is stale: ") != std::string::npos))
+                << k << (dropped ? ", dropped: " : ": ") << played.said << "; " << played.fault;
+        }
+        Files unrecorded = later;   // a list that records no generation loads
         unrecorded["hero.chr.id"].resize(later.at("hero.chr.id").size() - 16);
         EXPECT_EQ(PlayBackup(m_folder, m_path, unrecorded, m_new, unrecorded).verdict, Verdict::AtOnce);
     }
     for (int n = 1, k = 0; (k = After("rename", n).first) > 0 && After("rename", n).second != ".id"; ++n)
-        if (const std::string part = After("rename", n).second; part != ".commit") {
-            Files lost = m_states[static_cast<size_t>(k)];
-            lost.erase("hero.chr.commit");
+        if (Files lost = m_states[static_cast<size_t>(k)]; After("rename", n).second != ".commit" && lost.erase("hero.chr.commit")) {
             const Played played = PlayBackup(m_folder, m_path, lost, m_old, m_new);
-            EXPECT_TRUE(played.said.starts_with("--load " + m_path + ": a newer save lies whole beside the one in place"))
-                << "killed after renaming " << part << ": " << played.said;
-            EXPECT_EQ(played.landed, "new") << played.fault;
+            EXPECT_TRUE(played.landed == "new" && played.said.starts_with("--load " + m_path + ": a newer save lies whole beside"))
+                << n << ": " << played.said;
         }
 }
 

@@ -183,7 +183,7 @@ protected:
             ASSERT_TRUE(Save(1));
             m_old = SaveFiles();
         }
-        const Files secondOld = m_old;
+        Files secondOld = m_old;
         fs::remove_all(m_folder);
         fs::create_directory(m_folder);
         m_old.clear();
@@ -197,9 +197,8 @@ protected:
         // journal written as the second layout did: the old save is the one it completes.
         ASSERT_TRUE(Run({{"SAVE_CRASH_AFTER", "2"}}, [&] { return Commit(1); }).killed);
         AsSecondLayout();
-        const std::string followed = ListFollowing(secondOld.at("hero.chr.id"), m_old.at("hero.chr.id"));
+        secondOld["hero.chr.id"] = ListFollowing(secondOld.at("hero.chr.id"), m_old.at("hero.chr.id"));
         m_old = secondOld;
-        m_old["hero.chr.id"] = followed;
     }
     // Copies the folder `from` to `to`, its journal last.
     static void CopyTree(const fs::path& from, const fs::path& to)
@@ -570,8 +569,7 @@ TEST_F(SaveCrashMatrixTest, ASaveKilledAtAnyRenameLeavesTheOldSaveOrTheNewWhole)
             ASSERT_TRUE(CommitRun({{"SAVE_CRASH_AFTER", std::to_string(n)}}, layout).killed) << at << ", " << n;
             if (layout == Layout::Listed && n % 2 == 1) {
                 ASSERT_TRUE(Save(2)) << n;
-                // It follows the old save, or the killed one once completed.
-                const std::string first = Loaded();
+                const std::string first = Loaded();   // it follows the old save, or the killed one
                 m_new["hero.chr.id"] = ListFollowing(m_new.at("hero.chr.id"), m_new.at("hero.chr.id"));
                 EXPECT_TRUE(first == "new" || Loaded() == "new") << "the save after a crash at " << n << ": " << first;
             } else {

@@ -153,15 +153,14 @@ std::string SaveFolderState(const fs::path& folder, const std::string& stem)
 
 std::string ListFollowing(const std::string& made, const std::string& old)
 {
-    uint32_t replaced = kUnrecorded, generation = kUnrecorded;
+    uint32_t replaced = kUnrecorded;
     std::vector<IdEntry> entries;
-    if (!old.empty())
-        ParseSaveId(old, "", entries, &replaced);
+    ParseSaveId(old, "", entries, &replaced);
     entries.clear();
-    ParseSaveId(made, "", entries, &generation);
+    ParseSaveId(made, "", entries);
     IOStreamWrite list;
     std::string id = IdOf(entries);
-    generation = NextGeneration(replaced);
+    uint32_t generation = NextGeneration(replaced);
     StreamId(list, id, entries, &generation);
     return {reinterpret_cast<const char*>(list.GetBytes().data()), list.GetBytes().size()};
 }
