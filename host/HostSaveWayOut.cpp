@@ -22,7 +22,8 @@ namespace GAME {
 
 namespace {
 
-// Where a file of a part lies: kept aside, in its place, or in a temporary (the order of age).
+// Where a file of a part lies: kept aside, in its place, or in a temporary. It tells which
+// file of a part's bytes serves, never which save is newer: the saves' lists record that.
 enum Where { kKept = 0, kInPlace = 1, kTemporary = 2 };
 
 // A file of a part, or of the list, as it stands: its place or a temporary or kept file of it.
@@ -44,6 +45,7 @@ struct SaveFound {
     std::vector<const Found*> lists;
     std::vector<std::vector<const Found*>> holders;
     bool whole = false;
+    uint32_t generation = kUnrecorded;   // what its list records of the save it follows
 };
 
 constexpr size_t kMaxNamed = 64;
@@ -112,24 +114,33 @@ std::vector<Found> Gather(SetFolders& folders, const std::string& path, bool& cu
 // Which file of a part's bytes serves: the one in place, else a temporary, else a kept one.
 int Rank(const Found& file) { return file.where == kInPlace ? 2 : file.where == kTemporary ? 1 : 0; }
 
-// Each list there that reads, and the files that hold what it lists: newest first, the one the
-// journal records as new before the others, then by where each lies; one list of the same
-// bytes as another is the same save.
-std::vector<SaveFound> ReadLists(const std::vector<Found>& found, const std::vector<JournalFile>& recorded)
+// The journal's record of the list it puts in place, or null.
+const JournalFile* RenewedList(const std::vector<JournalFile>& recorded)
 {
     const auto renewed = std::find_if(recorded.begin(), recorded.end(), [](const JournalFile& file) {
         return file.renewed && file.file == SaveSuffix::kId;
     });
+    return renewed == recorded.end() ? nullptr : &*renewed;
+}
+
+// Whether `list` holds the bytes `print`.
+bool ListHolds(const Found& list, const FilePrint& print) { return list.kind == 1 && list.print == print; }
+
+// Each list there, and the files that hold what it lists: the one in place first, then the
+// one the journal records as new, then by name; one list of the same bytes as another is the
+// same save.
+std::vector<SaveFound> ReadLists(const std::vector<Found>& found, const std::vector<JournalFile>& recorded)
+{
+    const JournalFile* renewed = RenewedList(recorded);
     std::vector<const Found*> lists;
     for (const Found& file : found)
         if (file.suffix == SaveSuffix::kId)
             lists.push_back(&file);
-    const auto age = [&](const Found* list) {
-        return std::tuple(renewed != recorded.end() && list->kind == 1 && list->print == renewed->now ? 0 : 1,
-                          -list->where, list->place.name);
+    const auto order = [&](const Found* list) {
+        return std::tuple(list->where != kInPlace, !(renewed && ListHolds(*list, renewed->now)), list->place.name);
     };
-    std::sort(lists.begin(), lists.end(), [&](const Found* a, const Found* b) { return age(a) < age(b); });
-    // The files of each part by its name, and at most kMaxLists lists read, the newest.
+    std::sort(lists.begin(), lists.end(), [&](const Found* a, const Found* b) { return order(a) < order(b); });
+    // The files of each part by its name, and at most kMaxLists lists read, in that order.
     std::multimap<std::string, const Found*> bySuffix;
     for (const Found& file : found)
         bySuffix.emplace(file.suffix, &file);
@@ -158,7 +169,7 @@ std::vector<SaveFound> ReadLists(const std::vector<Found>& found, const std::vec
             save.unread = PrintedPath(list->place.path) + " is no regular file";
         else if (std::string why = ReadAt(list->place, bytes, kMaxListBytes, absent); !why.empty() || absent)
             save.unread = PrintedPath(list->place.path) + (absent ? " is gone" : " " + why);
-        else if (why = ParseSaveId(bytes, PrintedPath(list->place.path), save.entries); !why.empty())
+        else if (why = ParseSaveId(bytes, PrintedPath(list->place.path), save.entries, &save.generation); !why.empty())
             save.unread = why;
         std::set<std::string> named;
         for (const IdEntry& entry : save.entries)
@@ -178,6 +189,72 @@ std::vector<SaveFound> ReadLists(const std::vector<Found>& found, const std::vec
         }
     }
     return saves;
+}
+
+// The save in place: the one whose list, read, lies at the list's place; null where none does.
+const SaveFound* InPlaceSave(const std::vector<SaveFound>& saves)
+{
+    for (const SaveFound& save : saves)
+        if (save.unread.empty() && save.list->where == kInPlace)
+            return &save;
+    return nullptr;
+}
+
+// Why the journal's new save is stale, said after the journal's path; empty where it is not.
+// It is where the list in place reads, is neither the list the journal puts there nor the one
+// it replaces, and records a generation no older than that of the new list, read where it lies.
+std::string Stale(const std::vector<SaveFound>& saves, const std::vector<JournalFile>& recorded)
+{
+    const JournalFile* renewed = RenewedList(recorded);
+    const SaveFound* inPlace = InPlaceSave(saves);
+    if (!renewed || !inPlace || ListHolds(*inPlace->list, renewed->now) ||
+        (renewed->had && ListHolds(*inPlace->list, renewed->was)))
+        return {};
+    for (const SaveFound& save : saves)
+        if (save.unread.empty() && ListHolds(*save.list, renewed->now) && save.generation <= inPlace->generation)
+            return "is stale: the save it puts in place (" + PrintedPath(save.list->place.path) +
+                   " lists it, of generation " + std::to_string(save.generation) +
+                   ") is not newer than the save in place (of generation " + std::to_string(inPlace->generation) + ")";
+    return {};
+}
+
+// Which whole save the steps keep, by what the saves record: `tied` where no record ranks it
+// above every other whole save, `newer` where a record ranks it above the save in place.
+struct Newest {
+    const SaveFound* save = nullptr;
+    bool tied = false, newer = false;
+};
+
+// The newer-save rule: a save is newer only where its record says so. The journal's new save,
+// where it is whole and not stale, is newer than any other; else the whole save whose list
+// records the greatest generation, where one alone does. Where several do, nothing ranks them:
+// the save in place is kept where it is whole, else the first of them by its list's name.
+Newest NewestOf(const std::vector<SaveFound>& saves, const std::vector<JournalFile>& recorded)
+{
+    Newest newest;
+    const JournalFile* renewed = RenewedList(recorded);
+    const SaveFound* inPlace = InPlaceSave(saves);
+    const auto journals = [&](const SaveFound& save) { return renewed && ListHolds(*save.list, renewed->now); };
+    std::vector<const SaveFound*> whole;
+    for (const SaveFound& save : saves)
+        if (save.whole)
+            whole.push_back(&save);
+    const auto byJournal = std::find_if(whole.begin(), whole.end(), [&](const SaveFound* s) { return journals(*s); });
+    if (byJournal != whole.end() && Stale(saves, recorded).empty()) {
+        newest.save = *byJournal;
+        newest.newer = newest.save != inPlace;
+        return newest;
+    }
+    for (const SaveFound* save : whole) {
+        if (!newest.save || save->generation > newest.save->generation)
+            newest = {save, false, false};
+        else if (save->generation == newest.save->generation)
+            newest.tied = true;
+    }
+    if (newest.tied && inPlace && inPlace->whole)
+        newest.save = inPlace;
+    newest.newer = newest.save && inPlace && newest.save != inPlace && newest.save->generation > inPlace->generation;
+    return newest;
 }
 
 // `names` joined for a user: at most kMaxNamed named, the rest counted.
@@ -429,6 +506,14 @@ std::string Joined(const std::vector<Step>& steps)
 
 }  // namespace
 
+std::string StaleJournal(SetFolders& folders, const std::string& path, const std::vector<JournalFile>& recorded)
+{
+    bool cut = false;
+    const std::vector<Found> found = Gather(folders, path, cut);
+    const std::string stale = cut ? std::string() : Stale(ReadLists(found, recorded), recorded);
+    return stale.empty() ? stale : PrintedPath(path + std::string(SaveSuffix::kJournal)) + " " + stale;
+}
+
 std::string PrintedPath(std::string_view path) { return QuotedPath(path); }
 
 std::string PrintedStep(const Step& step)
@@ -450,15 +535,18 @@ SaveWayOut WayOut(SetFolders& folders, const std::string& path, const std::vecto
         return out;
     }
     const std::vector<SaveFound> saves = ReadLists(found, recorded);
-    const auto kept = std::find_if(saves.begin(), saves.end(), [](const SaveFound& save) { return save.whole; });
+    const Newest newest = NewestOf(saves, recorded);
+    const SaveFound* kept = newest.save;
+    out.tied = newest.tied;
+    out.newer = newest.newer;
     for (const Found& file : found)
         out.beside = out.beside || (file.suffix == SaveSuffix::kId && file.where != kInPlace);
     for (const SaveFound& save : saves) {
         out.listed = out.listed || save.unread.empty();
         out.besideReads = out.besideReads || (save.unread.empty() && save.list->where != kInPlace);
     }
-    Steps steps(path, found, kept == saves.end() ? nullptr : &*kept);
-    if (kept != saves.end() || FirstSave(recorded)) {
+    Steps steps(path, found, kept);
+    if (kept || FirstSave(recorded)) {
         steps.Make(folders);
         if (!steps.Stuck().empty()) {
             out.text = "no step by hand is named, since " + steps.Stuck();
@@ -471,7 +559,7 @@ SaveWayOut WayOut(SetFolders& folders, const std::string& path, const std::vecto
         out.named = !out.steps.empty();
     }
     std::vector<std::string> others;
-    if (kept == saves.end() && FirstSave(recorded)) {
+    if (!kept && FirstSave(recorded)) {
         // A first save whole nowhere: the name is left free, the files of the save's names
         // moved out of them. Where some hold its new bytes, the refusal says where they go.
         out.listed = false;
@@ -488,7 +576,7 @@ SaveWayOut WayOut(SetFolders& folders, const std::string& path, const std::vecto
                    "; after them, those files lie in " + Joined(others, "file");
         return out;
     }
-    if (kept == saves.end()) {
+    if (!kept) {
         for (const SaveFound& save : saves)
             others.push_back(Whereabouts(path, save, nullptr));
         out.text = "no step by hand is named, since no save is whole there: " +
@@ -497,7 +585,7 @@ SaveWayOut WayOut(SetFolders& folders, const std::string& path, const std::vecto
     }
     out.kept = kept->list->place.path;
     for (const SaveFound& save : saves)
-        if (&save != &*kept)
+        if (&save != kept)
             others.push_back(Whereabouts(path, save, &steps));
     if (out.steps.empty())
         return {};

@@ -184,6 +184,14 @@ TEST_F(HostSavePartsTest, ASaveIsRefusedWhereItWouldLeaveAPartOfNoSave)
     EXPECT_EQ(Leftovers(false),
               "\"" + m_path + ".village\"" + kept + "there is no " + m_path +
                   ".id: the save there was written before saves listed their parts): move it away, or save to another file");
+    // A stray quest state beside it (a sync tool's copy) refuses a load as it refuses a save.
+    fs::copy_file(m_path + ".quests/quests.sav", m_path + ".quests/0123.que");
+    const std::string left = "\"" + m_path + ".quests/0123.que\"" + kept + "there is no " + m_path +
+                             ".id: the save there was written before saves listed their parts): move it away";
+    EXPECT_EQ(Leftovers(true), left + ", or save to another file");
+    const HostSaveWrites writes{"", true};
+    ASSERT_EQ(m_saves.Open(m_path, ""), "");
+    EXPECT_EQ(m_saves.Probe(&writes), "--load " + m_path + ": " + left);
 }
 
 TEST_F(HostSavePartsTest, ARunSavingAFileHoldsItFromOthers)
@@ -310,13 +318,13 @@ TEST_F(HostSavePartsTest, AJournalTouchesOnlyItsOwnSave)
 
 // The way out of a refused journal is of the files as they stand. A save whole in temporaries
 // beside the one in place is kept where the journal (of the second layout too) records its
-// list as new, else by where its list lies; the other's files are moved out of the save's
+// list as new, else the one its list records as newer; the other's files are moved out of the save's
 // names, and the refusal says where; a user's file named as no temporary is (FILE.5..tmp)
 // stays; the journal's own temporary goes with the journal.
 TEST_F(HostSavePartsTest, TheWayOutOfARefusedSaveIsOfTheFilesAsTheyStand)
 {
     const std::string other = (m_folder.Path() / "other.chr").string(), journal = IOStreamWrite::JournalPath(m_path);
-    ASSERT_TRUE(Save(2, other));
+    ASSERT_TRUE(Save(3, other) && Save(2, other));   // newer by its record than this one
     ASSERT_TRUE(Save(1));
     const auto bytes = [](const std::string& path) {
         std::ostringstream in;
@@ -375,7 +383,7 @@ TEST_F(HostSavePartsTest, TheWayOutOfARefusedSaveIsOfTheFilesAsTheyStand)
 TEST_F(HostSavePartsTest, TheWayOutRemovesNoBytesHeldNowhereElse)
 {
     const std::string other = (m_folder.Path() / "other.chr").string(), journal = IOStreamWrite::JournalPath(m_path);
-    ASSERT_TRUE(Save(2, other));
+    ASSERT_TRUE(Save(3, other) && Save(2, other));
     ASSERT_TRUE(Save(1));
     const auto q = [&](const std::string& suffix) { return "\"" + m_path + suffix + "\""; };
     // The other save's files as this one's temporaries, newer than the save in place; a user's
