@@ -14,7 +14,7 @@
 #include "Game/combat/DamageAttributeKinds.h"
 #include "Game/combat/DamageAttributePhysical.h"
 #include "Game/combat/DamageAttributeStore.h"
-#include "DamageAttributeTestUtil.h"
+#include "DamageAttributeStoreTestUtil.h"
 
 using namespace GAME;
 
@@ -58,10 +58,7 @@ protected:
             Store store;
             EXPECT_NE(DamageAttribute::Load(MakeKind(kind), store, Record(keys + flags)), nullptr) << kind;
             EXPECT_EQ((store.*list)().size(), 1u) << kind << " " << flags;
-            EXPECT_EQ(store.GetAttributes().size() + store.GetGlobalAndAttributes().size() +
-                          store.GetGlobalXorAttributes().size(),
-                      1u)
-                << kind;
+            EXPECT_EQ(StoreSize(store), 1u) << kind;
         }
     }
 

@@ -4,6 +4,7 @@
 #include <numeric>
 #include <utility>
 
+#include "ScriptedRandom.h"
 #include "core/EngineFixture.h"
 #include "Engine/Engine.h"
 #include "Game/ai/ControllerCombat.h"
@@ -19,33 +20,6 @@ using namespace GAME;
 using ::testing::_;
 
 namespace {
-
-// Gives the scripted values in order, then the low end of each range; remembers the
-// ranges asked for.
-class ScriptedRandom : public RandomUniform {
-public:
-    int IGenerate(int min, int max) override
-    {
-        ranges.emplace_back(min, max);
-        return Next(ints, min);
-    }
-    float FGenerate(float min, float /*max*/) override { return Next(floats, min); }
-
-    std::deque<int> ints;
-    std::deque<float> floats;
-    std::vector<std::pair<int, int>> ranges;
-
-private:
-    template <class T>
-    static T Next(std::deque<T>& values, T fallback)
-    {
-        if (values.empty())
-            return fallback;
-        const T value = values.front();
-        values.pop_front();
-        return value;
-    }
-};
 
 class LootTest : public EngineTest {
 protected:

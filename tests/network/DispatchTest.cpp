@@ -54,12 +54,6 @@ protected:
         GameWireTest::TearDown();
     }
 
-    // Delivers the bytes as that host's and runs the engine's part of a frame.
-    void Receive(int fromHost, const Bytes& bytes)
-    {
-        transport.Feed(fromHost, bytes);
-        gEngine->UpdateFrame(0);
-    }
     static Bytes Gold(uint32_t player, int32_t amount)
     {
         GiveGoldPacket packet;

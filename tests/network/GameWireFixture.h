@@ -31,6 +31,12 @@ protected:
         LocalizationManager::Instance().Clear();
         EngineTest::TearDown();
     }
+    // Delivers the bytes as that host's and runs the engine's part of a frame.
+    void Receive(int fromHost, const Bytes& bytes)
+    {
+        transport.Feed(fromHost, bytes);
+        gEngine->UpdateFrame(0);
+    }
     // Where each packet sent so far went.
     std::vector<NetDestination> Destinations() const
     {

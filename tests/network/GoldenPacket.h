@@ -10,6 +10,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -48,6 +49,18 @@ GoldenPacket GoldenWords(uint16_t type, std::initializer_list<int64_t> words, Fi
         for (int shift = 0; shift < 32; shift += 8)
             bytes.push_back(static_cast<unsigned char>(static_cast<uint64_t>(word) >> shift));
     return Golden<P>(std::move(bytes), {}, fill);
+}
+
+// A golden packet of class P made of 32-bit words only, as GoldenWords, whose fields of
+// whole numbers take the words in order: the member pointers name the words.
+template <class P, class... Fields>
+GoldenPacket GoldenFields(uint16_t type, std::initializer_list<int64_t> words, Fields... fields)
+{
+    EXPECT_EQ(words.size(), sizeof...(fields)) << P::GetStaticClassInfo().GetName();
+    return GoldenWords<P>(type, words, [values = std::vector<int64_t>(words), fields...](P& p) {
+        size_t word = 0;
+        ((p.*fields = static_cast<std::remove_reference_t<decltype(p.*fields)>>(values.at(word++))), ...);
+    });
 }
 
 inline WorldVec3 GoldenPoint(uint32_t region, float x, float y, float z)

@@ -10,26 +10,14 @@ namespace GAME {
 
 inline void AddGoldenGoldPackets(std::vector<GoldenPacket>& goldens)
 {
-    // joining player, party
-    goldens.push_back(GoldenWords<JoinPartyConfigCmdPacket>(
-        107, {0x10000003, -2}, [](JoinPartyConfigCmdPacket& p) {
-            p.playerId = 0x10000003;
-            p.partyId = -2;
-        }));
+    goldens.push_back(GoldenFields<JoinPartyConfigCmdPacket>(
+        107, {0x10000003, -2}, &JoinPartyConfigCmdPacket::playerId, &JoinPartyConfigCmdPacket::partyId));
 
-    // inviting player, party
-    goldens.push_back(GoldenWords<InvitePartyConfigCmdPacket>(
-        108, {0x20000004, 7}, [](InvitePartyConfigCmdPacket& p) {
-            p.playerId = 0x20000004;
-            p.partyId = 7;
-        }));
+    goldens.push_back(GoldenFields<InvitePartyConfigCmdPacket>(
+        108, {0x20000004, 7}, &InvitePartyConfigCmdPacket::playerId, &InvitePartyConfigCmdPacket::partyId));
 
-    // player, gold
-    goldens.push_back(GoldenWords<GiveGoldPacket>(
-        112, {0x10000002, -250}, [](GiveGoldPacket& p) {
-            p.playerId = 0x10000002;
-            p.amount = -250;
-        }));
+    goldens.push_back(GoldenFields<GiveGoldPacket>(
+        112, {0x10000002, -250}, &GiveGoldPacket::playerId, &GiveGoldPacket::amount));
 
     goldens.push_back(Golden<BonusToClientPacket>(
         {

@@ -35,42 +35,22 @@ inline void AddGoldenItemPackets(std::vector<GoldenPacket>& goldens)
             p.item = {0x2345, "Sword.dbr", "Sharp.dbr", "", "Gem.dbr", "", 70000, 3};
         }));
 
-    // sender, receiver
-    goldens.push_back(GoldenWords<TradeInitiatePacket>(
-        38, {0x10000001, 0x20000002}, [](TradeInitiatePacket& p) {
-            p.sender = 0x10000001;
-            p.receiver = 0x20000002;
-        }));
+    goldens.push_back(GoldenFields<TradeInitiatePacket>(
+        38, {0x10000001, 0x20000002}, &TradeInitiatePacket::sender, &TradeInitiatePacket::receiver));
 
-    // sender, receiver
-    goldens.push_back(GoldenWords<TradeCancelPacket>(
-        39, {0x20000002, 0x10000001}, [](TradeCancelPacket& p) {
-            p.sender = 0x20000002;
-            p.receiver = 0x10000001;
-        }));
+    goldens.push_back(GoldenFields<TradeCancelPacket>(
+        39, {0x20000002, 0x10000001}, &TradeCancelPacket::sender, &TradeCancelPacket::receiver));
 
-    // sender, receiver, gold
-    goldens.push_back(GoldenWords<TradeSetGoldPacket>(
-        40, {0x10000001, 0x20000002, 1500}, [](TradeSetGoldPacket& p) {
-            p.sender = 0x10000001;
-            p.receiver = 0x20000002;
-            p.goldAmount = 1500;
-        }));
+    goldens.push_back(GoldenFields<TradeSetGoldPacket>(
+        40, {0x10000001, 0x20000002, 1500}, &TradeSetGoldPacket::sender, &TradeSetGoldPacket::receiver,
+        &TradeSetGoldPacket::goldAmount));
 
-    // sender, receiver, item
-    goldens.push_back(GoldenWords<TradeRemoveItemPacket>(
-        42, {0x20000002, 0x10000001, 0x345}, [](TradeRemoveItemPacket& p) {
-            p.sender = 0x20000002;
-            p.receiver = 0x10000001;
-            p.itemId = 0x345;
-        }));
+    goldens.push_back(GoldenFields<TradeRemoveItemPacket>(
+        42, {0x20000002, 0x10000001, 0x345}, &TradeRemoveItemPacket::sender, &TradeRemoveItemPacket::receiver,
+        &TradeRemoveItemPacket::itemId));
 
-    // sender, receiver
-    goldens.push_back(GoldenWords<TradeFinalizePacket>(
-        43, {0x30000003, 0x10000001}, [](TradeFinalizePacket& p) {
-            p.sender = 0x30000003;
-            p.receiver = 0x10000001;
-        }));
+    goldens.push_back(GoldenFields<TradeFinalizePacket>(
+        43, {0x30000003, 0x10000001}, &TradeFinalizePacket::sender, &TradeFinalizePacket::receiver));
 
     goldens.push_back(Golden<CreateItemTeleportPacket>(
         {
@@ -91,9 +71,7 @@ inline void AddGoldenItemPackets(std::vector<GoldenPacket>& goldens)
             p.sectorTag = "SectorA";
         }));
 
-    // object
-    goldens.push_back(GoldenWords<DestroyItemTeleportPacket>(
-        45, {0x5678}, [](DestroyItemTeleportPacket& p) { p.objectId = 0x5678; }));
+    goldens.push_back(GoldenFields<DestroyItemTeleportPacket>(45, {0x5678}, &DestroyItemTeleportPacket::objectId));
 
     goldens.push_back(Golden<StartTeleportPacket>(
         {
@@ -105,29 +83,17 @@ inline void AddGoldenItemPackets(std::vector<GoldenPacket>& goldens)
         },
         {}, [](StartTeleportPacket& p) { p.SetDestination(0x20000002, 3, -4, 5); }));
 
-    // market
-    goldens.push_back(GoldenWords<MarketC2SUpdateRequestPacket>(
-        49, {0x4001}, [](MarketC2SUpdateRequestPacket& p) { p.marketId = 0x4001; }));
+    goldens.push_back(GoldenFields<MarketC2SUpdateRequestPacket>(
+        49, {0x4001}, &MarketC2SUpdateRequestPacket::marketId));
 
-    // market, level, seed, item index, buyer
-    goldens.push_back(GoldenWords<MarketC2SSellBackPacket>(
-        50, {0x4001, 12, 999, 5, 0x20000002}, [](MarketC2SSellBackPacket& p) {
-            p.marketId = 0x4001;
-            p.level = 12;
-            p.seed = 999;
-            p.itemIndex = 5;
-            p.buyerId = 0x20000002;
-        }));
+    goldens.push_back(GoldenFields<MarketC2SSellBackPacket>(
+        50, {0x4001, 12, 999, 5, 0x20000002}, &MarketC2SSellBackPacket::marketId, &MarketC2SSellBackPacket::level,
+        &MarketC2SSellBackPacket::seed, &MarketC2SSellBackPacket::itemIndex, &MarketC2SSellBackPacket::buyerId));
 
-    // market, level, seed, item index, buyer
-    goldens.push_back(GoldenWords<MarketC2SPurchaseRequestPacket>(
-        51, {0x4002, 30, 4711, 2, 0x10000001}, [](MarketC2SPurchaseRequestPacket& p) {
-            p.marketId = 0x4002;
-            p.level = 30;
-            p.seed = 4711;
-            p.itemIndex = 2;
-            p.buyerId = 0x10000001;
-        }));
+    goldens.push_back(GoldenFields<MarketC2SPurchaseRequestPacket>(
+        51, {0x4002, 30, 4711, 2, 0x10000001}, &MarketC2SPurchaseRequestPacket::marketId,
+        &MarketC2SPurchaseRequestPacket::level, &MarketC2SPurchaseRequestPacket::seed,
+        &MarketC2SPurchaseRequestPacket::itemIndex, &MarketC2SPurchaseRequestPacket::buyerId));
 
     // market; item index; status, purchase pending
     goldens.push_back(GoldenWords<MarketS2CStatusUpdatePacket>(
@@ -146,13 +112,9 @@ inline void AddGoldenItemPackets(std::vector<GoldenPacket>& goldens)
             p.status = MarketItemStatus_Sold;
         }));
 
-    // market, item index, buyer
-    goldens.push_back(GoldenWords<MarketS2CPurchaseConfirmationPacket>(
-        54, {0x4001, 4, 0x10000001}, [](MarketS2CPurchaseConfirmationPacket& p) {
-            p.marketId = 0x4001;
-            p.itemIndex = 4;
-            p.buyerId = 0x10000001;
-        }));
+    goldens.push_back(GoldenFields<MarketS2CPurchaseConfirmationPacket>(
+        54, {0x4001, 4, 0x10000001}, &MarketS2CPurchaseConfirmationPacket::marketId,
+        &MarketS2CPurchaseConfirmationPacket::itemIndex, &MarketS2CPurchaseConfirmationPacket::buyerId));
 
     goldens.push_back(Golden<MarketS2CUpdatePacket>(
         {

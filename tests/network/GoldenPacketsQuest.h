@@ -88,9 +88,7 @@ inline void AddGoldenQuestPackets(std::vector<GoldenPacket>& goldens)
             p.locked = true;
         }));
 
-    // game balance level
-    goldens.push_back(GoldenWords<GameBalanceUpdatePacket>(
-        61, {3}, [](GameBalanceUpdatePacket& p) { p.level = 3; }));
+    goldens.push_back(GoldenFields<GameBalanceUpdatePacket>(61, {3}, &GameBalanceUpdatePacket::level));
 }
 
 }  // namespace GAME

@@ -24,9 +24,7 @@ inline void AddGoldenWorldPackets(std::vector<GoldenPacket>& goldens)
             p.originatorPosition = GoldenPoint(7, 1.0f, 2.0f, 3.0f);
         }));
 
-    // time of day
-    goldens.push_back(GoldenWords<WorldInitPacket>(
-        25, {1830}, [](WorldInitPacket& p) { p.timeOfDay = 1830; }));
+    goldens.push_back(GoldenFields<WorldInitPacket>(25, {1830}, &WorldInitPacket::timeOfDay));
 
     goldens.push_back(Golden<RemoteMessagePacket>(
         {

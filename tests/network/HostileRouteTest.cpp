@@ -45,11 +45,6 @@ protected:
         UnregisterGamePacketDispatch();
         GameWireTest::TearDown();
     }
-    void Receive(int fromHost, const Bytes& bytes)
-    {
-        transport.Feed(fromHost, bytes);
-        gEngine->UpdateFrame(0);
-    }
     // Feeds `count` packets from each host, a frame every thousand (the inbox holds 4096).
     void Flood(std::initializer_list<int> hosts, const std::vector<Bytes>& packets, int count)
     {

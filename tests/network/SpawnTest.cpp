@@ -39,11 +39,6 @@ protected:
         ConnectionManager::Get().SetLocalHostId(ConnectionManager::kServerHost);
         GameWireTest::TearDown();
     }
-    void Receive(int fromHost, const Bytes& bytes)
-    {
-        transport.Feed(fromHost, bytes);
-        gEngine->UpdateFrame(0);
-    }
     // The spawn of a player that stands in region 7 with that name and life; the player
     // itself is gone again, as it would be on the receiving peer.
     static Bytes Spawn(uint32_t id, const std::u16string& name, float life)
