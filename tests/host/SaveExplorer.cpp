@@ -221,6 +221,9 @@ public:
                 return Fail(met, "the refused run changed the files");
             const std::string printed = x.Printed(option, refusal);
             story += printed;
+            // The program is refused as the call was, naming the same steps.
+            if (!printed.starts_with("gamehost: " + option + " ") || !SameSteps(ReadSteps(printed), ReadSteps(refusal)))
+                return Fail(met, "the program's line names other steps than the call's: gamehost: " + refusal);
             const ReadLine read = ReadRefusal(printed);
             if (!read.fault.empty())
                 return Fail(met, "the line does not read by the rule: " + read.fault);
