@@ -238,8 +238,10 @@ public:
                     // moved away as told (the line's first path, printed as every path is), and
                     // the save run again.
                     std::string file;
-                    size_t at = refusal.find('"');
-                    if (at > there || !ReadQuoted(refusal, at, file) || at != there)
+                    size_t at = refusal.find('"'), end = 0;
+                    while (at < there && !(ReadQuoted(refusal, end = at, file) && end == there))
+                        at = refusal.find('"', at + 1);
+                    if (at >= there)
                         return Fail(met, "the file a save would leave beside it is not named as the rule prints one");
                     MoveAway(file);
                     force = 1;
