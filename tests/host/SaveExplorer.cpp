@@ -596,8 +596,8 @@ void SaveExplorer::After(const Base& base, const Files& left, const Files& kept,
     SaveCrashOnStep([](int n) { s_steps = static_cast<size_t>(n); });
     x.Armed({{"SAVE_CRASH_STEPS", "1"}}, [&] { why = ThirdSave(x.path); });
     SaveCrashOnStep(nullptr);
-    if (!why.empty()) {
-        m_faults.push_back(story + "\n  BROKEN: the save is " + why);
+    if (!why.empty() || s_steps == 0) {
+        m_faults.push_back(story + "\n  BROKEN: the save is " + (why.empty() ? "made in no step the crash shim counts" : why));
         return;
     }
     const size_t steps = s_steps;

@@ -240,7 +240,8 @@ void SaveExplorer::Impl::Armed(const std::vector<std::pair<std::string, std::str
                                const std::function<void()>& run) const
 {
     const LogCapture quiet;   // what the shim makes fail is logged
-    ::setenv("SAVE_CRASH_PATH", path.c_str(), 1);
+    // The shim counts the steps on a path it reads whole: a folder named relative included.
+    ::setenv("SAVE_CRASH_PATH", (folder / stem).c_str(), 1);
     for (const auto& [name, value] : env)
         ::setenv(name.c_str(), value.c_str(), 1);
     SaveCrashReset();
