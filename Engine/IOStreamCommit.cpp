@@ -65,19 +65,29 @@ bool KeepAside(int folder, const std::string& name, const std::string& kept, boo
 std::atomic<long> s_namingPid{-1};
 std::atomic<unsigned> s_serial{0};
 
-// A tail for a name beside the file `name` of `folder` (".PID.SERIAL" then `suffix`) that no
-// file there bears as it is taken, whatever an earlier process of the same id left there:
-// the serials a name is borne by are passed over. Each serial is given once in a process, so
-// no other set of this one takes the same.
-std::string FreshTail(int folder, const std::string& name, const char* suffix)
+// The process id the names FreshTail gives bear.
+std::string NamingPid()
 {
     const long named = s_namingPid.load();
-    const std::string pid = std::to_string(named < 0 ? static_cast<long>(::getpid()) : named);
-    for (;;) {
-        std::string tail = "." + pid + "." + std::to_string(s_serial++) + suffix;
-        if (!Taken(folder, name + tail))
-            return tail;
-    }
+    return std::to_string(named < 0 ? static_cast<long>(::getpid()) : named);
+}
+
+// A tail for a name beside the file `name` of `folder` (".PID.SERIAL" then `suffix`) that no
+// file there bears as it is taken, whatever an earlier process of the same id left there:
+// the serials a name is borne by are passed over (FreeName). Each serial is given once in a
+// process until they wrap, so no other set of this one takes the same. Empty when no name is
+// free, and `why` says so of the file's `path`.
+std::string FreshTail(int folder, const std::string& name, const char* suffix, const std::string& path,
+                      std::string& why)
+{
+    const std::string pid = NamingPid();
+    const std::string taken = FreeName(
+        folder, [&] { return name + "." + pid + "." + std::to_string(NextSerial(s_serial)) + suffix; });
+    if (taken.empty())
+        why = "no name beside " + Quoted(path) + " is free for " +
+              (std::strcmp(suffix, ".tmp") == 0 ? "its new bytes" : "the file kept aside") + " (" +
+              std::strerror(errno) + ")";
+    return taken.empty() ? taken : taken.substr(name.size());
 }
 
 }  // namespace
@@ -430,9 +440,13 @@ bool IOStreamWrite::CloseTogether(std::span<IOStreamWrite* const> writers)
         if (!folders.emplace_back(std::make_unique<SetFolders>(file.m_path))->Find("", place, why))
             set.Fail(&file, why);
         file.m_folder = place.folder, file.m_name = place.name;
-        set.tails[i] = FreshTail(place.folder, place.name, ".tmp");
-        if (i + 1 < set.files.size())
-            set.backups[i] = place.name + FreshTail(place.folder, place.name, ".old.tmp");
+        if (!set.Ok())
+            continue;
+        set.tails[i] = FreshTail(place.folder, place.name, ".tmp", file.m_path, why);
+        if (i + 1 < set.files.size() && why.empty())
+            set.backups[i] = place.name + FreshTail(place.folder, place.name, ".old.tmp", file.m_path, why);
+        if (!why.empty())
+            file.Fail(why), set.Fail(&file, why);
     }
     set.WriteTemporaries();
     set.RenameInOrder();
@@ -511,14 +525,17 @@ struct IOStreamWrite::SetJournal {
         if (!folders.Find(suffix, place, why, true))
             return set.Fail(&file, why);
         file.m_folder = place.folder, file.m_name = place.name;
-        tail = FreshTail(place.folder, place.name, ".tmp");
+        if (tail = FreshTail(place.folder, place.name, ".tmp", file.m_path, why); tail.empty())
+            return file.Fail(why), set.Fail(&file, why);
         SetFile entry{suffix, tail, {}, PrintOf(file.m_bytes.data(), file.m_size), 0, {}, 0};
         if (const int kind = LookAt(place, entry.was, IOStreamFormat::kMaxSize); kind < 0)
             return set.Fail(&file, Quoted(file.m_path) + (IsFolder(place) ? " is a folder" : " is not a regular file"));
         else if (kind > 0 && entry.was.size > IOStreamFormat::kMaxSize)
             return set.Fail(&file, Quoted(file.m_path) + " is larger than any file of the set");
+        else if (kind > 0 && (entry.kept = FreshTail(place.folder, place.name, ".old.tmp", file.m_path, why)).empty())
+            return file.Fail(why), set.Fail(&file, why);
         else if (kind > 0)
-            entry.had = 1, entry.kept = FreshTail(place.folder, place.name, ".old.tmp"), backup = place.name + entry.kept;
+            entry.had = 1, backup = place.name + entry.kept;
         entries.push_back(std::move(entry));
     }
     // Records a file to remove when it stands there: its place and print.
@@ -706,6 +723,11 @@ void IOStreamWrite::NameAsProcess(long pid)
 {
     s_namingPid = pid < 0 ? -1 : pid;
     s_serial = 0;
+}
+
+std::string IOStreamWrite::LongestTail()
+{
+    return "." + NamingPid() + "." + std::to_string(kNameSerials - 1) + ".old.tmp";
 }
 
 std::string IOStreamWrite::CheckJournal(const std::string& stem, OwnFile own)

@@ -200,6 +200,9 @@ public:
     // container, where each run has the same id); a negative `pid` names this process again,
     // its serials from 0. Either way no name is taken that a file there bears.
     static void NameAsProcess(long pid);
+    // The longest tail a set gives a file's name for its temporary or kept file:
+    // ".PID.SERIAL.old.tmp", of the process id its names bear now and the largest serial.
+    static std::string LongestTail();
     // Whether the set this writer was closed with failed and left the journal it wrote itself
     // there, for the next FinishTogether to complete (a journal another put there is not).
     bool LeftJournal() const { return m_leftJournal; }

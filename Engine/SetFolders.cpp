@@ -221,4 +221,21 @@ int LookAt(const FilePlace& place, FilePrint& print, uint64_t readUpTo, FileMark
     return kind;
 }
 
+unsigned NextSerial(std::atomic<unsigned>& counter) { return counter.fetch_add(1) % kNameSerials; }
+
+std::string FreeName(int folder, const std::function<std::string()>& next)
+{
+    for (unsigned tries = 0; tries < kNameSerials; ++tries) {
+        const std::string name = next();
+        struct stat info;
+        if (name.empty() || ::fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0)
+            continue;
+        if (errno == ENOENT)
+            return name;
+        return {};
+    }
+    errno = EEXIST;
+    return {};
+}
+
 }  // namespace GAME

@@ -3,8 +3,10 @@
 // another, while the set is written changes nothing outside the folders that were opened.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -97,5 +99,17 @@ std::string ReadAt(const FilePlace& place, std::string& bytes, size_t limit, boo
 std::string KindAt(const FilePlace& place);
 // The print of `size` bytes.
 FilePrint PrintOf(const void* bytes, size_t size);
+
+// One bound for every name taken beside a file (a set's temporary and kept files, a way out's
+// NAME.moved.N, a folder's probe): its serial is below kNameSerials, and at most kNameSerials
+// names are tried. So the longest name each takes is known before it is taken.
+inline constexpr unsigned kNameSerials = 10000;
+// The next serial of a process-wide `counter`, wrapping below kNameSerials.
+unsigned NextSerial(std::atomic<unsigned>& counter);
+// A name no file in `folder` bears, the first of at most kNameSerials names `next` gives that
+// the folder answers is free: empty when none is, errno saying why. An empty name `next` gives
+// is passed over. A name the folder cannot hold (ENAMETOOLONG) is never free: it ends the search,
+// as does any answer but "taken".
+std::string FreeName(int folder, const std::function<std::string()>& next);
 
 }  // namespace GAME

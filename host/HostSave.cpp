@@ -136,8 +136,6 @@ bool HostSaveParts::Commit(HostSave* opened)
         writers.push_back(part->writer.get());
     }
     IOStreamWrite idFile(SaveIdPath(m_path));
-    std::string id = IdOf(entries);
-    StreamId(idFile, id, entries);
     writers.push_back(&idFile);
     std::vector<std::unique_ptr<Part>> parts = std::move(m_parts);
     m_parts.clear();
@@ -168,6 +166,11 @@ bool HostSaveParts::Commit(HostSave* opened)
     std::vector<std::string> removed;
     if (refusal.empty())
         refusal = save->Leftovers(entries, removed);
+    // The list records what the save follows: one past the generation of the save it
+    // replaces, the save there once a save left unfinished is completed.
+    std::string id = IdOf(entries);
+    uint32_t generation = NextGeneration(refusal.empty() ? save->Generation() : kUnrecorded);
+    StreamId(idFile, id, entries, &generation);
     // A part is at most what a load reads of one.
     for (const IdEntry& entry : entries)
         if (refusal.empty() && entry.size > kMaxReadFileBytes)

@@ -26,7 +26,7 @@ class Player;
 // leaves the save before or this one, which the next save or load completes, and no
 // temporary file after it. PATH.id goes with the parts: it lists each part of this save
 // (its name after PATH, its size and its CRC-32), so that --load refuses a part changed
-// since or of another save. The parts the earlier save's own PATH.id lists that this one has
+// since or of another save, and records the save's generation, one past the one it replaces. The parts the earlier save's own PATH.id lists that this one has
 // not (a quest's state, a village's progress) are removed with it, each only while it is the
 // part listed; no other file there is. The journal binds each new file to the file its
 // bytes were written to (its inode, with their size and CRC-32), and a file that stood

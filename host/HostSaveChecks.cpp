@@ -119,6 +119,15 @@ std::string Unlisted(HostSave::PartFault* fault, std::string text)
     return text;
 }
 
+// The serial of the next name a probe of a folder takes (CheckWrites).
+std::atomic<unsigned> s_probe{0};
+
+// The name of a folder's probe of `serial`.
+std::string ProbeName(unsigned serial)
+{
+    return ".gamehost-probe-" + std::to_string(::getpid()) + "-" + std::to_string(serial);
+}
+
 // The places of a save whose names another save's may take: every place but its quest
 // state's files.
 std::vector<std::string_view> NamedPlaces()
@@ -231,6 +240,40 @@ std::string HostSave::CheckNames() const
     return {};
 }
 
+// The longest name a save takes, with its completion, its steps by hand and its probe, weighed
+// against the most its folder takes (fpathconf): a part's or the list's name kept aside
+// (FreshTail's longest tail), then moved out of the save's names (NAME.moved.N), each of the
+// largest serial. Its quest state's folder is taken to be of the same file system: its names
+// are a quest part's (32 hex digits, ".que") so, and the probe's.
+std::string HostSave::CheckRoom() const
+{
+    FilePlace file;
+    std::string why;
+    if (!m_folders->Find("", file, why) || file.folder < 0)
+        return why;
+    const long most = ::fpathconf(file.folder, _PC_NAME_MAX);
+    if (most < 0)
+        return {};
+    const std::string moved =
+        IOStreamWrite::LongestTail() + std::string(kMovedTail) + "." + std::to_string(kNameSerials - 1);
+    std::string tail;
+    for (const SavePlace& place : kSavePlaces) {
+        const bool beside = place.kind == SavePlaceKind::Part || place.kind == SavePlaceKind::List;
+        if (const std::string name = std::string(place.suffix) + (beside ? moved : ""); name.size() > tail.size())
+            tail = name;
+    }
+    const size_t own = std::max(ProbeName(kNameSerials - 1).size(), 36 + moved.size());
+    const size_t room = static_cast<size_t>(most);
+    if (file.name.size() + tail.size() <= room && own <= room)
+        return {};
+    const bool some = own <= room && tail.size() < room;
+    return "the name is too long for its folder (" + std::to_string(file.name.size()) +
+           " bytes; a save takes names up to " + std::to_string(tail.size()) + " bytes longer beside it, as \"NAME" +
+           tail + "\", and the folder takes names of at most " + std::to_string(most) + ")" +
+           (some ? ": name the save in at most " + std::to_string(room - tail.size()) + " bytes"
+                 : ": no save's names fit there");
+}
+
 // Each place of the save holds what a save keeps there, or nothing: its parts, their list
 // and its journal are files, its quest state a folder of files; never a link.
 std::string HostSave::CheckPlaces()
@@ -306,12 +349,16 @@ std::string HostSave::FolderRefusal() const
 // taken alone where it is to be completed. Empty when so, else the refusal.
 std::string HostSave::PlanJournal()
 {
-    std::string why;
-    if (why = m_plan->Read(*m_folders, m_path, IsOwnFile); !why.empty()) {
-        if (why.starts_with(PrintedPath(m_path + std::string(SaveSuffix::kJournalTemporary))))
-            return Refuse(m_load, why);
+    std::string why = m_plan->Read(*m_folders, m_path, IsOwnFile);
+    if (!why.empty() && why.starts_with(PrintedPath(m_path + std::string(SaveSuffix::kJournalTemporary))))
+        return Refuse(m_load, why);
+    // A journal whose new save is not newer than the save in place (a backup restored over a
+    // folder that saved since) is not completed, whether or not its files would allow it.
+    if (const std::vector<JournalFile> recorded = m_plan->Recorded(); !recorded.empty())
+        if (std::string stale = StaleJournal(*m_folders, m_path, recorded); !stale.empty())
+            why = std::move(stale);
+    if (!why.empty())
         return Refuse(m_load, "a save left unfinished there cannot be completed (" + why + "); " + WayOutText());
-    }
     if (why = CheckRemovals(); !why.empty())
         return Refuse(m_load, "a save left unfinished there cannot be completed (" + why + "); " + WayOutText());
     // A save is completed only under its lock: a load that could not open it reads only.
@@ -336,6 +383,8 @@ std::string HostSave::Open()
     if (!m_folders->GetError().empty())
         return FolderRefusal();
     std::string why = CheckNames();
+    if (why.empty() && m_save)
+        why = CheckRoom();
     if (!why.empty())
         return Refuse(m_load, why);
     FilePlace journal, temporary;
@@ -360,7 +409,11 @@ std::string HostSave::Open()
     why = Verdict(fault, named);
     if (!m_load) {
         m_bytes.clear();
-        if (!named && !(m_plan->Unfinished() && fault != PartFault::NoSave))
+        // A refused load refuses the save with its words where they name steps by hand, or
+        // where a journal there would leave a save that is not whole (a first save undone
+        // leaves none, and the save goes on).
+        const bool journalLeavesBroken = m_plan->Unfinished() && fault != PartFault::NoSave;
+        if (!named && !journalLeavesBroken)
             return {};
     }
     return why.empty() ? std::string() : Refuse(m_load, why);
@@ -384,16 +437,17 @@ std::string HostSave::Verdict(PartFault& fault, bool& named)
         return "the save left unfinished there (" + IOStreamWrite::JournalPath(m_path) +
                ") would not be whole once completed (" + why + "); " + WayOutText();
     }
-    // With no journal, the save is the newest whole one there, newer by where its list lies
-    // (in a temporary, newer than in place; in place, newer than kept aside). Where it is not
-    // the save in place (a backup taken while a save ran copies such a folder, as does a
-    // journal lost), the steps that put it in place are told; where the save in place is not
-    // whole, the steps to one that is, or where each listed one's parts lie, as where a part is
-    // not the one its list names, or a file there is no part it names (CheckList's fault).
-    // Where the save's files are not all known, the refusal says so and names no step.
+    // With no journal, the save is the newest whole one there, as the saves record it (WayOut
+    // says the rule). Where it is not the save in place (a backup taken while a save ran copies
+    // such a folder, as does a journal lost), the steps that put it in place are told; where
+    // the save in place is not whole, the steps to one that is, or where each listed one's
+    // parts lie, as where a part is not the one its list names, or a file there is no part it
+    // names (CheckList's fault). Where the save's files are not all known, the refusal says so
+    // and names no step.
     const SaveWayOut out = WayOut(*m_folders, m_path, {});
     const bool placed =
         std::any_of(out.steps.begin(), out.steps.end(), [](const Step& step) { return step.fate == Fate::Placed; });
+    const bool unlisted = fault == PartFault::Unlisted;
     if (why.empty() && !Bytes(std::string(SaveSuffix::kId)) && (placed || out.besideReads)) {
         // A save without its list, beside which a list of parts that reads lies, was not
         // written before saves listed their parts: a save, or its steps by hand, stopped
@@ -402,15 +456,27 @@ std::string HostSave::Verdict(PartFault& fault, bool& named)
         return SaveIdPath(m_path) + " does not exist, though a list of the save's parts lies beside its place: a " +
                "save, or the steps a refusal named, stopped before putting it there; " + out.text;
     }
-    if (why.empty() && placed) {
+    // A save recorded as newer than the one in place lies whole beside it: a save stopped
+    // before, or while, putting its parts in place (its journal lost), or steps by hand did.
+    if ((why.empty() && placed) || (unlisted && out.newer && out.named)) {
         named = true;
         return "a newer save lies whole beside the one in place: a save, or the steps a refusal named, stopped " +
                std::string("before putting it in place; ") + out.text;
     }
+    // Another save lies whole beside the one in place, and no record ranks them (two saves
+    // that follow one save): the save in place is kept, the other moved out of its names.
+    if (why.empty() && out.tied && out.named) {
+        named = true;
+        return "another save lies whole beside the one in place, and neither records that it is newer (both follow " +
+               std::string("one save, or neither records what it follows): the save in place is kept; ") + out.text;
+    }
     if (why.empty())
         return {};
-    const bool unlisted = fault == PartFault::Unlisted;
-    if (out.unknown || out.renames || (!out.named && (out.beside || (out.listed && unlisted)))) {
+    // The way out is told where it moves a part, where its files are not all known, or where
+    // it names no step and a list beside its place, or the list of the fault, says where the
+    // parts lie.
+    const bool whereabouts = !out.named && (out.beside || (out.listed && unlisted));
+    if (out.unknown || out.renames || whereabouts) {
         named = out.named;
         return why + "; " + out.text;
     }
@@ -698,7 +764,6 @@ std::string HostSave::CheckWrites(const std::string& questFile, bool village)
     // The folders take new files: one is made there through their handles, and removed. It
     // is made unnamed where the file system can (nothing of it stays should the run be
     // killed), else named and removed at once.
-    static std::atomic<unsigned> s_probe{0};
     const std::string quests(SaveSuffix::kQuests);
     for (const std::string& suffix : {std::string("x"), quests + "/x"}) {
         FilePlace place;
@@ -709,13 +774,10 @@ std::string HostSave::CheckWrites(const std::string& questFile, bool village)
         const bool named = fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL);
         // A name a file there bears (left by a run of the same process id, killed then) is
         // passed over: no later run is refused by what an earlier one left.
-        std::string probe;
-        for (size_t tries = 0; named && tries < kMaxListed; ++tries) {
-            probe = ".gamehost-probe-" + std::to_string(::getpid()) + "-" + std::to_string(s_probe++);
+        const std::string probe =
+            named ? FreeName(place.folder, [] { return ProbeName(NextSerial(s_probe)); }) : std::string();
+        if (!probe.empty())
             fd = ::openat(place.folder, probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-            if (fd >= 0 || errno != EEXIST)
-                break;
-        }
         if (fd < 0) {
             const std::string folder = suffix == "x" ? fs::path(m_path).parent_path().string() : m_path + quests;
             return Refuse(false, "the folder " + (folder.empty() ? std::string(".") : folder) + " cannot be written (" +
@@ -725,6 +787,11 @@ std::string HostSave::CheckWrites(const std::string& questFile, bool village)
         if (named)
             ::unlinkat(place.folder, probe.c_str(), 0);
     }
+    return LeftBeside(questFile, village);
+}
+
+std::string HostSave::LeftBeside(const std::string& questFile, bool village) const
+{
     // The parts this run's save writes: the character, its tokens, the quest's state and the
     // quest state's main file, and a village's progress.
     std::vector<std::string> written{"", TokensPath(""), HostQuest::StateFolder("") + "/" + HostQuest::kMainFile};
@@ -747,7 +814,7 @@ std::string HostSave::CheckWrites(const std::string& questFile, bool village)
         unlisted = why;
     std::vector<std::string> parts;
     if (std::string why = Parts(parts); !why.empty())
-        return Refuse(false, why);
+        return Refuse(!m_save, why);
     for (const std::string& part : parts) {
         if (std::find(written.begin(), written.end(), part) != written.end())
             continue;
@@ -756,10 +823,10 @@ std::string HostSave::CheckWrites(const std::string& questFile, bool village)
         if (entry != listed.end() && Read(part, bytes).empty() && bytes.size() == entry->size &&
             Crc32(bytes.data(), bytes.size()) == entry->crc)
             continue;
-        return Refuse(false, PrintedPath(m_path + part) + " is there, and this save would neither replace nor remove it (" +
-                                 (entry != listed.end() ? "it differs from the part " + SaveIdPath(m_path) + " lists"
-                                                        : unlisted) +
-                                 "): move it away, or save to another file");
+        return Refuse(!m_save, PrintedPath(m_path + part) + " is there, and this save would neither replace nor remove it (" +
+                                  (entry != listed.end() ? "it differs from the part " + SaveIdPath(m_path) + " lists"
+                                                         : unlisted) +
+                                  "): move it away" + (m_save ? ", or save to another file" : ""));
     }
     return {};
 }
@@ -798,6 +865,17 @@ std::string HostSave::Leftovers(const std::vector<IdEntry>& written, std::vector
     return {};
 }
 
+uint32_t HostSave::Generation() const
+{
+    std::string bytes;
+    std::vector<IdEntry> entries;
+    uint32_t generation = kUnrecorded;
+    if (Read(std::string(SaveSuffix::kId), bytes).empty() &&
+        !ParseSaveId(bytes, SaveIdPath(m_path), entries, &generation).empty())
+        generation = kUnrecorded;
+    return generation;
+}
+
 HostSaves::HostSaves() = default;
 
 HostSaves::~HostSaves() { Close(); }
@@ -825,7 +903,14 @@ std::string HostSaves::Open(const std::string& loadPath, const std::string& save
 std::string HostSaves::Probe(const HostSaveWrites* writes)
 {
     HostSave* save = Saved();
-    return save ? save->CheckWrites(writes ? writes->questFile : std::string(), writes && writes->village) : std::string();
+    if (save)
+        if (std::string refusal = save->CheckWrites(writes ? writes->questFile : std::string(), writes && writes->village);
+            !refusal.empty())
+            return refusal;
+    // A save the run only loads gets the verdict a save of the run would: a file that save
+    // would leave beside it refuses the load too.
+    return m_load && m_load.get() != save && writes ? m_load->LeftBeside(writes->questFile, writes->village)
+                                                    : std::string();
 }
 
 std::string HostSaves::Apply()

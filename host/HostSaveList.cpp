@@ -50,7 +50,7 @@ bool IsOwnFile(const std::string& /*path*/, const std::string& suffix, bool remo
     return IsSavePart(suffix);
 }
 
-void StreamId(IOStream& stream, std::string& id, std::vector<IdEntry>& entries)
+void StreamId(IOStream& stream, std::string& id, std::vector<IdEntry>& entries, uint32_t* generation)
 {
     stream.BeginBlock();
     stream.StreamString("save", id);
@@ -67,7 +67,15 @@ void StreamId(IOStream& stream, std::string& id, std::vector<IdEntry>& entries)
             return;
     }
     stream.EndBlock();
+    if (!generation)
+        return;
+    if (stream.IsReading() && !stream.Failed() && !stream.IsNextKey("generation"))
+        *generation = kUnrecorded;
+    else
+        stream.StreamUInt32("generation", *generation);
 }
+
+uint32_t NextGeneration(uint32_t replaced) { return replaced == UINT32_MAX ? replaced : replaced + 1; }
 
 std::string IdOf(const std::vector<IdEntry>& entries)
 {
@@ -87,14 +95,18 @@ std::string IdOf(const std::vector<IdEntry>& entries)
     return text;
 }
 
-std::string ParseSaveId(const std::string& bytes, const std::string& idPath, std::vector<IdEntry>& entries)
+std::string ParseSaveId(const std::string& bytes, const std::string& idPath, std::vector<IdEntry>& entries,
+                        uint32_t* generation)
 {
     if (std::string why = NotAStream(bytes); !why.empty())
         return idPath + " does not read (" + why + ")";
     const LogCapture quiet;
     IOStreamRead stream(bytes.data(), bytes.size());
     std::string id;
-    StreamId(stream, id, entries);
+    uint32_t read = kUnrecorded;
+    StreamId(stream, id, entries, &read);
+    if (generation)
+        *generation = read;
     if (stream.Failed())
         return idPath + " does not read (" + stream.GetError() + ")";
     if (id != IdOf(entries))

@@ -42,21 +42,31 @@ inline constexpr SavePlace kSavePlaces[] = {
 
 // PATH.id: { string "save" (the id: the CRC-32 of the list below, each part's name then its
 // size and CRC as 4 bytes least significant first, in 8 hex digits), u32
-// "parts", then each part's string "part" (its name after PATH), u32 "size", u32 "crc" }.
+// "parts", then each part's string "part" (its name after PATH), u32 "size", u32 "crc" },
+// then u32 "generation": one past the generation of the save it replaced. A list written
+// before saves recorded it ends with the block, and reads as generation kUnrecorded. A reader
+// that stops at the block reads a list of either kind.
 struct IdEntry {
     std::string suffix;
     uint32_t size = 0;
     uint32_t crc = 0;
 };
 constexpr uint32_t kMaxParts = 4096;
+// The generation of a list that records none, and of no list: older than any save's that does.
+constexpr uint32_t kUnrecorded = 0;
 
-// Streams PATH.id's fields, either way.
-void StreamId(IOStream& stream, std::string& id, std::vector<IdEntry>& entries);
+// Streams PATH.id's fields, either way; its generation too where `generation` is given.
+void StreamId(IOStream& stream, std::string& id, std::vector<IdEntry>& entries, uint32_t* generation = nullptr);
+// The generation of a save that replaces one of `replaced`: one past it, and at most the
+// largest a u32 holds.
+uint32_t NextGeneration(uint32_t replaced);
 // The id of a list of parts (see IdEntry).
 std::string IdOf(const std::vector<IdEntry>& entries);
 // Reads the parts the list `bytes` (the file `idPath`) names into `entries`: empty when it
 // reads whole and its id is the one of what it lists, else why not ("IDPATH REASON").
-std::string ParseSaveId(const std::string& bytes, const std::string& idPath, std::vector<IdEntry>& entries);
+// Its generation goes to `generation` where given.
+std::string ParseSaveId(const std::string& bytes, const std::string& idPath, std::vector<IdEntry>& entries,
+                        uint32_t* generation = nullptr);
 // The same for the list PATH.id of the save `path`, read from its file.
 std::string ReadSaveId(const std::string& path, std::vector<IdEntry>& entries);
 

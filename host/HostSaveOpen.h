@@ -7,6 +7,7 @@
 // more names, too), and the probe file of CheckWrites, which has no name or goes at once.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -44,10 +45,19 @@ public:
     // save's FILE. Open checks it, and the commit again under the lock: another save may have
     // come since. Empty when so, else why not.
     std::string CheckNames() const;
+    // Every name a save there takes fits in its folder: its parts', with the longest tail of a
+    // temporary or kept file and of NAME.moved.N, of this process's id and the largest serial.
+    // Empty when so, else why not, with the length the name may have.
+    std::string CheckRoom() const;
     // The check a save makes once its run's quest is known (`questFile`, `village`: it writes
     // a village's progress): the folders take new files, and no part stays beside the new save
     // that it would neither replace nor remove. Empty when so, else the refusal.
     std::string CheckWrites(const std::string& questFile, bool village);
+    // The last question of the folder's one verdict, asked once the run's quest is known, of
+    // --load and --save alike: no part lies there that a save of this run would neither
+    // replace nor remove (a part its list names differently, or of a save from before lists
+    // that this run does not write). Empty when so, else the refusal.
+    std::string LeftBeside(const std::string& questFile, bool village) const;
     // Completes a save left unfinished as planned, once the run goes on; a run that only
     // reads the save then holds its lock shared. Empty when done, else the refusal.
     std::string Apply();
@@ -58,6 +68,9 @@ public:
     // new save has not, which go with it (`removed`, their paths). Empty, or why the save is
     // not written: one of them is no longer the part the list names.
     std::string Leftovers(const std::vector<IdEntry>& written, std::vector<std::string>& removed) const;
+    // The generation the list of the save there records (kUnrecorded where it has no list that
+    // reads, or one written before lists recorded it): a save written now follows it.
+    uint32_t Generation() const;
 
     const std::string& GetPath() const { return m_path; }
     bool Loads() const { return m_load; }

@@ -3,6 +3,8 @@
 #include "host/HostSaveWayOut.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <map>
 #include <set>
 #include <string_view>
@@ -20,7 +22,8 @@ namespace GAME {
 
 namespace {
 
-// Where a file of a part lies: kept aside, in its place, or in a temporary (the order of age).
+// Where a file of a part lies: kept aside, in its place, or in a temporary. It tells which
+// file of a part's bytes serves, never which save is newer: the saves' lists record that.
 enum Where { kKept = 0, kInPlace = 1, kTemporary = 2 };
 
 // A file of a part, or of the list, as it stands: its place or a temporary or kept file of it.
@@ -42,15 +45,13 @@ struct SaveFound {
     std::vector<const Found*> lists;
     std::vector<std::vector<const Found*>> holders;
     bool whole = false;
+    uint32_t generation = kUnrecorded;   // what its list records of the save it follows
 };
 
 constexpr size_t kMaxNamed = 64;
 constexpr size_t kMaxListBytes = size_t{1} << 20;
 // The most lists of parts read: a folder holds one in place, and a few beside it.
 constexpr size_t kMaxLists = 16;
-// What a file no list holds is renamed to when it is in the way: its name and this, which no
-// part, list, temporary, kept file or journal of any save ends with.
-constexpr std::string_view kMovedTail = ".moved";
 
 bool IsListed(const std::string& suffix) { return IsSavePart(suffix) || suffix == SaveSuffix::kId; }
 
@@ -113,24 +114,33 @@ std::vector<Found> Gather(SetFolders& folders, const std::string& path, bool& cu
 // Which file of a part's bytes serves: the one in place, else a temporary, else a kept one.
 int Rank(const Found& file) { return file.where == kInPlace ? 2 : file.where == kTemporary ? 1 : 0; }
 
-// Each list there that reads, and the files that hold what it lists: newest first, the one the
-// journal records as new before the others, then by where each lies; one list of the same
-// bytes as another is the same save.
-std::vector<SaveFound> ReadLists(const std::vector<Found>& found, const std::vector<JournalFile>& recorded)
+// The journal's record of the list it puts in place, or null.
+const JournalFile* RenewedList(const std::vector<JournalFile>& recorded)
 {
     const auto renewed = std::find_if(recorded.begin(), recorded.end(), [](const JournalFile& file) {
         return file.renewed && file.file == SaveSuffix::kId;
     });
+    return renewed == recorded.end() ? nullptr : &*renewed;
+}
+
+// Whether `list` holds the bytes `print`.
+bool ListHolds(const Found& list, const FilePrint& print) { return list.kind == 1 && list.print == print; }
+
+// Each list there, and the files that hold what it lists: the one in place first, then the
+// one the journal records as new, then by name; one list of the same bytes as another is the
+// same save.
+std::vector<SaveFound> ReadLists(const std::vector<Found>& found, const std::vector<JournalFile>& recorded)
+{
+    const JournalFile* renewed = RenewedList(recorded);
     std::vector<const Found*> lists;
     for (const Found& file : found)
         if (file.suffix == SaveSuffix::kId)
             lists.push_back(&file);
-    const auto age = [&](const Found* list) {
-        return std::tuple(renewed != recorded.end() && list->kind == 1 && list->print == renewed->now ? 0 : 1,
-                          -list->where, list->place.name);
+    const auto order = [&](const Found* list) {
+        return std::tuple(list->where != kInPlace, !(renewed && ListHolds(*list, renewed->now)), list->place.name);
     };
-    std::sort(lists.begin(), lists.end(), [&](const Found* a, const Found* b) { return age(a) < age(b); });
-    // The files of each part by its name, and at most kMaxLists lists read, the newest.
+    std::sort(lists.begin(), lists.end(), [&](const Found* a, const Found* b) { return order(a) < order(b); });
+    // The files of each part by its name, and at most kMaxLists lists read, in that order.
     std::multimap<std::string, const Found*> bySuffix;
     for (const Found& file : found)
         bySuffix.emplace(file.suffix, &file);
@@ -159,7 +169,7 @@ std::vector<SaveFound> ReadLists(const std::vector<Found>& found, const std::vec
             save.unread = PrintedPath(list->place.path) + " is no regular file";
         else if (std::string why = ReadAt(list->place, bytes, kMaxListBytes, absent); !why.empty() || absent)
             save.unread = PrintedPath(list->place.path) + (absent ? " is gone" : " " + why);
-        else if (why = ParseSaveId(bytes, PrintedPath(list->place.path), save.entries); !why.empty())
+        else if (why = ParseSaveId(bytes, PrintedPath(list->place.path), save.entries, &save.generation); !why.empty())
             save.unread = why;
         std::set<std::string> named;
         for (const IdEntry& entry : save.entries)
@@ -179,6 +189,72 @@ std::vector<SaveFound> ReadLists(const std::vector<Found>& found, const std::vec
         }
     }
     return saves;
+}
+
+// The save in place: the one whose list, read, lies at the list's place; null where none does.
+const SaveFound* InPlaceSave(const std::vector<SaveFound>& saves)
+{
+    for (const SaveFound& save : saves)
+        if (save.unread.empty() && save.list->where == kInPlace)
+            return &save;
+    return nullptr;
+}
+
+// Why the journal's new save is stale, said after the journal's path; empty where it is not.
+// It is where the list in place reads, is neither the list the journal puts there nor the one
+// it replaces, and records a generation no older than that of the new list, read where it lies.
+std::string Stale(const std::vector<SaveFound>& saves, const std::vector<JournalFile>& recorded)
+{
+    const JournalFile* renewed = RenewedList(recorded);
+    const SaveFound* inPlace = InPlaceSave(saves);
+    if (!renewed || !inPlace || ListHolds(*inPlace->list, renewed->now) ||
+        (renewed->had && ListHolds(*inPlace->list, renewed->was)))
+        return {};
+    for (const SaveFound& save : saves)
+        if (save.unread.empty() && ListHolds(*save.list, renewed->now) && save.generation <= inPlace->generation)
+            return "is stale: the save it puts in place (" + PrintedPath(save.list->place.path) +
+                   " lists it, of generation " + std::to_string(save.generation) +
+                   ") is not newer than the save in place (of generation " + std::to_string(inPlace->generation) + ")";
+    return {};
+}
+
+// Which whole save the steps keep, by what the saves record: `tied` where no record ranks it
+// above every other whole save, `newer` where a record ranks it above the save in place.
+struct Newest {
+    const SaveFound* save = nullptr;
+    bool tied = false, newer = false;
+};
+
+// The newer-save rule: a save is newer only where its record says so. The journal's new save,
+// where it is whole and not stale, is newer than any other; else the whole save whose list
+// records the greatest generation, where one alone does. Where several do, nothing ranks them:
+// the save in place is kept where it is whole, else the first of them by its list's name.
+Newest NewestOf(const std::vector<SaveFound>& saves, const std::vector<JournalFile>& recorded)
+{
+    Newest newest;
+    const JournalFile* renewed = RenewedList(recorded);
+    const SaveFound* inPlace = InPlaceSave(saves);
+    const auto journals = [&](const SaveFound& save) { return renewed && ListHolds(*save.list, renewed->now); };
+    std::vector<const SaveFound*> whole;
+    for (const SaveFound& save : saves)
+        if (save.whole)
+            whole.push_back(&save);
+    const auto byJournal = std::find_if(whole.begin(), whole.end(), [&](const SaveFound* s) { return journals(*s); });
+    if (byJournal != whole.end() && Stale(saves, recorded).empty()) {
+        newest.save = *byJournal;
+        newest.newer = newest.save != inPlace;
+        return newest;
+    }
+    for (const SaveFound* save : whole) {
+        if (!newest.save || save->generation > newest.save->generation)
+            newest = {save, false, false};
+        else if (save->generation == newest.save->generation)
+            newest.tied = true;
+    }
+    if (newest.tied && inPlace && inPlace->whole)
+        newest.save = inPlace;
+    newest.newer = newest.save && inPlace && newest.save != inPlace && newest.save->generation > inPlace->generation;
+    return newest;
 }
 
 // `names` joined for a user: at most kMaxNamed named, the rest counted.
@@ -205,38 +281,49 @@ public:
 
     void Make(SetFolders& folders)
     {
-        // Each part the kept save lists, then the list itself, renamed into its place. A file
-        // in the place that holds the same bytes, byte for byte, serves as it is.
-        for (size_t i = 0; m_kept && i <= m_kept->entries.size(); ++i) {
-            const bool list = i == m_kept->entries.size();
-            const std::string suffix = list ? std::string(SaveSuffix::kId) : m_kept->entries[i].suffix;
-            const Found* holds = list ? m_kept->list : m_kept->holds[i];
-            const Found* there = InPlace(suffix);
-            if (there && there != holds && there->kind == 1 && Holds(*there) && Same(*there, *holds))
-                holds = there;
-            m_placed.insert(holds);
-            m_final[suffix] = holds;
-            if (holds == there)
-                continue;
-            if (there)
-                Clear(*there);
-            Add(Fate::Placed, *holds, m_path + suffix);
+        // Which file each place of the kept save ends with: its part or list where it lies, or a
+        // file in the place that holds the same bytes, byte for byte, which serves as it is.
+        const size_t count = m_kept ? m_kept->entries.size() + 1 : 0;
+        std::vector<std::string> suffixes(count);
+        std::vector<const Found*> from(count), there(count);
+        for (size_t i = 0; i < count; ++i) {
+            suffixes[i] = i + 1 == count ? std::string(SaveSuffix::kId) : m_kept->entries[i].suffix;
+            from[i] = i + 1 == count ? m_kept->list : m_kept->holds[i];
+            there[i] = InPlace(suffixes[i]);
+            if (there[i] && there[i] != from[i] && there[i]->kind == 1 && Holds(*there[i]) && Same(*there[i], *from[i]))
+                from[i] = there[i];
+            m_placed.insert(from[i]);
+            m_final[suffixes[i]] = from[i];
         }
-        // A part in place that it does not list leaves its place; with no save kept, every
-        // file of the save's names leaves them.
-        for (const Found& file : m_found)
-            if (file.where == kInPlace && !m_placed.count(&file) && !Lists(file.suffix))
-                Clear(file);
         // A temporary or kept file goes where its bytes are the kept save's, which stay in
         // place; any other (another save's part or list, or bytes of no save) is moved out of
-        // the save's names: no later run reads it as a candidate.
+        // the save's names: no later run reads it as a candidate. These go first: a run reads no
+        // such file where the save in place is whole, so every step after them must be one
+        // that leaves the save in place unfinished until the last is done.
         for (const Found& file : m_found)
-            if (file.where != kInPlace && !m_placed.count(&file) && !m_aside.count(&file) && file.kind == 1) {
+            if (file.where != kInPlace && !m_placed.count(&file) && file.kind == 1) {
                 if (Holds(file) && SameBytes(file))
                     m_steps.push_back({Fate::Removed, file.place.path, {}});
                 else
                     Aside(file);
             }
+        // Each part the kept save lists renamed into its place, what lies there taken out first.
+        const auto place = [&](size_t i) {
+            if (there[i])
+                Clear(*there[i]);
+            Add(Fate::Placed, *from[i], m_path + suffixes[i]);
+        };
+        for (size_t i = 0; i + 1 < count; ++i)
+            if (from[i] != there[i])
+                place(i);
+        // A part in place that it does not list leaves its place; with no save kept, every
+        // file of the save's names leaves them.
+        for (const Found& file : m_found)
+            if (file.where == kInPlace && !m_placed.count(&file) && !Lists(file.suffix))
+                Clear(file);
+        // The list goes into its place last: until then no list whole in place is there.
+        if (count > 0 && from.back() != there.back())
+            place(count - 1);
         for (const Found& file : m_found)
             if (std::none_of(m_steps.begin(), m_steps.end(), [&](const Step& s) { return s.from == file.place.path; }))
                 m_left.push_back({Fate::Stays, file.place.path, file.place.path});
@@ -252,6 +339,8 @@ public:
     const std::vector<Step>& Left() const { return m_left; }
     // Whether a step renames a file into a part's place or out of it.
     bool Renames() const { return m_renames; }
+    // Why no step is named: a file has no free name to go to. Empty where each has one.
+    const std::string& Stuck() const { return m_stuck; }
     // Where a file a step moves out of the save's names goes; empty where none does.
     std::string Moved(const Found& file) const
     {
@@ -326,18 +415,26 @@ private:
         Aside(file);
     }
     // Renames a file beside itself out of the save's names, to a name of its own that no file
-    // there bears, nor another step gives (".moved", ".moved.N"): no run reads or removes it.
+    // there bears, nor another step gives (".moved", ".moved.N", FreeName): no run reads or
+    // removes it. Where no such name is free, Stuck tells it.
     void Aside(const Found& file)
     {
-        for (unsigned serial = 0;; ++serial) {
-            const std::string name = std::string(kMovedTail) + (serial == 0 ? "" : "." + std::to_string(serial));
-            if (There(file.place.folder, file.place.name + name) || m_names.count(file.place.path + name))
-                continue;
-            m_names.insert(file.place.path + name);
-            m_aside[&file] = file.place.path + name;
-            Add(Fate::Moved, file, file.place.path + name);
+        unsigned serial = 0;
+        const std::string name = FreeName(file.place.folder, [&] {
+            const std::string tail = std::string(kMovedTail) + (serial == 0 ? "" : "." + std::to_string(serial));
+            ++serial;
+            return m_names.count(file.place.path + tail) ? std::string() : file.place.name + tail;
+        });
+        if (name.empty()) {
+            if (m_stuck.empty())
+                m_stuck = "no name is free beside " + PrintedPath(file.place.path) + " to move it to (" +
+                          std::strerror(errno) + ")";
             return;
         }
+        const std::string to = file.place.path + name.substr(file.place.name.size());
+        m_names.insert(to);
+        m_aside[&file] = to;
+        Add(Fate::Moved, file, to);
     }
 
     const std::string& m_path;
@@ -349,6 +446,7 @@ private:
     std::map<const Found*, std::string> m_aside;   // where a file moved out of the names goes
     std::set<std::string> m_names;
     bool m_renames = false;
+    std::string m_stuck;            // why a step has no name to take
 };
 
 // Where the parts of the save a list names lie (once the steps, when given, are done): every
@@ -408,6 +506,14 @@ std::string Joined(const std::vector<Step>& steps)
 
 }  // namespace
 
+std::string StaleJournal(SetFolders& folders, const std::string& path, const std::vector<JournalFile>& recorded)
+{
+    bool cut = false;
+    const std::vector<Found> found = Gather(folders, path, cut);
+    const std::string stale = cut ? std::string() : Stale(ReadLists(found, recorded), recorded);
+    return stale.empty() ? stale : PrintedPath(path + std::string(SaveSuffix::kJournal)) + " " + stale;
+}
+
 std::string PrintedPath(std::string_view path) { return QuotedPath(path); }
 
 std::string PrintedStep(const Step& step)
@@ -429,23 +535,31 @@ SaveWayOut WayOut(SetFolders& folders, const std::string& path, const std::vecto
         return out;
     }
     const std::vector<SaveFound> saves = ReadLists(found, recorded);
-    const auto kept = std::find_if(saves.begin(), saves.end(), [](const SaveFound& save) { return save.whole; });
+    const Newest newest = NewestOf(saves, recorded);
+    const SaveFound* kept = newest.save;
+    out.tied = newest.tied;
+    out.newer = newest.newer;
     for (const Found& file : found)
         out.beside = out.beside || (file.suffix == SaveSuffix::kId && file.where != kInPlace);
     for (const SaveFound& save : saves) {
         out.listed = out.listed || save.unread.empty();
         out.besideReads = out.besideReads || (save.unread.empty() && save.list->where != kInPlace);
     }
-    Steps steps(path, found, kept == saves.end() ? nullptr : &*kept);
-    if (kept != saves.end() || FirstSave(recorded)) {
+    Steps steps(path, found, kept);
+    if (kept || FirstSave(recorded)) {
         steps.Make(folders);
+        if (!steps.Stuck().empty()) {
+            out.text = "no step by hand is named, since " + steps.Stuck();
+            out.unknown = true;
+            return out;
+        }
         out.steps = steps.Made();
         out.left = steps.Left();
         out.renames = steps.Renames();
         out.named = !out.steps.empty();
     }
     std::vector<std::string> others;
-    if (kept == saves.end() && FirstSave(recorded)) {
+    if (!kept && FirstSave(recorded)) {
         // A first save whole nowhere: the name is left free, the files of the save's names
         // moved out of them. Where some hold its new bytes, the refusal says where they go.
         out.listed = false;
@@ -462,7 +576,7 @@ SaveWayOut WayOut(SetFolders& folders, const std::string& path, const std::vecto
                    "; after them, those files lie in " + Joined(others, "file");
         return out;
     }
-    if (kept == saves.end()) {
+    if (!kept) {
         for (const SaveFound& save : saves)
             others.push_back(Whereabouts(path, save, nullptr));
         out.text = "no step by hand is named, since no save is whole there: " +
@@ -471,7 +585,7 @@ SaveWayOut WayOut(SetFolders& folders, const std::string& path, const std::vecto
     }
     out.kept = kept->list->place.path;
     for (const SaveFound& save : saves)
-        if (&save != &*kept)
+        if (&save != kept)
             others.push_back(Whereabouts(path, save, &steps));
     if (out.steps.empty())
         return {};

@@ -41,22 +41,32 @@ struct SaveWayOut {
     bool besideReads = false;   // such a list reads
     bool listed = false;    // a list there reads
     bool unknown = false;   // the files of the save's names are not all known: no step is named
+    bool tied = false;      // no save's record ranks the kept save above every other whole save
+    bool newer = false;     // a record ranks the kept save above the save in place
 };
 
 // The way out, of the files of the save `path` in `folders` as they stand, never of a plan's
 // outcome: every save whole there by the lists of parts there (in place, kept aside, in a
-// temporary) and the sizes and CRC-32s they record; the steps that leave the newer whole one,
-// newer as `recorded` (what the journal records, empty where it does not read) says, else by
-// where its list lies (in a temporary, newer than in place; in place, newer than kept aside);
+// temporary) and the sizes and CRC-32s they record; the steps that leave the newest whole one,
+// newest as the saves record it (`recorded`, what the journal records, empty where it does not
+// read, ranks its new save first unless it is stale; NewestOf in the source says the rule);
 // and every file holding each other save's parts once they are done. Once they are done, the
 // only files among the save's names are the kept save's, in place: a step removes a file only
 // where the kept save holds its bytes in place (and the journal), and renames every other out
-// of the save's names (NAME.moved), its bytes whole, so that no later run reads it. Where no
+// of the save's names (NAME.moved), its bytes whole, so that no later run reads it. The
+// temporary and kept files go first, the kept list into its place last: stopped after any step,
+// the next run is refused, naming the steps left. A file with no free name to go to (FreeName)
+// names no step, and the text says why. Where no
 // save is whole, no step, unless the journal records a
 // first save (no file stood at its places as it began): then the steps that leave the name
 // free, every file of the save's names moved out of them. Only the save's own names are read,
 // however many files the folder holds; where they are more than kMaxListed, no step is named.
 SaveWayOut WayOut(SetFolders& folders, const std::string& path, const std::vector<JournalFile>& recorded);
+
+// Why the journal there, which records `recorded`, is stale, from its path on: its new save,
+// read where it lies, records no generation past the save in place, which is neither the save
+// it replaces nor its own. Empty where it is not, or its new list is not there to read.
+std::string StaleJournal(SetFolders& folders, const std::string& path, const std::vector<JournalFile>& recorded);
 
 // A path as a step prints it: whole, in double quotes, each `\` and `"` written `\\` and `\"`,
 // a tab `\t`, and every byte of no printable UTF-8 character (a control, a byte that is not

@@ -184,6 +184,14 @@ TEST_F(HostSavePartsTest, ASaveIsRefusedWhereItWouldLeaveAPartOfNoSave)
     EXPECT_EQ(Leftovers(false),
               "\"" + m_path + ".village\"" + kept + "there is no " + m_path +
                   ".id: the save there was written before saves listed their parts): move it away, or save to another file");
+    // A stray quest state beside it (a sync tool's copy) refuses a load as it refuses a save.
+    fs::copy_file(m_path + ".quests/quests.sav", m_path + ".quests/0123.que");
+    const std::string left = "\"" + m_path + ".quests/0123.que\"" + kept + "there is no " + m_path +
+                             ".id: the save there was written before saves listed their parts): move it away";
+    EXPECT_EQ(Leftovers(true), left + ", or save to another file");
+    const HostSaveWrites writes{"", true};
+    ASSERT_EQ(m_saves.Open(m_path, ""), "");
+    EXPECT_EQ(m_saves.Probe(&writes), "--load " + m_path + ": " + left);
 }
 
 TEST_F(HostSavePartsTest, ARunSavingAFileHoldsItFromOthers)
@@ -207,6 +215,38 @@ TEST_F(HostSavePartsTest, ARunSavingAFileHoldsItFromOthers)
     EXPECT_EQ(m_saves.Open(m_path, ""), "");
     ::close(other);
     EXPECT_EQ(Probe(m_path), "");
+}
+
+// Every name a save takes fits its folder (255 bytes here), or it is refused at the start touching
+// nothing. Outside a run nothing weighs it, and no name too long is taken as free.
+TEST_F(HostSavePartsTest, EveryNameASaveTakesFitsItsFolder)
+{
+    for (const long pid : {2L, 1234567L}) {
+        IOStreamWrite::NameAsProcess(pid);
+        const size_t fits = 255 - 33 - std::to_string(pid).size();
+        for (const size_t length : {fits, fits + 1, size_t{232}, size_t{240}}) {
+            const std::string path = (m_folder.Path() / std::string(length, 'h')).string();
+            const auto before = Files(m_folder.Path());
+            const std::string refused = m_saves.Open("", path);
+            m_saves.Close();
+            if (length > fits) {
+                EXPECT_EQ(refused, "--save " + path + ": the name is too long for its folder (" +
+                                       std::to_string(length) + " bytes; a save takes names up to " +
+                                       std::to_string(255 - fits) + " bytes longer beside it, as \"NAME.village." +
+                                       std::to_string(pid) + ".9999.old.tmp.moved.9999\", and the folder takes names "
+                                       "of at most 255): name the save in at most " + std::to_string(fits) + " bytes");
+                EXPECT_EQ(Files(m_folder.Path()), before) << length;
+                continue;
+            }
+            for (uint32_t value = 1; value <= 2; ++value, m_saves.Close())
+                EXPECT_TRUE(m_saves.Open("", path).empty() && Save(value, path, true, m_saves.Saved())) << m_error;
+        }
+    }
+    IOStreamWrite::NameAsProcess(-1);
+    const std::string alone = (m_folder.Path() / std::string(248, 'x')).string();
+    IOStreamWrite writer(alone);
+    EXPECT_FALSE(writer.Close());
+    EXPECT_EQ(writer.GetError(), "no name beside \"" + alone + "\" is free for its new bytes (File name too long)");
 }
 
 // A journal left beside a save is completed only when it names the save's own files: one
@@ -278,13 +318,13 @@ TEST_F(HostSavePartsTest, AJournalTouchesOnlyItsOwnSave)
 
 // The way out of a refused journal is of the files as they stand. A save whole in temporaries
 // beside the one in place is kept where the journal (of the second layout too) records its
-// list as new, else by where its list lies; the other's files are moved out of the save's
+// list as new, else the one its list records as newer; the other's files are moved out of the save's
 // names, and the refusal says where; a user's file named as no temporary is (FILE.5..tmp)
 // stays; the journal's own temporary goes with the journal.
 TEST_F(HostSavePartsTest, TheWayOutOfARefusedSaveIsOfTheFilesAsTheyStand)
 {
     const std::string other = (m_folder.Path() / "other.chr").string(), journal = IOStreamWrite::JournalPath(m_path);
-    ASSERT_TRUE(Save(2, other));
+    ASSERT_TRUE(Save(3, other) && Save(2, other));   // newer by its record than this one
     ASSERT_TRUE(Save(1));
     const auto bytes = [](const std::string& path) {
         std::ostringstream in;
@@ -343,7 +383,7 @@ TEST_F(HostSavePartsTest, TheWayOutOfARefusedSaveIsOfTheFilesAsTheyStand)
 TEST_F(HostSavePartsTest, TheWayOutRemovesNoBytesHeldNowhereElse)
 {
     const std::string other = (m_folder.Path() / "other.chr").string(), journal = IOStreamWrite::JournalPath(m_path);
-    ASSERT_TRUE(Save(2, other));
+    ASSERT_TRUE(Save(3, other) && Save(2, other));
     ASSERT_TRUE(Save(1));
     const auto q = [&](const std::string& suffix) { return "\"" + m_path + suffix + "\""; };
     // The other save's files as this one's temporaries, newer than the save in place; a user's
@@ -365,8 +405,9 @@ TEST_F(HostSavePartsTest, TheWayOutRemovesNoBytesHeldNowhereElse)
     std::ofstream(journal) << "not a journal";
     std::string refused = m_saves.Open(m_path, "");
     m_saves.Release();
-    EXPECT_NE(std::string::npos, refused.find("keeping the save " + q(".id.9.4.tmp") + " lists, rename " + q("") +
-                                              " to " + q(".moved") + ", rename " + q(".9.0.tmp") + " to " + q("")))
+    EXPECT_NE(std::string::npos, refused.find("keeping the save " + q(".id.9.4.tmp") + " lists, ")) << refused;
+    EXPECT_NE(std::string::npos, refused.find("rename " + q("") + " to " + q(".moved") + ", rename " + q(".9.0.tmp") +
+                                              " to " + q("")))
         << refused;
     EXPECT_NE(std::string::npos, refused.find("rename " + q(".0.0.old.tmp") + " to " + q(".0.0.old.tmp.moved"))) << refused;
     EXPECT_EQ(std::string::npos, refused.find("remove " + q(".0.0.old.tmp"))) << refused;

@@ -149,6 +149,12 @@ protected:
         if (layout == Layout::Earlier)
             fs::remove(SaveIdPath(m_path));
         m_old = SaveFiles();
+        FollowOld();
+    }
+    // The new save's list records the generation past the old one's.
+    void FollowOld()
+    {
+        m_new["hero.chr.id"] = ListFollowing(m_new.at("hero.chr.id"), m_old.contains("hero.chr.id") ? m_old.at("hero.chr.id") : "");
     }
 
     // Lays what `over` names, and keeps what each of the old and the new save leaves there.
@@ -167,6 +173,7 @@ protected:
         fs::remove_all(m_folder);
         CopyTree(laid, m_folder);
         m_old = m_olds[over];
+        FollowOld();
     }
     void Lay(Over over)
     {
@@ -176,7 +183,7 @@ protected:
             ASSERT_TRUE(Save(1));
             m_old = SaveFiles();
         }
-        const Files secondOld = m_old;
+        Files secondOld = m_old;
         fs::remove_all(m_folder);
         fs::create_directory(m_folder);
         m_old.clear();
@@ -190,6 +197,7 @@ protected:
         // journal written as the second layout did: the old save is the one it completes.
         ASSERT_TRUE(Run({{"SAVE_CRASH_AFTER", "2"}}, [&] { return Commit(1); }).killed);
         AsSecondLayout();
+        secondOld["hero.chr.id"] = ListFollowing(secondOld.at("hero.chr.id"), m_old.at("hero.chr.id"));
         m_old = secondOld;
     }
     // Copies the folder `from` to `to`, its journal last.
@@ -561,7 +569,9 @@ TEST_F(SaveCrashMatrixTest, ASaveKilledAtAnyRenameLeavesTheOldSaveOrTheNewWhole)
             ASSERT_TRUE(CommitRun({{"SAVE_CRASH_AFTER", std::to_string(n)}}, layout).killed) << at << ", " << n;
             if (layout == Layout::Listed && n % 2 == 1) {
                 ASSERT_TRUE(Save(2)) << n;
-                EXPECT_EQ(Loaded(), "new") << "the save after a crash at " << n;
+                const std::string first = Loaded();   // it follows the old save, or the killed one
+                m_new["hero.chr.id"] = ListFollowing(m_new.at("hero.chr.id"), m_new.at("hero.chr.id"));
+                EXPECT_TRUE(first == "new" || Loaded() == "new") << "the save after a crash at " << n << ": " << first;
             } else {
                 const std::string loaded = Loaded();
                 EXPECT_TRUE(loaded == "old" || loaded == "new") << at << ", killed after rename " << n << ": " << loaded;
@@ -683,6 +693,18 @@ TEST_F(SaveCrashMatrixTest, ASaveWhoseStepFailsSaysWhatItLeft)
             EXPECT_EQ(Ends(over), "") << at << ", step " << n << " failing: " << outcome.error;
         }
     }
+    // Nor where a rename cannot refuse to replace: a file that takes the name of a file to keep
+    // aside once a set chose it is never renamed over (the set fails, and puts the first back).
+    static std::string s_save;
+    Restore(Over::SameParts), IOStreamWrite::NameAsProcess(2), s_save = m_path;
+    SaveCrashOnStep([](int n) { n == 2 && std::ofstream(s_save + ".tokens.2.3.old.tmp") << "mine"; });
+    IOStreamWrite character(m_path), tokens(m_path + ".tokens"), list(m_path + ".id");
+    const Env plain{noLink[0], {"SAVE_CRASH_STEPS", "1"}, {"SAVE_CRASH_NO_NOREPLACE", "1"}};
+    const auto close = [&] { return IOStreamWrite::CloseTogether({&character, &tokens, &list}) ? "10" : "00"; };
+    EXPECT_FALSE(InProcess(plain, close).committed);
+    SaveCrashOnStep(nullptr), IOStreamWrite::NameAsProcess(-1);
+    EXPECT_EQ(SaveFiles()["hero.chr.tokens.2.3.old.tmp"], "mine");
+    EXPECT_EQ(Loaded(true), "old");
 }
 
 // A first save whose renames and their put-backs fail leaves its journal undoing it, which

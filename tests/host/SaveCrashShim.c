@@ -32,6 +32,7 @@
  *   SAVE_CRASH_FAIL_UNLINK set: once a rename (or step) failed so, removing a file whose path starts
  *                     with the save fails with EIO too
  *   SAVE_CRASH_NO_LINK set: a hard link fails with EPERM, as on a file system without them
+ *   SAVE_CRASH_NO_NOREPLACE set: RENAME_NOREPLACE fails with EINVAL, as where it is not known
  *   SAVE_CRASH_NO_SYNC set: syncing a file or a folder does nothing (a process killed loses
  *                     nothing the system holds; only a machine's end would)
  *   SAVE_CRASH_FAIL_UNLINK_OF PATH: removing the file PATH fails with EPERM, as for an
@@ -249,6 +250,10 @@ int renameat2(int fromFolder, const char* from, int toFolder, const char* to, un
 {
     if (Stopped())
         return -1;
+    if ((flags & RENAME_NOREPLACE) && getenv("SAVE_CRASH_NO_NOREPLACE")) {
+        errno = EINVAL;
+        return -1;
+    }
     const int mine = OfTheSave(fromFolder, from, toFolder, to);
     if (Before(mine, 0))
         return -1;

@@ -14,6 +14,7 @@
 
 #include "Engine/IOStreamReadWrite.h"
 #include "Engine/JournalEntry.h"
+#include "host/HostSaveList.h"
 
 namespace GAME {
 namespace {
@@ -148,6 +149,20 @@ std::string SaveFolderState(const fs::path& folder, const std::string& stem)
     for (const std::string& line : lines)
         state += line + "\n";
     return state;
+}
+
+std::string ListFollowing(const std::string& made, const std::string& old)
+{
+    uint32_t replaced = kUnrecorded;
+    std::vector<IdEntry> entries;
+    ParseSaveId(old, "", entries, &replaced);
+    entries.clear();
+    ParseSaveId(made, "", entries);
+    IOStreamWrite list;
+    std::string id = IdOf(entries);
+    uint32_t generation = NextGeneration(replaced);
+    StreamId(list, id, entries, &generation);
+    return {reinterpret_cast<const char*>(list.GetBytes().data()), list.GetBytes().size()};
 }
 
 }  // namespace GAME

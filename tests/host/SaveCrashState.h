@@ -15,4 +15,8 @@ namespace GAME {
 // them, then the journal's temporary names them, then as the names there sort.
 std::string SaveFolderState(const std::filesystem::path& folder, const std::string& stem);
 
+// The list of parts `made` (a FILE.id's bytes) as a save over the one whose list is `old`
+// writes it: of the generation one past `old`'s (no list, "", counts as none recorded).
+std::string ListFollowing(const std::string& made, const std::string& old);
+
 }  // namespace GAME

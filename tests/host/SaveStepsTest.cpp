@@ -141,7 +141,7 @@ TEST_F(SaveStepsTest, AStepTakesANameNoFileBears)
     std::ofstream(path + ".id.5.5.tmp") << "no list";
     const SaveWayOut plan = Plan(path);
     ASSERT_EQ(plan.steps.size(), 2u) << plan.text;
-    EXPECT_EQ(plan.steps[0].to, path + ".quests/extra.que.moved.1");
+    EXPECT_EQ(plan.steps[1].to, path + ".quests/extra.que.moved.1");
     const std::string refused = Load(path);
     EXPECT_TRUE(refused.ends_with("; after them, " + PrintedPath(path + ".id.5.5.tmp") +
                                   ", no list of a save's parts that reads, is moved to " +
@@ -151,6 +151,11 @@ TEST_F(SaveStepsTest, AStepTakesANameNoFileBears)
     EXPECT_EQ(BytesOf(path + ".quests/extra.que.moved"), "the user's");
     EXPECT_EQ(BytesOf(path + ".id.5.5.tmp.moved"), "no list");
     EXPECT_EQ("", Load(path));
+    // A name too long to exist is no free name: a file that has none to go to names no step.
+    const std::string stray = path + ".quests/" + std::string(248, 'q') + ".que";
+    std::ofstream(stray) << "stray";
+    EXPECT_TRUE(Load(path).ends_with("; no step by hand is named, since no name is free beside " + PrintedPath(stray) +
+                                     " to move it to (File name too long)"));
 }
 
 // A load with no journal whose part is not the one listed, past kMaxListed files of the save's
@@ -190,8 +195,9 @@ TEST_F(SaveStepsTest, AResavesJournalIsNotGivenUpAsAFirstSaves)
 }
 
 // The new save whole beside the old one, its character and tokens in place and the rest in
-// temporaries: stopped after any of its steps, the next load is refused naming the steps left
-// (never played as a save from before lists, its list being aside), and those leave the new save.
+// temporaries: stopped after any of its steps, the list's rename in place included, the next
+// load is refused naming the steps left (never played as a save from before lists, its list
+// being aside, nor beside a temporary or kept file), and those leave the new save.
 TEST_F(SaveStepsTest, AStepStoppedPartWayIsNamedAgain)
 {
     const std::string path = (m_folder.Path() / "hero.chr").string(), other = (m_folder.Path() / "o.chr").string();
@@ -203,6 +209,8 @@ TEST_F(SaveStepsTest, AStepStoppedPartWayIsNamedAgain)
         laid[i < 2 ? parts[i] : parts[i] + ".9." + std::to_string(i) + ".tmp"] = BytesOf(other + parts[i]);
     for (size_t i = 2; i < parts.size(); ++i)
         laid[parts[i]] = BytesOf(path + parts[i]);
+    // An old part kept aside, and a new part's copy beside its place, which the steps take away.
+    laid[".9.7.old.tmp"] = BytesOf(path), laid[".tokens.9.8.tmp"] = BytesOf(other + ".tokens");
     const auto lay = [&] {
         fs::remove_all(m_folder.Path() / "hero.chr.quests");
         for (const fs::directory_entry& entry : fs::directory_iterator(m_folder.Path()))
