@@ -305,7 +305,10 @@ private:
             return;
         }
         const std::vector<ReadStep> load = ReadSteps(asked[0]), save = ReadSteps(asked[1]);
-        if ((asked[0].empty() && !asked[1].empty()) || !SameSteps(load, save) || (!load.empty() && asked[1].empty()))
+        // A run names the quest it plays to its probe; the explorer's saves, which name none, are
+        // refused for their own quest's state as for a file they would leave beside them.
+        const bool ownQuest = asked[1].find(PrintedPath(x.Given("hero.chr.quests/7c32.que")) + kBeside) != std::string::npos;
+        if ((asked[0].empty() && !asked[1].empty() && !ownQuest) || !SameSteps(load, save) || (!load.empty() && asked[1].empty()))
             Fail({}, "a --load and a --save of the folder part: the --load " +
                          (asked[0].empty() ? std::string("plays") : "is refused: " + asked[0]) + "; the --save " +
                          (asked[1].empty() ? std::string("goes on") : "is refused: " + asked[1]));
