@@ -150,6 +150,9 @@ bool SameSteps(const std::vector<ReadStep>& a, const std::vector<ReadStep>& b)
 }
 
 const char* const kBeside = " is there, and this save would neither replace nor remove it (";
+// What the explorer's runs tell their probe they write: no quest's state a quest file names (the
+// explorer's saves name theirs hero.chr.quests/7c32.que), no village's progress.
+const HostSaveWrites kWrites{};
 
 // One walk of a base: the state as it stands, and what it checks at each.
 class ExplorerWalk {
@@ -184,8 +187,8 @@ public:
                 const LogCapture quiet;
                 HostSaves saves;
                 refusal = saves.Open(save ? "" : x.path, save ? x.path : "");
-                // A save is checked at its start for the files it would leave beside it.
-                if (refusal.empty() && save && !(refusal = saves.Probe(nullptr)).empty())
+                // A run is checked at its start for the files a save would leave beside it.
+                if (refusal.empty() && !(refusal = saves.Probe(&kWrites)).empty())
                     saves.Release();
                 if (refusal.empty() && !save && static_cast<int>(met.size()) == stopAt) {
                     // A load whose completion is killed after its `stopAfter`th step.
@@ -233,10 +236,10 @@ public:
                     force = 1;
                     continue;
                 }
-                if (const size_t there = refusal.find(kBeside); save && there != std::string::npos) {
-                    // A file a save would leave beside it, where a --load names no step (Verdict):
-                    // moved away as told (the line's first path, printed as every path is), and
-                    // the save run again.
+                if (const size_t there = refusal.find(kBeside); there != std::string::npos) {
+                    // A file a save would leave beside it, where no step is named (Verdict): moved
+                    // away as told (the line's first path, printed as every path is), and the run
+                    // made again.
                     std::string file;
                     size_t at = refusal.find('"'), end = 0;
                     while (at < there && !(ReadQuoted(refusal, end = at, file) && end == there))
@@ -244,7 +247,7 @@ public:
                     if (at >= there)
                         return Fail(met, "the file a save would leave beside it is not named as the rule prints one");
                     MoveAway(file);
-                    force = 1;
+                    force = save ? 1 : -1;
                     continue;
                 }
                 NoneNamed(read);
@@ -295,8 +298,8 @@ private:
             x.NewProcess();
             HostSaves saves;
             asked[save] = saves.Open(save ? "" : x.path, save ? x.path : "");
-            if (asked[save].empty() && save)
-                asked[save] = saves.Probe(nullptr);
+            if (asked[save].empty())
+                asked[save] = saves.Probe(&kWrites);
             saves.Release();
         }
         ++counts.verdicts;
@@ -305,10 +308,7 @@ private:
             return;
         }
         const std::vector<ReadStep> load = ReadSteps(asked[0]), save = ReadSteps(asked[1]);
-        // A run names the quest it plays to its probe; the explorer's saves, which name none, are
-        // refused for their own quest's state as for a file they would leave beside them.
-        const bool ownQuest = asked[1].find(PrintedPath(x.Given("hero.chr.quests/7c32.que")) + kBeside) != std::string::npos;
-        if ((asked[0].empty() && !asked[1].empty() && !ownQuest) || !SameSteps(load, save) || (!load.empty() && asked[1].empty()))
+        if ((asked[0].empty() && !asked[1].empty()) || !SameSteps(load, save) || (!load.empty() && asked[1].empty()))
             Fail({}, "a --load and a --save of the folder part: the --load " +
                          (asked[0].empty() ? std::string("plays") : "is refused: " + asked[0]) + "; the --save " +
                          (asked[1].empty() ? std::string("goes on") : "is refused: " + asked[1]));
@@ -388,6 +388,8 @@ private:
         const auto is = [&](const Files& save) {
             Files parts = save;
             parts.erase("hero.chr.id");
+            for (const std::string& name : movedAway)   // a save from before lists knows no part of its own
+                parts.erase(name);
             return !save.empty() && (in == save || (unlisted && in == parts));
         };
         if (is(x.made))
@@ -479,6 +481,7 @@ private:
         for (int n = 1; fs::exists(fs::symlink_status(to, look)); ++n)
             to = path + ".moved." + std::to_string(n);
         Do({{true, path, to}}, 0);
+        movedAway.insert(x.Model(path.substr(x.given.size() + 1)));
         story += "\n  (moved away to " + to + ")";
     }
 
@@ -544,6 +547,7 @@ private:
     std::string story;
     Files files;
     bool wasWhole = false, newMade = false;
+    std::set<std::string> movedAway;   // the files a refusal told to move away, moved
 };
 
 SaveExplorer::SaveExplorer(const fs::path& scratch, std::string gamehost, size_t printBudget)
