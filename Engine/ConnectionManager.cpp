@@ -269,11 +269,17 @@ bool ConnectionManager::SendActorCommand(NetPacket& packet, int fromHost)
     return SendToOtherClients(fromHost, packet);
 }
 
+// A transport tells of no end of a connection it was told to drop: a server counts it here,
+// as every other end of a client (a ban's among them).
 void ConnectionManager::Disconnect(int host, const std::string& reason)
 {
-    CriticalSectionLock lock(m_lock);
-    if (m_transport)
-        m_transport->Disconnect(host, reason);
+    {
+        CriticalSectionLock lock(m_lock);
+        if (m_transport)
+            m_transport->Disconnect(host, reason);
+    }
+    if (host > kServerHost && host <= kMaxHost && GetLocalHostId() == kServerHost)
+        CountEnd(host);
 }
 
 void ConnectionManager::ConfirmJoined(int host)
@@ -333,12 +339,10 @@ int ConnectionManager::ProcessIncoming()
                 break;
             listener = m_listener;
         }
-        if (event.kind == NetConnectionEvent::Joined || event.kind == NetConnectionEvent::Left ||
-            event.kind == NetConnectionEvent::TimedOut)
+        if (event.kind == NetConnectionEvent::Joined)
             ForgetRequests(event.host);
         if (event.kind == NetConnectionEvent::Left || event.kind == NetConnectionEvent::TimedOut) {
-            CriticalSectionLock lock(m_lock);
-            ++m_hostEnds[event.host];
+            CountEnd(event.host);
         }
         if (listener)
             listener(event);
@@ -392,6 +396,13 @@ uint32_t ConnectionManager::GetHostEnds(int host) const
     CriticalSectionLock lock(m_lock);
     const auto found = m_hostEnds.find(host);
     return found == m_hostEnds.end() ? 0 : found->second;
+}
+
+void ConnectionManager::CountEnd(int host)
+{
+    ForgetRequests(host);
+    CriticalSectionLock lock(m_lock);
+    ++m_hostEnds[host];
 }
 
 void ConnectionManager::ForgetRequests(int host)

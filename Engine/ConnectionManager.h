@@ -197,6 +197,7 @@ public:
     // hears commands from the server only, sends nothing. False when nothing was sent.
     bool SendActorCommand(NetPacket& packet, int fromHost);
 
+    // Drops the connection; on a server, a client host's end counts as its leave (GetHostEnds).
     void Disconnect(int host, const std::string& reason);
     // A client host (1 to 15) that is connected now; false without a transport.
     bool IsClientConnected(int host) const;
@@ -231,9 +232,10 @@ public:
     // host has used it up. Every budget is full with a new transport, and a host's again
     // when it joins or leaves. A host outside 0 to 15 has no budget.
     bool TakeRequest(int host, unsigned kind, RequestRate rate);
-    // How many clients on `host` have left or timed out, since this process began: what the
-    // server keeps of a client by its host number holds while this count stays the same, so
-    // that a later client given that number finds none of it.
+    // How many clients on `host` have left, timed out or been dropped by this server
+    // (Disconnect), since this process began: what the server keeps of a client by its host
+    // number holds while this count stays the same, so that a later client given that
+    // number finds none of it.
     // Given a player id: the count of the host the id is of (HostOfPlayer).
     uint32_t GetHostEnds(int host) const;
     uint32_t GetPlayerHostEnds(uint32_t playerId) const { return GetHostEnds(HostOfPlayer(playerId)); }
@@ -243,6 +245,8 @@ private:
     bool Send(const NetDestination& to, NetPacket& packet);
 
     void ForgetRequests(int host);
+    // A client on `host` ended: its budgets go, and its host's count of ends grows.
+    void CountEnd(int host);
     // Tells the transport of a client host's step of its join.
     void ConfirmJoinStep(int host, void (NetTransport::*confirm)(int));
 

@@ -398,17 +398,27 @@ void HostNetwork::BeforeFrame(int frame)
     m_frame = frame;
     if (m_serving)
         Pace(frame);
-    if (!m_serving || m_invited || !m_engine || !m_engine->GetPlayerManagerServer())
+    InviteClients(frame);
+}
+
+void HostNetwork::InviteClients(int frame)
+{
+    if (!m_serving || !m_engine || !m_engine->GetPlayerManagerServer())
         return;
-    // The server's player invites the first client's player once the roster has it.
-    for (const PlayerNetBasicInfo& record : m_engine->GetPlayerManagerServer()->GetPlayerInfos()) {
+    // A copy: an invitation may change the roster.
+    const std::vector<PlayerNetBasicInfo> roster = m_engine->GetPlayerManagerServer()->GetPlayerInfos();
+    std::map<uint32_t, uint32_t> invited;
+    for (const PlayerNetBasicInfo& record : roster) {
         if (PlayerHostId(record.playerId) == ConnectionManager::kServerHost)
             continue;
-        m_invited = true;
+        const uint32_t ends = ConnectionManager::Get().GetPlayerHostEnds(record.playerId);
+        invited[record.playerId] = ends;
+        if (const auto before = m_invited.find(record.playerId); before != m_invited.end() && before->second == ends)
+            continue;
         std::printf("session: frame %d: the player invites player %u into its party\n", frame, record.playerId);
         m_engine->InvitePlayerToParty(record.playerId, static_cast<int>(m_playerId));
-        return;
     }
+    m_invited = std::move(invited);
 }
 
 int64_t HostNetwork::Now() const

@@ -1,7 +1,7 @@
 // gamehost over the network, through the game's session (Game/session/GameSession.h):
 // the session listens or connects, tells a joining client of the world, sends a client's
 // player once the world arrived and the monsters again as they change. What this host
-// chooses: the server's player invites the first client's player into its party. Both
+// chooses: the server's player invites each client's player into its party. Both
 // print what travels of the characters, of the skills' results and of the buffs the
 // monsters take and lose ("net:" lines, alike on both sides), who joins and leaves, and
 // the roster at the end. A client's image of the server's player knows the fight's skills.
@@ -67,9 +67,12 @@ public:
     // packet has been applied, so that what a packet makes and a later one of the same
     // frame takes away again is seen in between.
     void WatchTraffic(std::function<void(const unsigned char*, size_t)> packet, std::function<void()> applied);
-    // A server first paces itself to its clients (see Pace), then its player invites the
-    // first client's player.
+    // A server first paces itself to its clients (see Pace), then invites (InviteClients).
     void BeforeFrame(int frame);
+    // On a server: its player invites each client's player of the roster into its party once.
+    // A client that comes on the host number of one that left, under the same player id, is
+    // invited as the first was (the host's count of ends, ConnectionManager::GetHostEnds).
+    void InviteClients(int frame);
     void AfterFrame(int frame);
     // The server went away and the client has applied what it sent: the client ends its
     // game. What came before the server's goodbye is all here by then; the client plays on
@@ -129,7 +132,7 @@ private:
     int m_stepMs = 0;
     bool m_serving = false;
     std::string m_joined;   // a client: the server's HOST:PORT
-    bool m_invited = false;
+    std::map<uint32_t, uint32_t> m_invited;   // the players invited, to their host's count of ends then
     int m_charactersArrived = 0;
     std::function<void(const unsigned char*, size_t)> m_travelled;
     std::string m_lossReason;

@@ -182,11 +182,17 @@ void PrintMailbox(GameEngine& engine, int frame)
             std::printf("notification: frame %d: %s\n", frame,
                         HostPrintedNamesIn(LocalizationManager::ToChar(text), names).c_str());
     }
+    // A chat line's sender, by its name alone: by its label where one player has that name.
     std::vector<ChatMessage> chat;
     engine.RemovePendingMessages(chat);
-    for (const ChatMessage& message : chat)
-        std::printf("chat: frame %d: from %s: %s\n", frame, HostPrintedName(message.sender).c_str(),
+    for (const ChatMessage& message : chat) {
+        const std::string sender = LocalizationManager::ToChar(message.sender);
+        const std::vector<HostNameInText> names = PlayerNamesInTexts(engine, 0);
+        const auto named = std::find_if(names.begin(), names.end(), [&](const auto& n) { return n.written == sender; });
+        std::printf("chat: frame %d: from %s: %s\n", frame,
+                    (named != names.end() ? named->printed : HostPrintedName(message.sender)).c_str(),
                     HostPlainText(message.text).c_str());
+    }
 }
 
 // What the game asked the user interface to pass on: the answers to party invitations.

@@ -196,7 +196,7 @@ std::string HostPlayerName(const Player& player)
 
 std::string HostPlayerName(uint32_t playerId, const std::u16string& name)
 {
-    return Names().PlayerLabel(HostPrintedName(name), playerId, name);
+    return Names().PlayerLabel(HostPrintedName(ShownPlayerName(name)), playerId, name);
 }
 
 std::map<uint32_t, std::u16string> HostNamedPlayers()

@@ -69,7 +69,7 @@ std::string HostName(const Object* object);
 // and id alone: a client's player with its
 // host's number after its name ("Guest 1" for host 1's player), unless its name already ends
 // in it; the server's player by its name (with its host's 0 after a name that ends in a
-// number of its own).
+// number of its own). A name that prints as nothing is kNamelessPlayerName's.
 std::string HostPlayerName(const Player& player);
 // The same for a player known by its roster record (its id and name) alone.
 std::string HostPlayerName(uint32_t playerId, const std::u16string& name);

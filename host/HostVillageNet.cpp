@@ -256,7 +256,6 @@ void HostVillageNet::Start(GameEngine& engine, uint32_t playerId)
     // when the player who lands the last blow is in the server player's party: every
     // client's player there now is invited, and in the party, before the first frame.
     m_network->BeforeFrame(0);
-    InviteClients(0);
     if (!WaitForParty())
         std::printf("gamehost: not every client's player joined the party; the server plays on\n");
     std::printf("gamehost: the village starts with %d clients\n", m_joins);
@@ -268,7 +267,7 @@ bool HostVillageNet::InParty() const
     const PartyManager* parties = m_engine ? m_engine->GetPartyManager() : nullptr;
     if (!parties)
         return false;
-    for (uint32_t id : m_clientPlayers)
+    for (const auto& [id, ends] : m_clientPlayers)
         if (!parties->AreInPartyTogether(m_playerId, id))
             return false;
     return true;
@@ -278,7 +277,7 @@ bool HostVillageNet::WaitForParty()
 {
     // A client's player that comes meanwhile is invited too.
     return WaitUntil([this] {
-        InviteClients(0);
+        m_network->InviteClients(0);
         return InParty();
     });
 }
@@ -288,38 +287,16 @@ void HostVillageNet::CountJoins()
     const PlayerManagerServer* roster = m_engine ? m_engine->GetPlayerManagerServer() : nullptr;
     if (!roster)
         return;
-    std::set<uint32_t> now;
+    // A client on the host number of one that left comes under the same id: by its host's
+    // count of ends, it is a join too.
+    std::map<uint32_t, uint32_t> now;
     for (const PlayerNetBasicInfo& record : roster->GetPlayerInfos())
         if (PlayerHostId(record.playerId) != ConnectionManager::kServerHost)
-            now.insert(record.playerId);
-    for (uint32_t id : now)
-        if (!m_clientPlayers.count(id))
+            now[record.playerId] = ConnectionManager::Get().GetPlayerHostEnds(record.playerId);
+    for (const auto& [id, ends] : now)
+        if (const auto before = m_clientPlayers.find(id); before == m_clientPlayers.end() || before->second != ends)
             ++m_joins;
-    // A player that left is invited again should its id come back with a new client.
-    for (uint32_t id : m_clientPlayers)
-        if (!now.count(id))
-            m_invited.erase(id);
     m_clientPlayers = std::move(now);
-}
-
-// The network's own start invites the first client's player of the roster into the server
-// player's party; every other client's player, and each that joins later, is invited here,
-// so that the road's kill counts for the quest whoever lands the last blow.
-void HostVillageNet::InviteClients(int frame)
-{
-    const PlayerManagerServer* roster = m_engine ? m_engine->GetPlayerManagerServer() : nullptr;
-    if (!roster)
-        return;
-    for (const PlayerNetBasicInfo& record : roster->GetPlayerInfos()) {
-        if (PlayerHostId(record.playerId) == ConnectionManager::kServerHost || !m_invited.insert(record.playerId).second)
-            continue;
-        if (!m_firstInvited) {   // the one the network's start invites
-            m_firstInvited = true;
-            continue;
-        }
-        std::printf("session: frame %d: the player invites player %u into its party\n", frame, record.playerId);
-        m_engine->InvitePlayerToParty(record.playerId, static_cast<int>(m_playerId));
-    }
 }
 
 bool HostVillageNet::WaitUntil(const std::function<bool()>& done)
@@ -342,7 +319,6 @@ void HostVillageNet::BeforeFrame(int frame)
     if (!m_open)
         return;
     m_network->BeforeFrame(frame);
-    InviteClients(frame);
     if (frame != m_lateJoinFrame)
         return;
     std::printf("village: frame %d: the server waits for a late client, up to %g s\n", frame, kClientWaitMs / 1000.0);

@@ -120,7 +120,6 @@ private:
     bool WaitForJoins(int count);
     // The clients' players in the roster now; a player not there before counts as a join.
     void CountJoins();
-    void InviteClients(int frame);
     // Whether every client's player in the roster is in the server player's party.
     bool InParty() const;
     // Waits (bounded) until it is; false on time-out.
@@ -133,9 +132,7 @@ private:
     int m_clients = 0;
     int m_lateJoinFrame = 0;
     int m_joins = 0;
-    std::set<uint32_t> m_clientPlayers;
-    std::set<uint32_t> m_invited;   // the clients' players invited into the party
-    bool m_firstInvited = false;
+    std::map<uint32_t, uint32_t> m_clientPlayers;   // by id, to its host's count of ends
     HostWorldTally m_tally;
 };
 

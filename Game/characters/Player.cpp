@@ -417,7 +417,13 @@ void Player::RegisterMonsterMusic(uint32_t bossId, const std::string& musicName)
 
 // ---- Name and descriptions ---------------------------------------------------------------
 
-std::string Player::GetPlayerNameInChar() const { return LocalizationManager::ToChar(m_playerName); }
+void Player::SetPlayerName(const std::u16string& name)
+{
+    m_playerName = name;
+    m_shownName = ShownPlayerName(name);
+}
+
+std::string Player::GetPlayerNameInChar() const { return LocalizationManager::ToChar(m_shownName); }
 
 std::u16string Player::GetClassNameA() const
 {
@@ -429,19 +435,19 @@ std::u16string Player::GetClassNameA() const
 std::u16string Player::GetGameDescription(bool) const
 {
     const std::string level = std::to_string(GetCharLevel());
-    return m_playerName + u" - " + GetClassNameA() + u" (" + LocalizationManager::ToWChar(level) + u")";
+    return m_shownName + u" - " + GetClassNameA() + u" (" + LocalizationManager::ToWChar(level) + u")";
 }
 
 std::u16string Player::GetRolloverDescription() const
 {
     const std::u16string className = GetClassNameA();
-    return className.empty() ? m_playerName : m_playerName + u" ~ " + className;
+    return className.empty() ? m_shownName : m_shownName + u" ~ " + className;
 }
 
 std::u16string Player::GetMenuDescription() const
 {
     LocalizationManager& text = LocalizationManager::Instance();
-    return text.Format("MenuName") + m_playerName + u"^n" +
+    return text.Format("MenuName") + m_shownName + u"^n" +
            text.Format("MenuLevel", static_cast<int>(std::min<uint32_t>(GetCharLevel(), INT32_MAX)));
 }
 
@@ -931,7 +937,7 @@ void Player::GetPlayerNetHeartbeatInfo(PlayerNetHeartbeatInfo& out)
 void Player::GetPlayerNetBasicInfo(PlayerNetBasicInfo& out)
 {
     GetPlayerNetHeartbeatInfo(out);
-    out.playerName = m_playerName;
+    out.playerName = m_shownName;
     BoundPlayerName(out.playerName);
     out.isMale = GetGender() == Character_Gender_Male;
     out.playerId = GetObjectId();

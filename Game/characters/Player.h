@@ -124,9 +124,10 @@ public:
     void RegisterMonsterMusic(uint32_t bossId, const std::string& musicName);
 
     // ---- Name and descriptions ---------------------------------------------------------
-    const std::u16string& GetPlayerName() const { return m_playerName; }
+    // The name every line shows (ShownPlayerName); a save keeps the name as it was set.
+    const std::u16string& GetPlayerName() const { return m_shownName; }
     std::string GetPlayerNameInChar() const;
-    void SetPlayerName(const std::u16string& name) { m_playerName = name; }
+    void SetPlayerName(const std::u16string& name);
     // The text tag naming the player's class.
     const std::string& GetClassTag() const { return m_classTag; }
     void SetClassTag(const std::string& tag) { m_classTag = tag; }
@@ -356,6 +357,7 @@ private:
 
     PlayerGameInterface* m_gameInterface = nullptr;   // not owned
     std::u16string m_playerName;
+    std::u16string m_shownName;
     std::string m_classTag;
     uint32_t m_lightId = 0;
     SoundPak* m_inventoryFullSound = nullptr;

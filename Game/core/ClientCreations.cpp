@@ -166,7 +166,7 @@ public:
             trail.pace = motion;
         float own = WorldDistance(here, trail.at);
         if (!std::isfinite(own)) {   // nowhere to measure from: begin again where it stands
-            trail = Trail{here, now, 0.0f, trail.pace};
+            trail = Trail{here, now, 0.0f, trail.pace, trail.ends};
             own = 0.0f;
         }
         const float slack = SlackNow(trail, own, now);
@@ -182,7 +182,7 @@ public:
     float Slack(uint32_t id, const WorldVec3& here) const
     {
         const auto found = m_trails.find(id);
-        if (found == m_trails.end())
+        if (found == m_trails.end() || found->second.ends != HostEndsOf(id))
             return kClientLeadTolerance;
         const float own = WorldDistance(here, found->second.at);
         return std::isfinite(own) ? SlackNow(found->second, own, GameClock::Get().GetGameTime()) : kClientLeadTolerance;
@@ -195,7 +195,11 @@ private:
         uint32_t time = 0;    // game time of that start, in ms
         float slack = 0.0f;   // the tolerance left
         float pace = 0.0f;    // units a second
+        uint32_t ends = 0;    // the count of ends of the character's host then
     };
+    // A trail is of the client that made it: one on the same host number after it, under
+    // the same id, starts afresh (ConnectionManager::GetHostEnds).
+    static uint32_t HostEndsOf(uint32_t id) { return ConnectionManager::Get().GetPlayerHostEnds(id); }
     // A client acts only for its own live characters (its player and its quota of
     // entities); characters gone are forgotten before a full table forgets its stalest.
     static constexpr size_t kMaxTrails = (ConnectionManager::kMaxHost + 1) * (kMaxLiveClientEntities + 1);
@@ -210,15 +214,17 @@ private:
 
     Trail& TrailOf(uint32_t id, const WorldVec3& here, uint32_t now)
     {
-        if (const auto found = m_trails.find(id); found != m_trails.end())
+        const uint32_t ends = HostEndsOf(id);
+        if (const auto found = m_trails.find(id); found != m_trails.end() && found->second.ends == ends)
             return found->second;
+        m_trails.erase(id);
         if (m_trails.size() >= kMaxTrails)
             std::erase_if(m_trails, [](const auto& entry) { return !ObjectManager::Get().GetObject(entry.first); });
         if (m_trails.size() >= kMaxTrails)
             m_trails.erase(std::min_element(m_trails.begin(), m_trails.end(), [](const auto& a, const auto& b) {
                 return a.second.time < b.second.time;
             }));
-        return m_trails.emplace(id, Trail{here, now, kClientLeadTolerance, 0.0f}).first->second;
+        return m_trails.emplace(id, Trail{here, now, kClientLeadTolerance, 0.0f, ends}).first->second;
     }
 
     std::unordered_map<uint32_t, Trail> m_trails;

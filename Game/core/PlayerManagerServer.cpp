@@ -18,22 +18,13 @@
 #include "Game/core/GameEngineNetworkInterface.h"
 #include "Game/core/GameEngineServicesModule.h"
 #include "Game/core/PartyManager.h"
-#include "Game/core/PlayerManagerClient.h"
 #include "Game/core/PlayerManagerSettings.h"
 #include "Game/core/foundation/MathUtil.h"
-#include "Game/core/foundation/LocalizedText.h"
 #include "Game/network/ActorConfigCommands.h"
 
 namespace GAME {
 
 namespace {
-
-// The name the client roster knows a player by.
-std::u16string RosterName(uint32_t id)
-{
-    const PlayerManagerClient* players = gGameEngine ? gGameEngine->GetPlayerManagerClient() : nullptr;
-    return players ? players->GetPlayerName(id) : std::u16string(kUnknownPlayerName);
-}
 
 // What is wrong with the life, mana and level a player's machine tells for it; null when
 // nothing is. No character's level is past the limit a level record is held to. A maximum life of 0 is taken only with no life at all: a player whose
@@ -148,6 +139,11 @@ bool BoundPlayerName(std::u16string& name)
     return cut;
 }
 
+std::u16string ShownPlayerName(std::u16string name)
+{
+    return BoundName(name, kMaxPlayerNameLength).empty() ? std::u16string(kNamelessPlayerName) : name;
+}
+
 PlayerManagerServer::PlayerManagerServer()
 {
     LoadEquations();
@@ -179,7 +175,8 @@ void PlayerManagerServer::Update(int ms)
 }
 
 // A newcomer's numbers are checked as a heartbeat's are, its status skills, class tag and
-// name held to what a player has (BoundPlayerName; a name cut is logged),
+// name held to what a player has (BoundPlayerName; a name cut is logged; one left as nothing
+// is kept as ShownPlayerName shows it),
 // and it may name as its party only its own, or (alone, where the game sets up its own
 // roster) one led by a player in the roster: on a server another party is joined only by
 // accepting an invitation.
@@ -201,6 +198,7 @@ void PlayerManagerServer::HandleNewPlayer(const PlayerNetBasicInfo& player)
         gEngine->Log(LOG_WARNING, "PlayerManagerServer: player %u joined with a name longer than %zu characters; "
                      "the roster keeps its first %zu, \"...\" after them", newcomer, kMaxPlayerNameLength,
                      kMaxPlayerNameLength);
+    record.playerName = ShownPlayerName(record.playerName);
     const uint32_t party = record.partyId;
     const bool serving = gGameEngine && gGameEngine->GetNetworkRole() == NetworkRole::Server;
     if (party != 0 && party != newcomer &&
@@ -214,10 +212,7 @@ void PlayerManagerServer::HandleNewPlayer(const PlayerNetBasicInfo& player)
     if (!gGameEngine)
         return;
     gGameEngine->SendFixedItemTeleports(newcomer);
-    const std::vector<uint32_t> roster = m_players;
-    for (uint32_t other : roster)
-        if (other != newcomer)
-            gGameEngine->DisplayMessageRemote(other, newcomer, true, kGameJoinTag);
+    TellOthers(newcomer, kGameJoinTag);
 }
 
 // A player who is not in the roster has nobody to announce.
@@ -225,7 +220,7 @@ void PlayerManagerServer::HandleRemovePlayer(uint32_t id)
 {
     if (std::find(m_players.begin(), m_players.end(), id) == m_players.end())
         return;
-    TellOthers(id, TagTextWithName(kLeaveTag, RosterName(id)));
+    TellOthers(id, kLeaveTag);
     const auto found = std::find(m_players.begin(), m_players.end(), id);
     if (found == m_players.end())
         return;
@@ -243,20 +238,22 @@ void PlayerManagerServer::RemovePlayerFromGame(int host)
         if (PlayerHostId(id) == host)
             leaver = id;
     if (leaver != 0)
-        TellOthers(leaver, TagTextWithName(kGameLeaveTag, RosterName(leaver)));
+        TellOthers(leaver, kGameLeaveTag);
     RemoveRosterHost(m_players, m_playerInfos, host, [](uint32_t) {});
     if (leaver != 0 && gGameEngine)
         gGameEngine->GetPartyManager()->CleanUpForPlayerLeave(leaver);
 }
 
-void PlayerManagerServer::TellOthers(uint32_t about, const std::u16string& text) const
+// A notification naming the player by its id, not a text made here: each host names it
+// there as its other lines do, and a leave is told before the roster forgets the leaver.
+void PlayerManagerServer::TellOthers(uint32_t about, const char* tag) const
 {
     if (!gGameEngine)
         return;
     const std::vector<uint32_t> roster = m_players;
     for (uint32_t member : roster)
         if (member != about)
-            gGameEngine->DisplayWMessageRemote(member, true, text);
+            gGameEngine->DisplayMessageRemote(member, about, true, tag);
 }
 
 // A client's heartbeat may have left it before a party change reached it: the party

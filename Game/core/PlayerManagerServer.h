@@ -85,8 +85,8 @@ private:
     void ShareAmongNearby(const Bonus& bonus, const Monster* source, const WorldVec3& where, uint32_t earner,
                           GameEngineNetworkInterface& network);
     SharedParts EvaluateShares(const Bonus& bonus, const Monster* source, const WorldVec3& where, uint32_t player);
-    // Tells every roster member but `about` a ready text.
-    void TellOthers(uint32_t about, const std::u16string& text) const;
+    // Tells every roster member but `about` the text of `tag` about that player.
+    void TellOthers(uint32_t about, const char* tag) const;
 
     GameEngineServerServicesModule* m_module = nullptr;
     std::vector<uint32_t> m_players;

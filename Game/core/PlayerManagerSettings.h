@@ -33,6 +33,12 @@ inline constexpr size_t kMaxPlayerNameLength = 256;
 // string may be still travels, and the cut counts only characters that are printed: every
 // host, of this build or an earlier one, prints what it receives whole. True when it cut.
 bool BoundPlayerName(std::u16string& name);
+// The name shown for a player named nothing, or nothing once its control characters, lone
+// surrogates and colour codes go ("^a^b"): one name on every line of every host.
+inline constexpr const char16_t* kNamelessPlayerName = u"Nameless";
+// The name, or kNamelessPlayerName when it is nothing once bound (BoundPlayerName): as a
+// player and a roster show it.
+std::u16string ShownPlayerName(std::u16string name);
 
 // What a name lookup returns for a player that is not in the roster.
 inline constexpr const char16_t* kUnknownPlayerName = u"ErrorName";

@@ -323,8 +323,8 @@ struct SeenTeleport {
 // one unit from it on each axis.
 constexpr float kDestinationTolerance = 1.0f;
 
-// The players whose client may teleport once, as many as a game has hosts (the oldest
-// forgotten first): the teleport their use leads to has not come yet.
+// The players whose client may teleport once: the teleport their use leads to has not come
+// yet. Only a client's player's own use is kept, so a game has no more live ones than hosts.
 std::vector<SeenTeleport>& TeleportsSeen()
 {
     static std::vector<SeenTeleport> seen;
@@ -336,11 +336,21 @@ void ForgetTeleportSeen(uint32_t playerId)
     std::erase_if(TeleportsSeen(), [&](const SeenTeleport& s) { return s.player == playerId; });
 }
 
+// Whether the use is a predecessor's on its player's host number.
+bool IsStale(const SeenTeleport& use)
+{
+    return use.hostEnds != ConnectionManager::Get().GetPlayerHostEnds(use.player);
+}
+
+// A full table forgets the stale uses first; only then the oldest, which a live player's
+// is only when more players than hosts are in the game.
 void AddTeleportSeen(SeenTeleport use)
 {
     use.hostEnds = ConnectionManager::Get().GetPlayerHostEnds(use.player);
     ForgetTeleportSeen(use.player);
     std::vector<SeenTeleport>& seen = TeleportsSeen();
+    if (seen.size() >= HostPlayerList::kMaxPlayers)
+        std::erase_if(seen, IsStale);
     if (seen.size() >= HostPlayerList::kMaxPlayers)
         seen.erase(seen.begin());
     seen.push_back(use);
@@ -422,7 +432,7 @@ ClientTeleport TakeClientTeleport(uint32_t playerId, int x, int y, int z)
         return ClientTeleport::NoUseSeen;
     const SeenTeleport use = *found;
     seen.erase(found);
-    if (use.hostEnds != ConnectionManager::Get().GetPlayerHostEnds(playerId))
+    if (IsStale(use))
         return ClientTeleport::NoUseSeen;   // the use was a predecessor's on its host number
     const Vec3 asked(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z));
     const auto near = [](float a, float b) { return std::fabs(a - b) <= kDestinationTolerance; };
@@ -502,7 +512,9 @@ void HandleCharacterActionPacket(NetPacket& packet, int fromHost)
         LogNetDrop(packet.GetClassName(), fromHost, "character %u has no action handler", characterId);
         return;
     }
-    if (SeenTeleport use{characterId, true, Vec3()}; fromClient && LeadsToTeleport(packet, use))
+    // A use of the client's pets or other characters leads to no teleport of its player.
+    if (SeenTeleport use{characterId, true, Vec3()};
+        fromClient && DynamicCast<Player>(character) && LeadsToTeleport(packet, use))
         AddTeleportSeen(use);
     else if (fromClient && !KeepsItsPlace(packet))
         ForgetTeleportSeen(characterId);

@@ -179,10 +179,9 @@ TEST_F(PlayerManagerTest, LeavingIsAnnouncedToTheOthers)
     HostRoster({0x10000001, 0x20000002, 0x20000004, 0x30000003});
     client->HandlePlayerUpdate(Roster({0x10000001, 0x20000002, 0x20000004, 0x30000003}));
     Watch();
-    // The last player of host 2 is the one named.
-    EXPECT_CALL(network, DisplayWMessageRemote(0x10000001u, true, std::u16string(u"P536870916 left the game")));
-    EXPECT_CALL(network, DisplayWMessageRemote(0x20000002u, true, _));
-    EXPECT_CALL(network, DisplayWMessageRemote(0x30000003u, true, _));
+    // The last player of host 2 is the one named: by its id, each host naming it by its own roster.
+    for (uint32_t other : {0x10000001u, 0x20000002u, 0x30000003u})
+        EXPECT_CALL(network, DisplayMessageRemote(other, 0x20000004u, true, std::string("tagMessageGameLeave")));
     host->RemovePlayerFromGame(2);
     EXPECT_EQ(host->GetNumberOfPlayers(), 2u);
     ::testing::Mock::VerifyAndClearExpectations(&network);
@@ -190,7 +189,7 @@ TEST_F(PlayerManagerTest, LeavingIsAnnouncedToTheOthers)
     host->RemovePlayerFromGame(7);   // nobody of that host: nobody to announce
     host->HandleRemovePlayer(0x70000007);
 
-    EXPECT_CALL(network, DisplayWMessageRemote(0x30000003u, true, std::u16string(u"P268435457 left")));
+    EXPECT_CALL(network, DisplayMessageRemote(0x30000003u, 0x10000001u, true, std::string("tagMessageLeave")));
     host->HandleRemovePlayer(0x10000001);
     EXPECT_EQ(host->GetPlayerInfos().size(), 1u);
     EXPECT_EQ(host->GetPlayerInfos()[0].playerId, 0x30000003u);

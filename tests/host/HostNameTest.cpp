@@ -166,7 +166,7 @@ TEST_F(HostNameTest, ANamePrintsOneWayWithoutColourCodesOrDirectionalMarks)
     EXPECT_EQ(HostPrintedNamesIn("^y" + name + " has joined the party.^w", {name, "Qz"}), "QzMyName has joined the party.");
     EXPECT_EQ(HostPrintedNamesIn("Ann^" + name, {name}), "Ann^QzMyName");
     // What is left holds no code, whatever a control character or another code parted.
-    EXPECT_EQ(HostPlainText(std::string_view("^^ab^")), "^");
+    EXPECT_EQ(HostPlainText(std::string_view("Zq^^aB^1c^")), "Zq^1c^");
     EXPECT_EQ(HostPrintedName("^\n^ab"), "");
     // A creature's text: a byte of no character is left out, in a text as in an unknown tag.
     LocalizationManager::Instance().RegisterTags("tagBroken=^yWi\xffsp\xc3\n");

@@ -7,7 +7,7 @@
 # game's colour codes and directional marks prints without them in every kind of line, on a
 # server and on its client that both play it: its codes left out before the cut, so that
 # 250 letters after 100 codes print whole, and a lone UTF-16 surrogate left out, not put as
-# U+FFFD. The server names the client's player in its notifications as in its other lines.
+# U+FFFD. The server names the client's player in its notifications as in its other lines, its leave too.
 #   LongNameStory.sh GAMEHOST
 set -u
 gamehost=$1
@@ -77,4 +77,15 @@ done
 grep -q "^notification: frame [0-9]*: $name 1 has joined the party\.$" "$dir/s.txt" ||
     fail "s: no notification names the client's player as its other lines do"
 grep -q "^dialog: frame [0-9]*: $name invites you" "$dir/c.txt" || fail "c: no dialog names the server's player"
+# A name of colour codes alone is "Nameless" on every line. A client that leaves is named by its
+# label in the server's notice; the next, on its host number and player id, is invited as it was.
+rename "'^a^b^c^d'"
+start_server s --quiet --frames 100000 --step 250 --pace --load "$save"
+start_client c --quiet --frames 40 --step 250 --load "$save"
+wait_for "$dir/s.txt" '^session: frame [0-9]*: player [0-9]* ".*" leaves the game' "$server_pid" || fail "s: c never left"
+start_client d --quiet --frames 600 --step 250 --load "$save"
+wait_for "$dir/d.txt" '^dialog: frame [0-9]*: Nameless invites you' "$client_pid" || fail "d: never invited"
+kill "$server_pid" "$client_pid"
+grep -q '^notification: frame [0-9]*: Nameless 1 has left the game\.$' "$dir/s.txt" || fail "s: the leave names no label"
+grep -q '^gamehost: the player (Nameless 1):' "$dir/c.txt" || fail "c: its player is not \"Nameless 1\""
 echo "PASS: a saved name is printed cut and without control characters, colour codes or lone surrogates"

@@ -62,9 +62,7 @@ enum class Over { Nothing, SameParts, Village, SecondLayout };
 
 // What a commit or a completion came to: ended where a kill would end it, or what it said.
 struct Outcome {
-    bool killed = false;
-    bool committed = false;
-    bool unfinished = false;
+    bool killed = false, committed = false, unfinished = false;
     std::string error;
 };
 
@@ -72,7 +70,7 @@ struct Outcome {
 // after as many of its own steps as `completions` says.
 struct Chain {
     int commit = 0;
-    std::vector<int> completions;
+    std::vector<int> completions;   // each completion's steps before it ends
 };
 
 std::ostream& operator<<(std::ostream& out, const Chain& chain)
@@ -228,10 +226,8 @@ protected:
         in.StreamUInt32("state", state), out.StreamUInt32("state", state);
         in.StreamUInt32("files", count), out.StreamUInt32("files", count);
         for (uint32_t i = 0; i < count && !in.Failed(); ++i) {
-            for (const char* key : {"file", "temporary", "kept"}) {
-                std::string text;
+            for (std::string text; const char* key : {"file", "temporary", "kept"})
                 in.StreamString(key, text), out.StreamString(key, text);
-            }
             for (const char* key : {"size", "crc", "had", "wasSize", "wasCrc"})
                 in.StreamUInt32(key, value), out.StreamUInt32(key, value);
             in.StreamUInt32("inode", value), in.StreamUInt32("inodeHigh", value);
@@ -248,8 +244,7 @@ protected:
         HostSaveParts save(m_path);
         Fill(save, value, village);
         const bool committed = save.Commit();
-        return std::string(committed ? "1" : "0") + (save.LeftUnfinished() ? "1" : "0") +
-               (committed ? std::string() : save.Failure());
+        return (committed ? "1" : "0") + std::string(save.LeftUnfinished() ? "1" : "0") + (committed ? "" : save.Failure());
     }
     // The line of a save that failed for `reason`, having left its journal or not.
     std::string Failed(const std::string& reason, bool unfinished) const
@@ -264,9 +259,7 @@ protected:
     std::string Load() const
     {
         HostSaves saves;
-        std::string refusal = saves.Open(m_path, "");
-        if (refusal.empty())
-            refusal = saves.Apply();
+        const std::string opened = saves.Open(m_path, ""), refusal = opened.empty() ? saves.Apply() : opened;
         return std::string(refusal.empty() ? "1" : "0") + "0" + refusal;
     }
 
@@ -303,9 +296,7 @@ protected:
         Outcome outcome = InProcess(env, run);
         SaveCrashOnStop(nullptr);
         outcome.killed = !m_stopped.empty();
-        if (outcome.killed) {
-            EXPECT_EQ(Marks(), m_stopped) << "the files changed after they stopped";
-        }
+        EXPECT_TRUE(!outcome.killed || Marks() == m_stopped) << "the files changed after they stopped";
         return outcome;
     }
     static void OnStop() { s_running->m_stopped = s_running->Marks(); }
@@ -316,10 +307,7 @@ protected:
         s_running = this;
         m_seen.clear();
         SaveCrashOnStep(&OnStep);
-        InProcess({{"SAVE_CRASH_STEPS", "1"}}, [&] {
-            run();
-            return std::string("00");
-        });
+        InProcess({{"SAVE_CRASH_STEPS", "1"}}, [&] { return run(), std::string("00"); });
         SaveCrashOnStep(nullptr);
         return std::move(m_seen);
     }

@@ -279,8 +279,11 @@ TEST_F(ConnectionManagerTest, ConnectionEventsReachTheListenerBeforeThePackets)
     EXPECT_FALSE(manager.IsClientConnected(4));
 
     manager.SetConnectionListener(nullptr);   // events without a listener are dropped
+    const uint32_t ends = manager.GetHostEnds(2);   // a time-out and a ban are ends, as a leave
     serviced.QueueEvent({NetConnectionEvent::TimedOut, 2, ""});
     EXPECT_EQ(manager.ProcessIncoming(), 0);
+    manager.Disconnect(2, "ban");
+    EXPECT_EQ(manager.GetHostEnds(2), ends + 2);
     NetConnectionEvent left;
     EXPECT_FALSE(serviced.PollConnectionEvent(left));
 }

@@ -242,6 +242,8 @@ TEST_F(HostileServerTest, OnlyTheCommandsItsPlayMakesRunAndABuffOnlyOfItsSkillAt
          "a client raises life or mana only by spending a point"},
         {[] { return std::make_unique<SetInvincibleConfigCmd>(kClientPlayer, true); },
          "a client's own play does not make that command"},
+        {[] { return std::make_unique<FixedItemStateChangeConfigCmd>(kClientPlayer, FixedItem_State{}, 0, false); },
+         "a client's own play does not make that command"},
         {[=] { return std::make_unique<ActivateSkillConfigCmd>(kClientPlayer, rallyNumber, 0, WorldVec3()); },
          "a player's own play does not make it"},
         {buff(kRallyBuff, 2), "its buff is of a higher level than its caster's skill"},

@@ -229,6 +229,24 @@ TEST_F(SessionChecksTest, ATeleportAfterABoatGoesOnlyWhereTheBoatLeads)
 
 // A client tells of its character's death with ids its death handlers make objects under:
 // each its own host's, within its quota.
+// A use leaves one teleport, its player's: its pets' uses, as many as hosts, add none and push
+// it out of no table.
+TEST_F(SessionChecksTest, ALeaveIsItsPlayersAloneAndOneTeleportAUse)
+{
+    RecordDatabase::Get().RegisterRecord("Records/Test/ChecksMarker.dbr", "Class,StrategicMovementMarker,\n");
+    UseItemPacket use;
+    use.itemId = Place<Entity>("Records/Test/ChecksMarker.dbr", 0.0f)->GetObjectId();
+    use.position = Here().GetPosition();
+    for (uint32_t n = 0; n < ConnectionManager::kMaxHost + 3; ++n) {   // its player twice, then its pets
+        use.characterId = kClientPlayer + (n < 2 ? 0 : n - 1);
+        Object* pet = n < 2 ? nullptr : ObjectManager::Get().CreateObject("Monster", use.characterId);
+        ASSERT_TRUE(n < 2 || World::Get().AddEntity(DynamicCast<Entity>(pet), Here()));
+        Send(use);
+    }
+    EXPECT_TRUE(TeleportTaken());
+    EXPECT_FALSE(TeleportTaken());
+}
+
 TEST_F(SessionChecksTest, ADeathMakesItsObjectsOnlyUnderTheSendersOwnIds)
 {
     const struct {
