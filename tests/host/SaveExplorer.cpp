@@ -58,6 +58,14 @@ bool Whole(const Files& save, const Files& files)
     }));
 }
 
+// Whether every part of `save` is held, byte for byte, by some file, whatever its name.
+bool Held(const Files& save, const Files& files)
+{
+    return !save.empty() && std::all_of(save.begin(), save.end(), [&](const auto& part) {
+        return std::any_of(files.begin(), files.end(), [&](const auto& file) { return file.second == part.second; });
+    });
+}
+
 // Whether `journal` reads as one whose save took effect (state 1) putting `save`'s list in place.
 bool Records(const std::string& journal, const Files& save)
 {
@@ -353,7 +361,10 @@ private:
                           << "\n";
             std::cout << story << "\n";
         }
-        const bool oldWhole = Whole(x.old, files), newWhole = Whole(x.made, files);
+        // A save from before lists is whole to no way out, which may move its files out of the
+        // save's names: it stays while each of its parts' bytes does.
+        const bool oldWhole = x.old.contains("hero.chr.id") ? Whole(x.old, files) : Held(x.old, files),
+                   newWhole = Whole(x.made, files);
         if (wasWhole && !oldWhole && !newWhole)
             Fail({}, "no save is whole there any more");
         if (newMade && !newWhole)
@@ -421,7 +432,12 @@ private:
             Leftover("a run gone on after steps", false);
         // A save's own start leaves what it found; its completion, where it did one, one save.
         const std::string landed = Landed({});
-        if (landed != "new" && (newMade || landed != "old") && !(save && (x.old.empty() || files == before)))
+        // Where no list of a save lies, the parts in place read as a save from before lists,
+        // whichever they are: nothing there tells them apart.
+        const bool recorded = std::any_of(before.begin(), before.end(), [](const auto& file) {
+            return OfPart(file.first, "hero.chr.id");
+        });
+        if (landed != "new" && (newMade || landed != "old") && !(save && (x.old.empty() || files == before)) && recorded)
             Fail({}, "the run goes on with " + landed + (newMade ? ", not the newer save made whole" : ""));
         if (!save) {
             saves.Close();
