@@ -23,6 +23,12 @@ namespace GAME {
 bool CommitTestSave(const std::string& path, SaveKind kind, uint32_t value, uint32_t tokens)
 {
     HostSaveParts save(path);
+    FillTestSave(save, kind, value, tokens);
+    return save.Commit();
+}
+
+void FillTestSave(HostSaveParts& save, SaveKind kind, uint32_t value, uint32_t tokens)
+{
     save.Stream("").StreamUInt32("money", value);
     save.Stream(".tokens").StreamUInt32("tokens", tokens);
     // Each holds the state of its own quest, as the bundled run and the village do, written
@@ -31,7 +37,6 @@ bool CommitTestSave(const std::string& path, SaveKind kind, uint32_t value, uint
     save.Stream(".quests/quests.sav").StreamUInt32("quests", value);
     if (kind == SaveKind::Village)
         save.Text(".village", "frame " + std::to_string(value) + "\n");
-    return save.Commit();
 }
 
 namespace fs = std::filesystem;

@@ -11,12 +11,16 @@
 
 namespace GAME {
 
+class HostSaveParts;
+
 // The kinds of save the backup tests write, each with the state of its own quest: a plain
 // one as the bundled run saves, and a village's, which also writes its village file.
 enum class SaveKind { Plain, Village };
 // Saves `kind` at `path` through the host's save, `value` in each part and `tokens` in its
 // tokens; false where the save failed (a save killed part-way).
 bool CommitTestSave(const std::string& path, SaveKind kind, uint32_t value, uint32_t tokens);
+// The parts CommitTestSave writes, written into `save`.
+void FillTestSave(HostSaveParts& save, SaveKind kind, uint32_t value, uint32_t tokens);
 
 // A folder's regular files by their path there, with their bytes (the lock a run takes left
 // out: no save holds it).

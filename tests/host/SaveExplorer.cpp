@@ -32,21 +32,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Every regular file in the folder but the lock a run takes, by its path there.
-Files Capture(const fs::path& folder)
-{
-    Files files;
-    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder)) {
-        const std::string name = entry.path().string().substr(folder.string().size() + 1);
-        if (!entry.is_regular_file() || entry.is_symlink() || name == "hero.chr.lock")
-            continue;
-        std::ostringstream bytes;
-        bytes << std::ifstream(entry.path(), std::ios::binary).rdbuf();
-        files[name] = bytes.str();
-    }
-    return files;
-}
-
 // Whether `name` is one the steps by hand move a file out of the save's names to.
 bool Moved(const std::string& name)
 {
@@ -60,23 +45,24 @@ bool OfPart(const std::string& name, const std::string& part)
     return name == part || (name.starts_with(part) && JournalPlan::TemporaryOf(name) == part.size());
 }
 
-// Whether some file holds the list of `save` under a temporary name (not a kept one).
-bool ListInTemporary(const Files& save, const Files& files)
-{
-    return !save.empty() && std::any_of(files.begin(), files.end(), [&](const auto& file) {
-        return file.second == save.at("hero.chr.id") && OfPart(file.first, "hero.chr.id") &&
-               file.first != "hero.chr.id" && !file.first.ends_with(".old.tmp");
-    });
-}
-
 // Whether every part of `save` is held, byte for byte, at its place or a temporary or kept
-// file of it.
+// file of it; for a save without a list, no other quest's state beside them, which it would read.
 bool Whole(const Files& save, const Files& files)
 {
     return !save.empty() && std::all_of(save.begin(), save.end(), [&](const auto& part) {
         return std::any_of(files.begin(), files.end(), [&](const auto& file) {
             return file.second == part.second && OfPart(file.first, part.first);
         });
+    }) && (save.contains("hero.chr.id") || std::none_of(files.begin(), files.end(), [&](const auto& file) {
+        return file.first.starts_with("hero.chr.quests/") && file.first.ends_with(".que") && !save.contains(file.first);
+    }));
+}
+
+// Whether every part of `save` is held, byte for byte, by some file, whatever its name.
+bool Held(const Files& save, const Files& files)
+{
+    return !save.empty() && std::all_of(save.begin(), save.end(), [&](const auto& part) {
+        return std::any_of(files.begin(), files.end(), [&](const auto& file) { return file.second == part.second; });
     });
 }
 
@@ -127,13 +113,16 @@ std::string Unlike(const SaveWayOut& plan, const ReadLine& read)
 }
 
 // A third save, made over whatever a walk ends with, of bytes neither save holds.
-void FillThird(HostSaveParts& save)
+void FillThird(HostSaveParts& save) { FillTestSave(save, SaveKind::Plain, 3, 3); }
+
+// Whether the files `in` hold the save `save`, its list aside: a save's list records what it
+// follows, which the same parts saved over another save record otherwise.
+bool SameParts(const Files& in, const Files& save)
 {
-    uint32_t value = 3;
-    save.Stream("").StreamUInt32("money", value);
-    save.Stream(".tokens").StreamUInt32("tokens", value);
-    save.Stream(".quests/7c32.que").StreamUInt32("step", value);
-    save.Stream(".quests/quests.sav").StreamUInt32("quests", value);
+    return in.contains("hero.chr.id") &&
+           std::equal(in.begin(), in.end(), save.begin(), save.end(), [](const auto& a, const auto& b) {
+               return a.first == b.first && (a.first == "hero.chr.id" || a.second == b.second);
+           });
 }
 
 }  // namespace
@@ -146,7 +135,7 @@ const Files& SaveExplorer::Impl::Third()
         HostSaveParts save((at / "hero.chr").string());
         FillThird(save);
         save.Commit();
-        third = Capture(at);
+        third = FolderFiles(at);
     }
     return third;
 }
@@ -157,29 +146,8 @@ namespace {
 size_t s_steps = 0;   // the steps of a completion the crash shim counted
 }
 
-// The runs of a save, as gamehost makes them: it opens the save, checks it takes files,
-// completes what it found and saves the third save. "" when saved, else why not.
-std::string ThirdSave(const std::string& path)
-{
-    HostSaves saves;
-    std::string refusal = saves.Open("", path);
-    if (refusal.empty())
-        refusal = saves.Probe(nullptr);
-    if (refusal.empty())
-        refusal = saves.Apply();
-    if (!refusal.empty()) {
-        saves.Release();
-        return "refused: " + refusal;
-    }
-    HostSaveParts third(path);
-    FillThird(third);
-    if (!third.Commit(saves.Saved())) {
-        saves.Release();
-        return "failed: " + third.Failure();
-    }
-    saves.Close();
-    return {};
-}
+// The third save, run as gamehost runs one (RunSave).
+std::string ThirdSave(const std::string& path) { return RunSave(path, FillThird); }
 
 // Whether two refusals name the same steps.
 bool SameSteps(const std::vector<ReadStep>& a, const std::vector<ReadStep>& b)
@@ -190,6 +158,9 @@ bool SameSteps(const std::vector<ReadStep>& a, const std::vector<ReadStep>& b)
 }
 
 const char* const kBeside = " is there, and this save would neither replace nor remove it (";
+// What the explorer's runs tell their probe they write: no quest's state a quest file names (the
+// explorer's saves name theirs hero.chr.quests/7c32.que), no village's progress.
+const HostSaveWrites kWrites{};
 
 // One walk of a base: the state as it stands, and what it checks at each.
 class ExplorerWalk {
@@ -204,18 +175,17 @@ public:
     // each refusal named, in order; `fault` says what broke, if anything did.
     std::vector<size_t> Run(int stopAt, size_t stopAfter)
     {
-        files = Capture(x.folder);
+        files = x.Read();
         Saw();
         std::vector<size_t> met;
         int force = 0;   // the next run: 1 a save, -1 a load, 0 as drawn
-        bool loadedFirst = false;   // a save refused for a file beside it had a load run first
         for (int run = 0; run < 16 && fault.empty(); ++run) {
             ++counts.runs;
             left = files;
             Verdict();
             if (!fault.empty())
                 break;
-            SaveExplorer::Impl::NewProcess();
+            x.NewProcess();
             const bool save = force > 0 || (force == 0 && std::mt19937(base.seed + static_cast<uint32_t>(run))() % 3 == 0);
             force = 0;
             const std::string option = save ? "--save" : "--load";
@@ -225,8 +195,8 @@ public:
                 const LogCapture quiet;
                 HostSaves saves;
                 refusal = saves.Open(save ? "" : x.path, save ? x.path : "");
-                // A save is checked at its start for the files it would leave beside it.
-                if (refusal.empty() && save && !(refusal = saves.Probe(nullptr)).empty())
+                // A run is checked at its start for the files a save would leave beside it.
+                if (refusal.empty() && !(refusal = saves.Probe(&kWrites)).empty())
                     saves.Release();
                 if (refusal.empty() && !save && static_cast<int>(met.size()) == stopAt) {
                     // A load whose completion is killed after its `stopAfter`th step.
@@ -237,7 +207,7 @@ public:
                     ++counts.kills;
                     met.push_back(0);
                     story += "killed after step " + std::to_string(stopAfter) + " of its completion";
-                    files = Capture(x.folder);
+                    files = x.Read();
                     Saw();
                     continue;
                 }
@@ -257,11 +227,14 @@ public:
                 }
             }
             ++counts.refusals;
-            const Files before = Capture(x.folder);
+            const Files before = x.Read();
             if (before != files)
                 return Fail(met, "the refused run changed the files");
             const std::string printed = x.Printed(option, refusal);
             story += printed;
+            // The program is refused as the call was, naming the same steps.
+            if (!printed.starts_with("gamehost: " + option + " ") || !SameSteps(ReadSteps(printed), ReadSteps(refusal)))
+                return Fail(met, "the program's line names other steps than the call's: gamehost: " + refusal);
             const ReadLine read = ReadRefusal(printed);
             if (!read.fault.empty())
                 return Fail(met, "the line does not read by the rule: " + read.fault);
@@ -271,31 +244,24 @@ public:
                     force = 1;
                     continue;
                 }
-                if (const size_t there = refusal.find(" is there, and this save would neither replace nor remove it (");
-                    save && there != std::string::npos) {
-                    // A file a save would leave beside it: the user loads first, which names the
-                    // steps to a whole save; where it leaves the file, moves it away, as told (the
-                    // line's first path, printed as every path is).
-                    for (size_t at = refusal.find('"'); loadedFirst && at < there; at = refusal.find('"', at + 1)) {
-                        std::string file;
-                        if (size_t end = at; ReadQuoted(refusal, end, file) && end == there) {
-                            MoveAway(file);
-                            break;
-                        }
-                    }
-                    force = loadedFirst ? 1 : -1;
-                    loadedFirst = true;
+                if (const size_t there = refusal.find(kBeside); there != std::string::npos) {
+                    // A file a save would leave beside it, where no step is named (Verdict): moved
+                    // away as told (the line's first path, printed as every path is), and the run
+                    // made again.
+                    std::string file;
+                    size_t at = refusal.find('"'), end = 0;
+                    while (at < there && !(ReadQuoted(refusal, end = at, file) && end == there))
+                        at = refusal.find('"', at + 1);
+                    if (at >= there)
+                        return Fail(met, "the file a save would leave beside it is not named as the rule prints one");
+                    MoveAway(file);
+                    force = save ? 1 : -1;
                     continue;
                 }
                 NoneNamed(read);
                 // A first save's own journal says what is its: the steps free its name.
                 if (x.old.empty() && files.contains(kJournal) && base.journal == JournalAs::Whole)
                     Fail(met, "a first save whole nowhere is refused for good: no step leaves its name free");
-                // A save refused for a file beside it is run again, as its refusal told.
-                if (loadedFirst && !save && fault.empty()) {
-                    force = 1;
-                    continue;
-                }
                 return met;
             }
             // The steps printed are the plan's, one for one: planned against what the journal
@@ -312,14 +278,8 @@ public:
                 Do(read.steps, i);
             // A way out leaves one save: its steps done, no journal, temporary or kept file is
             // left among the save's names; where it leaves the name free, no file of them.
-            const bool free = printed.find(": to leave the name free by hand, ") != std::string::npos;
             if (limit == read.steps.size())
-                for (const auto& [name, bytes] : files)
-                    if (!Moved(name) && !x.users.contains(name) &&
-                        (name.starts_with(kJournal) || JournalPlan::TemporaryOf(name) != std::string::npos ||
-                         (free && name.starts_with("hero.chr"))))
-                        Fail(met, "its steps done, \"" + name + "\" lies among the save's names beside " +
-                                      (free ? "no save" : "the save kept"));
+                Leftover("its steps done", printed.find(": to leave the name free by hand, ") != std::string::npos);
             if (limit < read.steps.size())
                 ++counts.stops, story += "\n  (stopped after " + std::to_string(limit) + " steps)";
         }
@@ -335,33 +295,43 @@ public:
     uint32_t digest = 0;     // of every state checked, in order
 
 private:
-    // A --load and a --save asked of the state as it stands, each a new process, held to one
+    // A --load and a --save asked of the state as it stands, each a new run, held to one
     // verdict: a --save goes on wherever a --load plays, and is refused naming the same steps
-    // wherever either names steps. (A save refused for a file beside it that it would leave
-    // there is refused for what it writes, not for what the folder holds.)
+    // wherever either names steps.
     void Verdict()
     {
         std::string asked[2];
         for (const bool save : {false, true}) {
             const LogCapture quiet;
-            SaveExplorer::Impl::NewProcess();
+            x.NewProcess();
             HostSaves saves;
             asked[save] = saves.Open(save ? "" : x.path, save ? x.path : "");
-            if (asked[save].empty() && save)
-                asked[save] = saves.Probe(nullptr);
+            if (asked[save].empty())
+                asked[save] = saves.Probe(&kWrites);
             saves.Release();
         }
         ++counts.verdicts;
-        if (Capture(x.folder) != files) {
+        if (x.Read() != files) {
             Fail({}, "a run asked, not gone on, changed the files");
             return;
         }
         const std::vector<ReadStep> load = ReadSteps(asked[0]), save = ReadSteps(asked[1]);
-        const bool saveRefused = !asked[1].empty() && asked[1].find(kBeside) == std::string::npos;
-        if ((asked[0].empty() && saveRefused) || !SameSteps(load, save) || (!load.empty() && asked[1].empty()))
+        if ((asked[0].empty() && !asked[1].empty()) || !SameSteps(load, save) || (!load.empty() && asked[1].empty()))
             Fail({}, "a --load and a --save of the folder part: the --load " +
                          (asked[0].empty() ? std::string("plays") : "is refused: " + asked[0]) + "; the --save " +
                          (asked[1].empty() ? std::string("goes on") : "is refused: " + asked[1]));
+    }
+
+    // Once a way out is done, or a run goes on after its steps, the only files among the save's
+    // names are the kept save's, no journal, temporary or kept file; where it left the name
+    // free (`free`), none.
+    void Leftover(const std::string& when, bool free)
+    {
+        for (const auto& [name, bytes] : files)
+            if (!Moved(name) && !x.users.contains(name) &&
+                (name.starts_with(kJournal) || JournalPlan::TemporaryOf(name) != std::string::npos ||
+                 (free && name.starts_with("hero.chr"))))
+                Fail({}, when + ", \"" + name + "\" lies among the save's names beside " + (free ? "no save" : "the save kept"));
     }
 
     std::vector<size_t> Fail(std::vector<size_t> met, const std::string& what)
@@ -391,19 +361,22 @@ private:
                           << "\n";
             std::cout << story << "\n";
         }
-        const bool oldWhole = Whole(x.old, files), newWhole = Whole(x.made, files);
+        // A save from before lists is whole to no way out, which may move its files out of the
+        // save's names: it stays while each of its parts' bytes does.
+        const bool oldWhole = x.old.contains("hero.chr.id") ? Whole(x.old, files) : Held(x.old, files),
+                   newWhole = Whole(x.made, files);
         if (wasWhole && !oldWhole && !newWhole)
             Fail({}, "no save is whole there any more");
         if (newMade && !newWhole)
             Fail({}, "the newer save, made whole, is whole there no more");
         wasWhole = wasWhole || oldWhole || newWhole;
-        // The newer save is made once its list is in place, once a journal records it in
-        // place, or once, its journal gone, it lies whole with its list in a temporary: the
-        // newest whole save there, the one a folder holds.
+        // The newer save, the one the walk wrote last, is made once its list is in place, once
+        // a journal records it in place, or once, its journal gone, it lies whole: the newest
+        // whole save there, the one a folder holds.
         const bool journalGone = !files.contains(kJournal) && !files.contains(kJournal + ".tmp");
         newMade = newMade || (newWhole && ((files.contains("hero.chr.id") && files.at("hero.chr.id") == x.made.at("hero.chr.id")) ||
                                            (files.contains(kJournal) && Records(files.at(kJournal), x.made)) ||
-                                           (journalGone && ListInTemporary(x.made, files))));
+                                           journalGone));
         for (const auto& [name, bytes] : x.users)
             if (!files.contains(name) || files.at(name) != bytes)
                 Fail({}, "the user's file \"" + name + "\" is gone or changed");
@@ -417,7 +390,7 @@ private:
         for (const auto& [name, bytes] : files)
             if (!x.users.contains(name) && !name.ends_with(".tmp") && !Moved(name))
                 in[name] = bytes;
-        if (!third.empty() && in == third)
+        if (!third.empty() && SameParts(in, third))
             return "third";
         // With no list of a save anywhere, its parts in place read as a save from before lists.
         const bool unlisted = std::none_of(files.begin(), files.end(), [](const auto& file) {
@@ -426,6 +399,8 @@ private:
         const auto is = [&](const Files& save) {
             Files parts = save;
             parts.erase("hero.chr.id");
+            for (const std::string& name : movedAway)   // a save from before lists knows no part of its own
+                parts.erase(name);
             return !save.empty() && (in == save || (unlisted && in == parts));
         };
         if (is(x.made))
@@ -451,11 +426,18 @@ private:
         }
         story += "accepted";
         const Files before = files;
-        files = Capture(x.folder);
+        files = x.Read();
         Saw();
+        if (followed)
+            Leftover("a run gone on after steps", false);
         // A save's own start leaves what it found; its completion, where it did one, one save.
         const std::string landed = Landed({});
-        if (landed != "new" && (newMade || landed != "old") && !(save && (x.old.empty() || files == before)))
+        // Where no list of a save lies, the parts in place read as a save from before lists,
+        // whichever they are: nothing there tells them apart.
+        const bool recorded = std::any_of(before.begin(), before.end(), [](const auto& file) {
+            return OfPart(file.first, "hero.chr.id");
+        });
+        if (landed != "new" && (newMade || landed != "old") && !(save && (x.old.empty() || files == before)) && recorded)
             Fail({}, "the run goes on with " + landed + (newMade ? ", not the newer save made whole" : ""));
         if (!save) {
             saves.Close();
@@ -475,7 +457,7 @@ private:
             return;
         }
         again.Close();
-        files = Capture(x.folder);
+        files = x.Read();
         for (const auto& [name, bytes] : x.users)
             if (!files.contains(name) || files.at(name) != bytes)
                 Fail({}, "the user's file \"" + name + "\" is gone or changed by the save");
@@ -483,17 +465,18 @@ private:
             Fail({}, "the save made holds " + Landed(x.Third()));
     }
 
-    // A refusal naming no step: no save is whole there, and it says where each part lies.
+    // A refusal naming no step: no save is whole there, and it says where each part lies. (A
+    // save without a list is whole to no way out: no list says which files are its.)
     void NoneNamed(const ReadLine& read)
     {
-        if (Whole(x.made, files) || Whole(x.old, files)) {
+        if (Whole(x.made, files) || (x.old.contains("hero.chr.id") && Whole(x.old, files))) {
             Fail({}, std::string("no step is named, though the ") + (Whole(x.made, files) ? "new" : "old") +
                          " save is whole there");
             return;
         }
         const std::set<std::string> quoted(read.quoted.begin(), read.quoted.end());
         for (const Files* save : {&x.old, &x.made}) {
-            if (save->empty() || std::none_of(files.begin(), files.end(), [&](const auto& file) {
+            if (!save->contains("hero.chr.id") || std::none_of(files.begin(), files.end(), [&](const auto& file) {
                     return file.second == save->at("hero.chr.id");
                 }))
                 continue;
@@ -510,9 +493,11 @@ private:
     void MoveAway(const std::string& path)
     {
         std::string to = path + ".moved";
-        for (int n = 1; fs::exists(fs::symlink_status(to)); ++n)
+        std::error_code look;   // a name too long to be there is free of any file
+        for (int n = 1; fs::exists(fs::symlink_status(to, look)); ++n)
             to = path + ".moved." + std::to_string(n);
         Do({{true, path, to}}, 0);
+        movedAway.insert(x.Model(path.substr(x.given.size() + 1)));
         story += "\n  (moved away to " + to + ")";
     }
 
@@ -527,7 +512,8 @@ private:
             Fail({}, what + " names a path outside the save's folder: " + step.from + " " + step.to);
             return;
         }
-        const std::string from = step.from.substr(inside.size()), to = step.rename ? step.to.substr(inside.size()) : "";
+        const std::string from = x.Model(step.from.substr(inside.size())),
+                          to = step.rename ? x.Model(step.to.substr(inside.size())) : "";
         if (::lstat(step.from.c_str(), &info) != 0) {
             Fail({}, what + ": its file \"" + from + "\" is not there");
             return;
@@ -567,7 +553,7 @@ private:
             x.users.erase(user);
             x.users[to] = std::move(bytes);
         }
-        files = Capture(x.folder);
+        files = x.Read();
         Saw();
     }
 
@@ -577,6 +563,7 @@ private:
     std::string story;
     Files files;
     bool wasWhole = false, newMade = false;
+    std::set<std::string> movedAway;   // the files a refusal told to move away, moved
 };
 
 SaveExplorer::SaveExplorer(const fs::path& scratch, std::string gamehost, size_t printBudget)
@@ -617,32 +604,34 @@ void SaveExplorer::After(const Base& base, const Files& left, const Files& kept,
         return;
     const LogCapture quiet;   // a broken journal read is logged
     const std::string story = base.Describe() + "; after its way out, a save over what its steps left";
+    Files made;   // the save over them, as it saved whole
     const auto lay = [&](const Files& files) {
         x.LayFiles(files);
         x.users = users;
         x.old = kept;
-        x.made = x.Third();
+        x.made = made;
     };
     // The save whole, its steps counted: a save over what a way out left saves.
     lay(left);
-    Impl::NewProcess();
+    x.NewProcess();
     s_steps = 0;
     std::string why;
     SaveCrashOnStep([](int n) { s_steps = static_cast<size_t>(n); });
     x.Armed({{"SAVE_CRASH_STEPS", "1"}}, [&] { why = ThirdSave(x.path); });
     SaveCrashOnStep(nullptr);
-    if (!why.empty()) {
-        m_faults.push_back(story + "\n  BROKEN: the save is " + why);
+    if (!why.empty() || s_steps == 0) {
+        m_faults.push_back(story + "\n  BROKEN: the save is " + (why.empty() ? "made in no step the crash shim counts" : why));
         return;
     }
     const size_t steps = s_steps;
+    made = InPlace(x.Read(), users);
     // Killed after each of its steps, in a process of its own; its journal as it left it, or
     // gone; then the way out.
     for (size_t k = 0; k < steps; ++k) {
         lay(left);
         const pid_t child = ::fork();
         if (child == 0) {
-            Impl::NewProcess();
+            x.NewProcess();
             x.Armed({{"SAVE_CRASH_STEPS", "1"}, {"SAVE_CRASH_AFTER", std::to_string(k)}}, [&] { ThirdSave(x.path); });
             ::_exit(0);
         }
@@ -653,7 +642,7 @@ void SaveExplorer::After(const Base& base, const Files& left, const Files& kept,
             m_faults.push_back(story + "\n  BROKEN: the save was not killed after its step " + std::to_string(k));
             return;
         }
-        const Files killed = FolderFiles(x.folder);
+        const Files killed = x.Read();
         for (const bool gone : {false, true}) {
             if (gone && !killed.contains(kJournal))
                 continue;
@@ -685,6 +674,11 @@ uint32_t SaveExplorer::Explore(const Base& base)
         size_t users = 0;
         if (!m_impl->Lay(base, users))
             return std::vector<size_t>{};
+        if (!m_impl->layFault.empty()) {
+            if (first)
+                m_faults.push_back(base.Describe() + "\n  BROKEN: " + m_impl->layFault);
+            return std::vector<size_t>{};
+        }
         if (first)
             m_counts.userFiles += users;
         ExplorerWalk walked(*m_impl, m_counts, base);

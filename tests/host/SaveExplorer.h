@@ -3,11 +3,13 @@
 // broken, beside files of the user's; then runs that load or save it, and where one is refused,
 // its steps by hand done to the letter by a reader of the printed line alone, stopped part-way
 // or not, and the next run again; after a way out, a save over what it left, killed at each of
-// its steps in a process of its own, and the way out after that. Every run is a new process of
-// one id, as in a container, its names' serials from 0. At every state it checks that one whole
-// save stays (the newer wherever it was made whole), that a --load and a --save there give one
-// verdict, that no step removes bytes no file the steps keep holds, that no file of the user's
-// is lost or changed, and that every step can be done as printed.
+// its steps in a process of its own, and the way out after that. Every other run is a call in
+// this process that names its files as a new process of one id would, as in a container, its
+// names' serials from 0. At every state it checks that one whole save stays (the newer wherever
+// it was made whole: of two saves, the one it wrote last), that a --load and a --save there give
+// one verdict, that no step removes bytes no file the steps keep holds, that no file of the
+// user's is lost or changed, that every step can be done as printed, and that once a run goes on
+// after steps were done, no temporary, kept file or journal stays among the save's names.
 #pragma once
 
 #include <cstdint>
@@ -25,11 +27,16 @@ namespace GAME {
 using Files = std::map<std::string, std::string>;
 
 // The save before, and the one made over it: a first save; a plain save (the bundled run's
-// parts) over a plain one; a plain save over a village's (whose progress it drops); and the
-// reverse.
-enum class Series { First, PlainOverPlain, PlainOverVillage, VillageOverPlain };
+// parts) over a plain one; a plain save over a village's (whose progress it drops); the
+// reverse; and a plain save over one written before saves listed their parts (and without a
+// quest's state: a quest file beside it is no part of it).
+enum class Series { First, PlainOverPlain, PlainOverVillage, VillageOverPlain, PlainOverUnlisted };
 inline constexpr Series kSeries[] = {Series::First, Series::PlainOverPlain, Series::PlainOverVillage,
-                                     Series::VillageOverPlain};
+                                     Series::VillageOverPlain, Series::PlainOverUnlisted};
+// A backup restored without overwriting a file (cp -an) over the folder as it stands later:
+// after its save was put in place and another saved over it, or after its save was dropped
+// and another saved over the one before (both then follow that one).
+enum class Restore { None, OverSaveAfter, OverSaveBeside };
 // How the state's journal is left: as the save left it, cut to half, cut short of its last
 // byte, one byte changed, gone, or replaced by another save's.
 enum class JournalAs { Whole, CutHalf, CutLast, ByteChanged, Gone, Another };
@@ -46,8 +53,10 @@ enum class Order { Names, Reversed, Shuffled, FolderFirst };
 
 // A state before any run: a save of `series` killed after `kill` steps, or a backup of it
 // listed after `listed` steps and copied, after `split` files of `order`, as it stood after
-// `copied` steps; then its journal left as `journal` says, the user's files laid, all in the
-// folder numbered `folder` (kFolderNames).
+// `copied` steps, or the folder after `kill` steps restored as `restore` says over a later
+// save; then its journal left as `journal` says, the user's files laid, all in the folder
+// numbered `folder` (kFolderNames), the save's name `nameBytes` long (0: hero.chr), its runs
+// naming their files as the process `pid`.
 struct Base {
     Series series = Series::First;
     bool backup = false;
@@ -60,6 +69,9 @@ struct Base {
     Users users = Users::None;
     size_t folder = 0;
     uint32_t seed = 0;   // the draws of its shuffle, its changed byte and its runs
+    Restore restore = Restore::None;
+    size_t nameBytes = 0;
+    long pid = 2;
     std::string Describe() const;
 };
 

@@ -18,13 +18,20 @@
 
 namespace GAME {
 
+// A save run as gamehost runs one, at `path`, of the parts `fill` writes: it opens the save,
+// checks it takes files, completes what it found and saves. "" when saved, else "refused: "
+// (at its start) or "failed: " and why.
+std::string RunSave(const std::string& path, const std::function<void(HostSaveParts&)>& fill);
+
 // The folders a save is explored in: their names are part of every path a step prints. The
 // last is named to each run relative to the folder the explorer runs in.
 inline const char* const kFolderNames[] = {"run",          "my \"best\" saves", "back\\slash saves",  "caf\xe9 saves",
                                            "tab\tsaves",   "line\nfeed saves",   "c1 \xc2\x85 saves", "relative saves"};
 inline constexpr size_t kRelativeFolder = std::size(kFolderNames) - 1;
-// The id every run's process has, as in a container where each run has the same.
+// The id every run's names are given as, as in a container where each run has the same; and
+// one of the most digits a process id has, which the bases of long names take too.
 inline constexpr long kRunPid = 2;
+inline constexpr long kLongPid = 4194303;
 inline constexpr uint32_t kExplorerSeed = 135;
 inline const std::string kJournal = "hero.chr.commit";
 inline constexpr size_t kPrintEvery = 50;
@@ -42,17 +49,26 @@ struct SaveExplorer::Impl {
     };
     using Kind = SaveKind;
 
-    // The save's folder and path in the folder numbered `folder`.
-    void Use(size_t folder);
-    // A new run's process: its names' serials from 0, its id kRunPid.
-    static void NewProcess();
-    // Lays `files` alone in the folder.
-    void LayFiles(const Files& files);
+    // The save's folder and path in the folder numbered `folder`, its name of `nameBytes` bytes
+    // (0: hero.chr), its runs' names given as the process `pid`'s.
+    void Use(size_t folder, size_t nameBytes = 0, long pid = kRunPid);
+    // A new run: its names' serials from 0, as the process `pid`'s (a call in this process).
+    void NewProcess() const;
+    // The explorer names each file of the save as if the save were hero.chr (Real: the name in
+    // the folder; Model: the name the explorer knows it by).
+    std::string Real(const std::string& name) const;
+    std::string Model(const std::string& name) const;
+    // The folder's regular files by the names the explorer knows, the lock a run takes left out.
+    Files Read() const;
+    // Lays `files` in the folder, alone where `alone`.
+    void LayFiles(const Files& files, bool alone = true);
     // The path a step prints of the file `name` of the folder.
-    std::string Given(const std::string& name) const { return given + "/" + name; }
-    bool Commit(Kind kind, uint32_t value, uint32_t tokens) const;
-    void Old(Series series) const;
-    bool New(Series series) const;
+    std::string Given(const std::string& name) const { return given + "/" + Real(name); }
+    // A save run as gamehost runs one: "" saved, else "refused: " (at its start) or "failed: "
+    // and why.
+    std::string Commit(Kind kind, uint32_t value, uint32_t tokens) const;
+    std::string Old(Series series) const;
+    std::string New(Series series) const;
     // `run` with the crash shim armed by `env` for the save's path.
     void Armed(const std::vector<std::pair<std::string, std::string>>& env, const std::function<void()>& run) const;
     void Watch(Series series);
@@ -72,6 +88,9 @@ struct SaveExplorer::Impl {
     std::filesystem::path root, folder, cwd;
     std::string given;   // the folder as the save's path names it
     std::string path;
+    std::string stem = "hero.chr";   // the save's name in the folder
+    long pid = kRunPid;
+    std::string layFault;   // what broke as the state was laid
     std::string gamehost;
     size_t printBudget = 0, sincePrinted = 0, printedCount = 0;
     std::map<Series, Watched> watchedOf;

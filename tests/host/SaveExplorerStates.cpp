@@ -18,9 +18,11 @@
 #include "SaveBackupFolder.h"
 #include "SaveExplorerImpl.h"
 #include "host/HostSave.h"
+#include "host/HostSaveOpen.h"
 
 extern "C" void SaveCrashReset(void);
 extern "C" void SaveCrashOnStep(void (*hook)(int));
+extern "C" void SaveCrashOnStop(void (*hook)(void));
 
 namespace GAME {
 
@@ -35,6 +37,7 @@ const char* SeriesName(Series series)
     case Series::PlainOverPlain: return "a plain save over a plain one";
     case Series::PlainOverVillage: return "a plain save over a village's";
     case Series::VillageOverPlain: return "a village's save over a plain one";
+    case Series::PlainOverUnlisted: return "a plain save over one from before lists";
     }
     return "";
 }
@@ -103,15 +106,20 @@ std::string Base::Describe() const
 {
     std::ostringstream text;
     text << SeriesName(series);
-    if (backup)
+    if (restore != Restore::None)
+        text << ", a backup after step " << kill << " restored without overwriting over "
+             << (restore == Restore::OverSaveAfter ? "a save made over its save" : "a save made beside its save");
+    else if (backup)
         text << ", a backup listed after step " << listed << " and copied " << OrderName(order) << ", "
              << split << " files as listed, the rest as after step " << copied
              << (temporaries ? "" : ", without temporaries");
     else
         text << ", killed after step " << kill;
     text << ", its journal " << JournalName(journal) << ", " << UsersName(users) << ", in the folder "
-         << QuotedPath(kFolderNames[folder]) << (folder == kRelativeFolder ? ", named relative" : "") << " (seed "
-         << seed << ")";
+         << QuotedPath(kFolderNames[folder]) << (folder == kRelativeFolder ? ", named relative" : "");
+    if (nameBytes != 0)
+        text << ", named in " << nameBytes << " bytes by runs of process id " << pid;
+    text << " (seed " << seed << ")";
     return text.str();
 }
 
@@ -134,38 +142,95 @@ SaveExplorer::Impl::~Impl()
     IOStreamWrite::NameAsProcess(-1);
 }
 
-void SaveExplorer::Impl::Use(size_t folder)
+void SaveExplorer::Impl::Use(size_t folder, size_t nameBytes, long pid)
 {
     this->folder = root / kFolderNames[folder];
+    this->pid = pid;
+    stem = nameBytes == 0 ? "hero.chr" : std::string(nameBytes - 4, 'h') + ".chr";
     given = folder == kRelativeFolder ? std::string(kFolderNames[folder]) : this->folder.string();
     path = Given("hero.chr");
 }
 
-void SaveExplorer::Impl::NewProcess() { IOStreamWrite::NameAsProcess(kRunPid); }
+void SaveExplorer::Impl::NewProcess() const { IOStreamWrite::NameAsProcess(pid); }
 
-void SaveExplorer::Impl::LayFiles(const Files& files)
+std::string SaveExplorer::Impl::Real(const std::string& name) const
 {
-    fs::remove_all(folder);
+    return name.starts_with("hero.chr") ? stem + name.substr(8) : name;
+}
+
+std::string SaveExplorer::Impl::Model(const std::string& name) const
+{
+    return name.starts_with(stem) ? "hero.chr" + name.substr(stem.size()) : name;
+}
+
+Files SaveExplorer::Impl::Read() const
+{
+    Files files;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder)) {
+        const std::string name = Model(entry.path().string().substr(folder.string().size() + 1));
+        if (!entry.is_regular_file() || entry.is_symlink() || name == "hero.chr.lock")
+            continue;
+        std::ostringstream bytes;
+        bytes << std::ifstream(entry.path(), std::ios::binary).rdbuf();
+        files[name] = bytes.str();
+    }
+    return files;
+}
+
+void SaveExplorer::Impl::LayFiles(const Files& files, bool alone)
+{
+    if (alone)
+        fs::remove_all(folder);
     fs::create_directories(folder);
     for (const auto& [name, bytes] : files) {
-        fs::create_directories((folder / name).parent_path());
-        std::ofstream(folder / name, std::ios::binary) << bytes;
+        fs::create_directories((folder / Real(name)).parent_path());
+        std::ofstream(folder / Real(name), std::ios::binary) << bytes;
     }
 }
 
-bool SaveExplorer::Impl::Commit(Kind kind, uint32_t value, uint32_t tokens) const
+std::string RunSave(const std::string& path, const std::function<void(HostSaveParts&)>& fill)
 {
-    return CommitTestSave(path, kind, value, tokens);
+    HostSaves saves;
+    std::string refusal = saves.Open("", path);
+    if (refusal.empty())
+        refusal = saves.Probe(nullptr);
+    if (refusal.empty())
+        refusal = saves.Apply();
+    if (!refusal.empty()) {
+        saves.Release();
+        return "refused: " + refusal;
+    }
+    HostSaveParts save(path);
+    fill(save);
+    if (!save.Commit(saves.Saved())) {
+        saves.Release();
+        return "failed: " + save.Failure();
+    }
+    saves.Close();
+    return {};
 }
 
-void SaveExplorer::Impl::Old(Series series) const
+std::string SaveExplorer::Impl::Commit(Kind kind, uint32_t value, uint32_t tokens) const
+{
+    NewProcess();
+    return RunSave(path, [&](HostSaveParts& save) { FillTestSave(save, kind, value, tokens); });
+}
+
+std::string SaveExplorer::Impl::Old(Series series) const
 {
     const bool shared = series == Series::PlainOverVillage || series == Series::VillageOverPlain;
-    if (series != Series::First)
-        Commit(series == Series::PlainOverVillage ? Kind::Village : Kind::Plain, 1, shared ? 0 : 1);
+    if (series == Series::First)
+        return {};
+    const std::string saved = Commit(series == Series::PlainOverVillage ? Kind::Village : Kind::Plain, 1, shared ? 0 : 1);
+    // A save from before lists: no list, and no quest's state of its own.
+    std::error_code ignored;
+    if (series == Series::PlainOverUnlisted && saved.empty())
+        for (const char* part : {".id", ".quests/7c32.que"})
+            fs::remove(folder / (stem + part), ignored);
+    return saved;
 }
 
-bool SaveExplorer::Impl::New(Series series) const
+std::string SaveExplorer::Impl::New(Series series) const
 {
     const bool shared = series == Series::PlainOverVillage || series == Series::VillageOverPlain;
     return Commit(series == Series::VillageOverPlain ? Kind::Village : Kind::Plain, 2, shared ? 0 : 2);
@@ -175,7 +240,8 @@ void SaveExplorer::Impl::Armed(const std::vector<std::pair<std::string, std::str
                                const std::function<void()>& run) const
 {
     const LogCapture quiet;   // what the shim makes fail is logged
-    ::setenv("SAVE_CRASH_PATH", path.c_str(), 1);
+    // The shim counts the steps on a path it reads whole: a folder named relative included.
+    ::setenv("SAVE_CRASH_PATH", (folder / stem).c_str(), 1);
     for (const auto& [name, value] : env)
         ::setenv(name.c_str(), value.c_str(), 1);
     SaveCrashReset();
@@ -188,25 +254,23 @@ void SaveExplorer::Impl::Armed(const std::vector<std::pair<std::string, std::str
 
 namespace {
 SaveExplorer::Impl* s_watching = nullptr;   // whose series OnStep reads
+bool s_stopped = false;                      // the files of the save laid stopped where armed
 }
 
 void SaveExplorer::Impl::Watch(Series series)
 {
     Use(0);
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-    NewProcess();
+    LayFiles({});
     Old(series);
-    NewProcess();
     Watched& watched = watchedOf[series];
-    watched.old = FolderFiles(folder);
+    watched.old = Read();
     s_watching = this;
-    SaveCrashOnStep([](int) { s_watching->watchedOf[s_watching->watching].states.push_back(FolderFiles(s_watching->folder)); });
+    SaveCrashOnStep([](int) { s_watching->watchedOf[s_watching->watching].states.push_back(s_watching->Read()); });
     watching = series;
     bool saved = false;
-    Armed({{"SAVE_CRASH_STEPS", "1"}}, [&] { saved = New(series); });
+    Armed({{"SAVE_CRASH_STEPS", "1"}}, [&] { saved = New(series).empty(); });
     SaveCrashOnStep(nullptr);
-    watched.made = FolderFiles(folder);
+    watched.made = Read();
     watched.saved = saved && !watched.states.empty() && watched.states.back() == watched.made;
 }
 
@@ -348,43 +412,94 @@ std::vector<Base> SaveExplorer::Impl::Bases()
                         }
                 }
             }
+        // The folder after each step restored without overwriting over a later save, with its
+        // journal and without, the user's files drawn.
+        for (int kill = 0; kill <= end; ++kill)
+            for (const Restore restore : {Restore::OverSaveAfter, Restore::OverSaveBeside})
+                for (const JournalAs journal : {JournalAs::Whole, JournalAs::Gone})
+                    if (journal == JournalAs::Whole || watched.states[static_cast<size_t>(kill)].contains(kJournal)) {
+                        Base base{series, false, kill, 0, 0, 0, Order::Names, true, journal};
+                        base.restore = restore;
+                        base.seed = static_cast<uint32_t>(draw());
+                        base.users = kUsers[(base.seed / 7) % std::size(kUsers)];
+                        base.folder = (base.seed / 11) % std::size(kFolderNames);
+                        bases.push_back(base);
+                    }
     }
+    // Each name of 200 to 255 bytes, run as a process of one digit and of seven, a series and its
+    // kill drawn.
+    for (size_t bytes = 200; bytes <= 255; ++bytes)
+        for (const long pid : {kRunPid, kLongPid}) {
+            Base base;
+            base.seed = static_cast<uint32_t>(draw());
+            base.series = kSeries[base.seed % std::size(kSeries)];
+            base.kill = static_cast<int>((base.seed / 5) % Of(base.series).states.size());
+            base.folder = (base.seed / 11) % std::size(kFolderNames);
+            base.nameBytes = bytes;
+            base.pid = pid;
+            bases.push_back(base);
+        }
     return bases;
 }
 
 bool SaveExplorer::Impl::Lay(const Base& base, size_t& userFiles)
 {
     const Watched& watched = Of(base.series);
-    Use(base.folder);
-    fs::remove_all(folder);
-    fs::create_directories(folder);
+    Use(base.folder, base.nameBytes, base.pid);
+    LayFiles({});
     old = watched.old;
     made = watched.made;
-    if (base.backup) {
+    layFault.clear();
+    if (base.restore != Restore::None) {
+        // The folder later: the backup's save put in place, or dropped, then another saved over
+        // it, the save written last; then the backup copied over it, each file that is not there.
+        Old(base.series);
+        if (base.restore == Restore::OverSaveAfter)
+            New(base.series);
+        Commit(Kind::Plain, 4, 4);
+        old = made;
+        made = Read();
+        Files backup = watched.states[static_cast<size_t>(base.kill)];
+        if (!Vary(backup, base))
+            return false;
+        std::erase_if(backup, [&](const auto& file) { return made.contains(file.first); });
+        LayFiles(backup, false);
+    } else if (base.backup) {
         const std::optional<Files> files = Backup(base);
         if (!files)
             return false;
-        for (const auto& [name, bytes] : *files) {
-            fs::create_directories((folder / name).parent_path());
-            std::ofstream(folder / name, std::ios::binary) << bytes;
-        }
+        LayFiles(*files);
     } else {
-        NewProcess();
-        Old(base.series);
-        NewProcess();
+        // Each save saves, is stopped where the base says, or is refused at its start touching
+        // nothing; none fails on its own.
+        const std::string first = Old(base.series);
+        if (!first.empty())
+            old.clear(), made.clear();
+        if (first.starts_with("failed") || (!first.empty() && !Read().empty()))
+            layFault = "the save before, its first run, " + first + ", its folder left holding " +
+                       std::to_string(Read().size()) + " files";
+        const Files before = Read();
+        s_stopped = false;
+        SaveCrashOnStop([] { s_stopped = true; });
+        std::string resaved;
         Armed({{"SAVE_CRASH_STEPS", "1"}, {"SAVE_CRASH_STOP", "1"}, {"SAVE_CRASH_AFTER", std::to_string(base.kill)}},
-              [&] { New(base.series); });
-        Files files = FolderFiles(folder);
+              [&] { resaved = first.empty() ? New(base.series) : "refused"; });
+        SaveCrashOnStop(nullptr);
+        if (resaved.starts_with("refused"))
+            made.clear();
+        if ((resaved.starts_with("failed") && !s_stopped) || (resaved.starts_with("refused") && Read() != before))
+            layFault = "the save, not stopped, " + resaved;
+        Files files = Read();
         if (!Vary(files, base))
             return false;
-        fs::remove(folder / kJournal);
+        std::error_code ignored;   // a name too long to be there is free of any file
+        fs::remove(folder / Real(kJournal), ignored);
         if (files.contains(kJournal))
-            std::ofstream(folder / kJournal, std::ios::binary) << files.at(kJournal);
+            LayFiles({{kJournal, files.at(kJournal)}}, false);
     }
     users.clear();
     for (const auto& [name, bytes] : UserFiles(base.users, old, made)) {
-        fs::create_directories((folder / name).parent_path());
-        std::ofstream(folder / name, std::ios::binary) << bytes;
+        LayFiles({{name, bytes}}, false);
         users[name] = bytes;
         ++userFiles;
     }

@@ -5,8 +5,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <iostream>
 #include <map>
 #include <random>
@@ -50,10 +50,13 @@ TEST(SaveExplorerTest, EveryStateLeadsToOneWholeSaveByItsPrintedSteps)
         bases.resize(kDrawn);
         explorer.AfterAtMost(kDrawnAfter);
     }
-    // A share of the whole, "I/N": every Nth state from the Ith, for N processes to walk at once.
-    if (const char* shard = std::getenv("SAVE_EXPLORER_SHARD"); shard && std::strchr(shard, '/')) {
-        const size_t share = std::strtoul(shard, nullptr, 10),
-                     of = std::max<size_t>(1, std::strtoul(std::strchr(shard, '/') + 1, nullptr, 10));
+    // A share of the whole, "I/N" (I from 0 to N-1): every Nth state from the Ith, for N
+    // processes to walk at once.
+    if (const char* shard = std::getenv("SAVE_EXPLORER_SHARD")) {
+        size_t share = 0, of = 0;
+        int end = 0;
+        ASSERT_TRUE(std::sscanf(shard, "%zu/%zu%n", &share, &of, &end) == 2 && shard[end] == '\0' && share < of)
+            << "SAVE_EXPLORER_SHARD=" << shard << ": give I/N, the share I of N counted from 0 (0/4 to 3/4 walk the whole)";
         std::vector<Base> mine;
         for (size_t i = share; i < bases.size(); i += of)
             mine.push_back(bases[i]);
