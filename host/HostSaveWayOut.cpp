@@ -125,6 +125,8 @@ const JournalFile* RenewedList(const std::vector<JournalFile>& recorded)
 
 // Whether `list` holds the bytes `print`.
 bool ListHolds(const Found& list, const FilePrint& print) { return list.kind == 1 && list.print == print; }
+// Whether `list` is the one the journal's record `renewed` (or none) puts in place.
+bool Renews(const JournalFile* renewed, const Found& list) { return renewed && ListHolds(list, renewed->now); }
 
 // Each list there, and the files that hold what it lists: the one in place first, then the
 // one the journal records as new, then by name; one list of the same bytes as another is the
@@ -137,7 +139,7 @@ std::vector<SaveFound> ReadLists(const std::vector<Found>& found, const std::vec
         if (file.suffix == SaveSuffix::kId)
             lists.push_back(&file);
     const auto order = [&](const Found* list) {
-        return std::tuple(list->where != kInPlace, !(renewed && ListHolds(*list, renewed->now)), list->place.name);
+        return std::tuple(list->where != kInPlace, !Renews(renewed, *list), list->place.name);
     };
     std::sort(lists.begin(), lists.end(), [&](const Found* a, const Found* b) { return order(a) < order(b); });
     // The files of each part by its name, and at most kMaxLists lists read, in that order.
@@ -207,11 +209,11 @@ std::string Stale(const std::vector<SaveFound>& saves, const std::vector<Journal
 {
     const JournalFile* renewed = RenewedList(recorded);
     const SaveFound* inPlace = InPlaceSave(saves);
-    if (!renewed || !inPlace || ListHolds(*inPlace->list, renewed->now) ||
+    if (!renewed || !inPlace || Renews(renewed, *inPlace->list) ||
         (renewed->had && ListHolds(*inPlace->list, renewed->was)))
         return {};
     for (const SaveFound& save : saves)
-        if (save.unread.empty() && ListHolds(*save.list, renewed->now) && save.generation <= inPlace->generation)
+        if (save.unread.empty() && Renews(renewed, *save.list) && save.generation <= inPlace->generation)
             return "is stale: the save it puts in place (" + PrintedPath(save.list->place.path) +
                    " lists it, of generation " + std::to_string(save.generation) +
                    ") is not newer than the save in place (of generation " + std::to_string(inPlace->generation) + ")";
@@ -234,12 +236,11 @@ Newest NewestOf(const std::vector<SaveFound>& saves, const std::vector<JournalFi
     Newest newest;
     const JournalFile* renewed = RenewedList(recorded);
     const SaveFound* inPlace = InPlaceSave(saves);
-    const auto journals = [&](const SaveFound& save) { return renewed && ListHolds(*save.list, renewed->now); };
     std::vector<const SaveFound*> whole;
     for (const SaveFound& save : saves)
         if (save.whole)
             whole.push_back(&save);
-    const auto byJournal = std::find_if(whole.begin(), whole.end(), [&](const SaveFound* s) { return journals(*s); });
+    const auto byJournal = std::find_if(whole.begin(), whole.end(), [&](const SaveFound* s) { return Renews(renewed, *s->list); });
     if (byJournal != whole.end() && Stale(saves, recorded).empty()) {
         newest.save = *byJournal;
         newest.newer = newest.save != inPlace;
