@@ -166,8 +166,8 @@ bool HostSaveParts::Commit(HostSave* opened)
     std::vector<std::string> removed;
     if (refusal.empty())
         refusal = save->Leftovers(entries, removed);
-    // The list records what the save follows: one past the generation of the save it
-    // replaces, the save there once a save left unfinished is completed.
+    // The list records what the save follows: one past the greatest generation a list there
+    // records (the save it replaces, once a save left unfinished is completed, and any beside).
     std::string id = IdOf(entries);
     uint32_t generation = NextGeneration(refusal.empty() ? save->Generation() : kUnrecorded);
     StreamId(idFile, id, entries, &generation);

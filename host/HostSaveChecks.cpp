@@ -470,6 +470,14 @@ std::string HostSave::Verdict(PartFault& fault, bool& named)
         return "another save lies whole beside the one in place, and neither records that it is newer (both follow " +
                std::string("one save, or neither records what it follows): the save in place is kept; ") + out.text;
     }
+    // A list that reads lies beside the whole save in place, of a save no older, not whole: a
+    // way out stopped before moving it out of the save's names. (Every save written since
+    // records a greater generation than each list there: an older one stays.)
+    if (why.empty() && out.rival && out.named) {
+        named = true;
+        return "a list of another save's parts lies beside the one in place, of a save no older, and that save is " +
+               std::string("not whole: the save in place is kept; ") + out.text;
+    }
     if (why.empty())
         return {};
     // The way out is told where it moves a part, where its files are not all known, or where
@@ -873,7 +881,7 @@ uint32_t HostSave::Generation() const
     if (Read(std::string(SaveSuffix::kId), bytes).empty() &&
         !ParseSaveId(bytes, SaveIdPath(m_path), entries, &generation).empty())
         generation = kUnrecorded;
-    return generation;
+    return std::max(generation, NewestGeneration(*m_folders, m_path));
 }
 
 HostSaves::HostSaves() = default;

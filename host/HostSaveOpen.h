@@ -68,8 +68,8 @@ public:
     // new save has not, which go with it (`removed`, their paths). Empty, or why the save is
     // not written: one of them is no longer the part the list names.
     std::string Leftovers(const std::vector<IdEntry>& written, std::vector<std::string>& removed) const;
-    // The generation the list of the save there records (kUnrecorded where it has no list that
-    // reads, or one written before lists recorded it): a save written now follows it.
+    // The greatest generation the lists there record, the save's and any beside it (kUnrecorded
+    // where none records one): a save written now follows it, newer than each.
     uint32_t Generation() const;
 
     const std::string& GetPath() const { return m_path; }

@@ -300,14 +300,18 @@ public:
         // place; any other (another save's part or list, or bytes of no save) is moved out of
         // the save's names: no later run reads it as a candidate. These go first: a run reads no
         // such file where the save in place is whole, so every step after them must be one
-        // that leaves the save in place unfinished until the last is done.
-        for (const Found& file : m_found)
-            if (file.where != kInPlace && !m_placed.count(&file) && file.kind == 1) {
-                if (Holds(file) && SameBytes(file))
-                    m_steps.push_back({Fate::Removed, file.place.path, {}});
-                else
-                    Aside(file);
-            }
+        // that leaves the save in place unfinished until the last is done. Another save's list
+        // goes after every part: until it goes, a list that reads lies beside the save in place,
+        // and the next run is refused with the steps left.
+        for (const bool lists : {false, true})
+            for (const Found& file : m_found)
+                if (file.where != kInPlace && !m_placed.count(&file) && file.kind == 1 &&
+                    (file.suffix == SaveSuffix::kId) == lists) {
+                    if (Holds(file) && SameBytes(file))
+                        m_steps.push_back({Fate::Removed, file.place.path, {}});
+                    else
+                        Aside(file);
+                }
         // Each part the kept save lists renamed into its place, what lies there taken out first.
         const auto place = [&](size_t i) {
             if (there[i])
@@ -515,6 +519,16 @@ std::string StaleJournal(SetFolders& folders, const std::string& path, const std
     return stale.empty() ? stale : PrintedPath(path + std::string(SaveSuffix::kJournal)) + " " + stale;
 }
 
+uint32_t NewestGeneration(SetFolders& folders, const std::string& path)
+{
+    bool cut = false;
+    uint32_t newest = kUnrecorded;
+    for (const SaveFound& save : ReadLists(Gather(folders, path, cut), {}))
+        if (save.unread.empty())
+            newest = std::max(newest, save.generation);
+    return newest;
+}
+
 std::string PrintedPath(std::string_view path) { return QuotedPath(path); }
 
 std::string PrintedStep(const Step& step)
@@ -542,9 +556,12 @@ SaveWayOut WayOut(SetFolders& folders, const std::string& path, const std::vecto
     out.newer = newest.newer;
     for (const Found& file : found)
         out.beside = out.beside || (file.suffix == SaveSuffix::kId && file.where != kInPlace);
+    const SaveFound* inPlace = InPlaceSave(saves);
     for (const SaveFound& save : saves) {
         out.listed = out.listed || save.unread.empty();
         out.besideReads = out.besideReads || (save.unread.empty() && save.list->where != kInPlace);
+        out.rival = out.rival || (inPlace && inPlace->whole && &save != inPlace && save.unread.empty() &&
+                                  save.generation >= inPlace->generation);
     }
     Steps steps(path, found, kept);
     if (kept || FirstSave(recorded)) {

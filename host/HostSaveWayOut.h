@@ -4,6 +4,7 @@
 // printer (PrintedPath).
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,6 +44,7 @@ struct SaveWayOut {
     bool unknown = false;   // the files of the save's names are not all known: no step is named
     bool tied = false;      // no save's record ranks the kept save above every other whole save
     bool newer = false;     // a record ranks the kept save above the save in place
+    bool rival = false;     // a list that reads lies beside the save in place, recording a generation no older
 };
 
 // The way out, of the files of the save `path` in `folders` as they stand, never of a plan's
@@ -62,6 +64,10 @@ struct SaveWayOut {
 // free, every file of the save's names moved out of them. Only the save's own names are read,
 // however many files the folder holds; where they are more than kMaxListed, no step is named.
 SaveWayOut WayOut(SetFolders& folders, const std::string& path, const std::vector<JournalFile>& recorded);
+
+// The greatest generation any list that reads among the save `path`'s names in `folders`
+// records: in place, kept aside or in a temporary. kUnrecorded where none records one.
+uint32_t NewestGeneration(SetFolders& folders, const std::string& path);
 
 // Why the journal there, which records `recorded`, is stale, from its path on: its new save,
 // read where it lies, records no generation past the save in place, which is neither the save

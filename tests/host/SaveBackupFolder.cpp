@@ -386,6 +386,10 @@ Played PlayBackup(const fs::path& folder, const std::string& path, const Files& 
         const std::string landed = Holds(now, newSave) ? "new" : Holds(now, oldSave) ? "old" : "neither save";
         if (fault.empty() && landed != played.landed)
             fault = "it ends with " + landed + ", not the " + played.landed + " save the steps keep";
+        // A run that plays at once leaves no file of the steps' among the save's names.
+        for (const auto& [name, bytes] : now)
+            if (fault.empty() && again.empty() && JournalPlan::TemporaryOf(name) != std::string::npos)
+                fault = "the next run plays, " + name + " among the save's names";
         // A journal the next run completes removes what it recorded (the save before it, kept
         // aside); steps remove no bytes no other file holds.
         if (const std::string name = Lost(part, now); fault.empty() && !again.empty() && !name.empty())

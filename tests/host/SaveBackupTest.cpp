@@ -249,33 +249,35 @@ TEST_F(SaveBackupTest, ADamagedJournalOfAResaveLeadsToTheNewerSave)
 // its journal or not, keeps the later save; a resave killed mid-renames, journal lost, is told as newer.
 TEST_F(SaveBackupTest, ARestoreOverALaterSaveKeepsTheLaterSave)
 {
-    Watch(kScenarios[1]);
-    for (const bool dropped : {false, true}) {
-        PlayBackup(m_folder, m_path, dropped ? m_old : m_new, m_old, m_new);
-        ASSERT_TRUE(Commit(m_path, kScenarios[1].made, 3, 3));
-        const Files later = FolderFiles(m_folder);
-        for (size_t k = 0; k < m_states.size() * 2; ++k) {
-            Files restored = m_states[k / 2];
-            std::erase_if(restored, [&](const auto& file) { return k % 2 && file.first.ends_with(".commit"); });
-            for (const auto& [name, bytes] : later)
-                restored[name] = bytes;
-            const bool stale = restored.contains("hero.chr.commit") && std::any_of(restored.begin(), restored.end(),
-                                   [&](const auto& file) { return file.second == m_new.at("hero.chr.id"); });
-            const Played played = PlayBackup(m_folder, m_path, restored, m_new, later);
-            EXPECT_TRUE(played.verdict != Verdict::Failed && played.landed == "new" &&
-                        (!stale || played.said.find("hero.chr.commit\" is stale: ") != std::string::npos))
-                << k << (dropped ? ", dropped: " : ": ") << played.said << "; " << played.fault;
+    for (const Scenario& scenario : {kScenarios[1], kScenarios[2]}) {
+        Watch(scenario);
+        for (const bool dropped : {false, true}) {
+            PlayBackup(m_folder, m_path, dropped ? m_old : m_new, m_old, m_new);
+            ASSERT_TRUE(Commit(m_path, scenario.made, 3, 3));
+            const Files later = FolderFiles(m_folder);
+            for (size_t k = 0; k < m_states.size() * 2; ++k) {
+                Files restored = m_states[k / 2];
+                std::erase_if(restored, [&](const auto& file) { return k % 2 && file.first.ends_with(".commit"); });
+                for (const auto& [name, bytes] : later)
+                    restored[name] = bytes;
+                const bool stale = restored.contains("hero.chr.commit") && std::any_of(restored.begin(), restored.end(),
+                                       [&](const auto& file) { return file.second == m_new.at("hero.chr.id"); });
+                const Played played = PlayBackup(m_folder, m_path, restored, m_new, later, 0, true);
+                EXPECT_TRUE(played.verdict != Verdict::Failed && played.landed == "new" &&
+                            (!stale || played.said.find("hero.chr.commit\" is stale: ") != std::string::npos))
+                    << k << (dropped ? ", dropped: " : ": ") << played.said << "; " << played.fault;
+            }
+            Files unrecorded = later;   // a list that records no generation loads
+            unrecorded["hero.chr.id"].resize(later.at("hero.chr.id").size() - 16);
+            EXPECT_EQ(PlayBackup(m_folder, m_path, unrecorded, m_new, unrecorded).verdict, Verdict::AtOnce);
         }
-        Files unrecorded = later;   // a list that records no generation loads
-        unrecorded["hero.chr.id"].resize(later.at("hero.chr.id").size() - 16);
-        EXPECT_EQ(PlayBackup(m_folder, m_path, unrecorded, m_new, unrecorded).verdict, Verdict::AtOnce);
+        for (int n = 1, k = 0; (k = After("rename", n).first) > 0 && After("rename", n).second != ".id"; ++n)
+            if (Files lost = m_states[static_cast<size_t>(k)]; After("rename", n).second != ".commit" && lost.erase("hero.chr.commit")) {
+                const Played played = PlayBackup(m_folder, m_path, lost, m_old, m_new);
+                EXPECT_TRUE(played.landed == "new" && played.said.starts_with("--load " + m_path + ": a newer save lies whole beside"))
+                    << n << ": " << played.said;
+            }
     }
-    for (int n = 1, k = 0; (k = After("rename", n).first) > 0 && After("rename", n).second != ".id"; ++n)
-        if (Files lost = m_states[static_cast<size_t>(k)]; After("rename", n).second != ".commit" && lost.erase("hero.chr.commit")) {
-            const Played played = PlayBackup(m_folder, m_path, lost, m_old, m_new);
-            EXPECT_TRUE(played.landed == "new" && played.said.starts_with("--load " + m_path + ": a newer save lies whole beside"))
-                << n << ": " << played.said;
-        }
 }
 
 // Past the 4,096 names a folder was once read to: beside 6,000 files of the user's, a resave

@@ -631,6 +631,8 @@ TEST_F(HostilePinWalkTest, ChainedRunStartsCarryThePlayerNoFartherThanItsPace)
     run.characterId = kClientPlayer;
     run.worldLocation = At(1000.0f).GetPosition();
     const auto x = [this] { return client->GetPathPosition().GetRegionPosition().x; };
+    const std::string amended = "MoveToPacket from host 1 amended: its starts carry its character farther than its "
+                                "pace covers; it starts where the server has it instead";
     const auto chain = [&](int runs, int frameMs) {
         const float from = x();
         LogCapture log;
@@ -639,12 +641,20 @@ TEST_F(HostilePinWalkTest, ChainedRunStartsCarryThePlayerNoFartherThanItsPace)
             Send(run);
             gEngine->UpdateFrame(frameMs);
         }
-        EXPECT_TRUE(log.Contains("MoveToPacket from host 1 amended: its starts carry its character farther than its "
-                                 "pace covers; it starts where the server has it instead"));
+        EXPECT_TRUE(log.Contains(amended));
         return x() - from;
     };
     GameClock::Get().Advance(60000);
     EXPECT_LE(chain(20, 0), kClientLeadTolerance);
+    {   // the next client on host 1, under the same player id, starts a trail of its own
+        ConnectionManager::Get().Disconnect(kClientHost, "ban");
+        transport.Connect(kClientHost);
+        run.startLocation = At(x() + kClientLeadTolerance / 2).GetPosition();
+        transport.sent.clear();
+        Send(run);
+        ASSERT_EQ(transport.sent.size(), 1u);
+        EXPECT_EQ(transport.sent.back().bytes, Written(run));
+    }
     const float seconds = 4.0f;
     EXPECT_LE(chain(40, 100), pace * seconds + kClientLeadTolerance + 0.01f);
 
