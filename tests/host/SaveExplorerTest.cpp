@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -26,6 +27,10 @@ namespace {
 // under the sanitizers.
 constexpr size_t kDrawn = 100;
 constexpr size_t kDrawnAfter = 1;
+// States a whole run once found broken, walked by every run besides the draw: a way out
+// between two saves that follow one save, stopped part-way; a save over a backup's list of a
+// save not whole.
+constexpr uint32_t kOnceBroken[] = {2464160640u, 1334667712u, 1030738468u};
 
 TEST(SaveExplorerTest, EveryStateLeadsToOneWholeSaveByItsPrintedSteps)
 {
@@ -46,8 +51,13 @@ TEST(SaveExplorerTest, EveryStateLeadsToOneWholeSaveByItsPrintedSteps)
         std::erase_if(bases, [&](const Base& base) { return std::to_string(base.seed) != seed; });
         explorer.Tell();
     } else if (!whole) {
+        std::vector<Base> once;
+        for (const Base& base : bases)
+            if (std::find(std::begin(kOnceBroken), std::end(kOnceBroken), base.seed) != std::end(kOnceBroken))
+                once.push_back(base);
         std::shuffle(bases.begin(), bases.end(), std::mt19937(135));
         bases.resize(kDrawn);
+        bases.insert(bases.end(), once.begin(), once.end());
         explorer.AfterAtMost(kDrawnAfter);
     }
     // A share of the whole, "I/N" (I from 0 to N-1): every Nth state from the Ith, for N
