@@ -56,8 +56,8 @@ struct SaveWayOut {
 // only files among the save's names are the kept save's, in place: a step removes a file only
 // where the kept save holds its bytes in place (and the journal), and renames every other out
 // of the save's names (NAME.moved), its bytes whole, so that no later run reads it. The
-// temporary and kept files go first, the kept list into its place last: stopped after any step,
-// the next run is refused, naming the steps left. A file with no free name to go to (FreeName)
+// temporary and kept files go first (another save's list after its parts), the kept list into
+// its place last: stopped after any step, the next run is refused, naming the steps left. A file with no free name to go to (FreeName)
 // names no step, and the text says why. Where no
 // save is whole, no step, unless the journal records a
 // first save (no file stood at its places as it began): then the steps that leave the name
