@@ -56,21 +56,12 @@ protected:
     template <class T = Skill_SpawnPet>
     T* MakeSkill(const std::string& lines)
     {
-        const std::string name = "Records/Test/Summon" + std::to_string(++skills) + ".dbr";
-        RecordDatabase::Get().RegisterRecord(name, std::string("Class,") + T::GetStaticClassInfo().GetName() +
-                                                       ",\nskillMaxLevel,3,\nspawnObjects,Records/Test/Imp.dbr,\n" +
-                                                       lines);
-        T* skill = ObjectManager::Get().template CreateObjectFromFile<T>(name);
-        if (skill) {
-            skill->SetManager(&owner);
-            skill->SetSkillLevel(1);
-        }
-        return skill;
+        return OwnedSkill<T>(owner, T::GetStaticClassInfo().GetName(),
+                             "skillMaxLevel,3,\nspawnObjects,Records/Test/Imp.dbr,\n" + lines);
     }
 
     FakeOwner owner;
     Character* caster = nullptr;
-    int skills = 0;
 };
 
 TEST_F(SpawnPetTest, ACastFindsRoomForEachPetAndEveryPeerMakesThemUnderTheSentIds)

@@ -37,15 +37,7 @@ protected:
     template <class T>
     T* MakeSkill(const std::string& lines, unsigned level = 1)
     {
-        const std::string name = "Records/Test/Spawning" + std::to_string(++skills) + ".dbr";
-        RecordDatabase::Get().RegisterRecord(name, std::string("Class,") + T::GetStaticClassInfo().GetName() +
-                                                       ",\nskillMaxLevel,3,\n" + lines);
-        T* skill = ObjectManager::Get().template CreateObjectFromFile<T>(name);
-        if (skill) {
-            skill->SetManager(&fake);
-            skill->SetSkillLevel(level);
-        }
-        return skill;
+        return OwnedSkill<T>(fake, T::GetStaticClassInfo().GetName(), "skillMaxLevel,3,\n" + lines, level);
     }
     Skill_MonsterGenerator* MakeGenerator(const std::string& records = "Records/Test/Imp.dbr;Records/Test/Wisp.dbr")
     {
@@ -65,7 +57,6 @@ protected:
     std::vector<std::string> log;
     FakeOwner fake;
     Character* owner = nullptr;
-    int skills = 0;
 };
 
 TEST_F(SpawnedCreaturesTest, TheGeneratorKeepsTwoCreaturesAtItsOwnersSidesAndReplacesTheDead)
