@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "Engine/ConnectionManager.h"
 #include "Engine/GameServices.h"
 #include "Engine/LoadTable.h"
 #include "Engine/ObjectManager.h"
@@ -121,8 +122,12 @@ protected:
         InitializeSeededObjects();
         engine = gGameEngine;
     }
+    // A case that made this program a peer, or sent through a transport of its own, is the
+    // server again and sends nowhere.
     void TearDown() override
     {
+        ConnectionManager::Get().SetTransport(nullptr);
+        ConnectionManager::Get().SetLocalHostId(ConnectionManager::kServerHost);
         ShutdownObjects();
         ObjectManager::Get().DestroyAllObjects();
         World::Get().Reset();

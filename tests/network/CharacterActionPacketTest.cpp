@@ -42,8 +42,6 @@ protected:
     void TearDown() override
     {
         UnregisterCharacterActionDispatch();
-        connections.SetTransport(nullptr);
-        connections.SetLocalHostId(ConnectionManager::kServerHost);
         EngineTest::TearDown();
     }
     WorldVec3 At(float x) const { return WorldVec3(region, Vec3(x, 0.0f, 0.0f)); }
