@@ -63,8 +63,7 @@ protected:
         records.RegisterRecord(Npc::kNpcControllerRecord, "Class,ControllerAI,\n");
         records.RegisterRecord(Npc::kHerdAnimalControllerRecord, "Class,ControllerAI,\n");
         records.RegisterRecord(Npc::kHerderControllerRecord, "Class,ControllerNpcHerder,\n");
-        records.RegisterRecord(Player::kPlayerControllerRecord, "Class,ControllerPlayer,\n");
-        records.RegisterRecord(Player::kStubControllerRecord, "Class,ControllerAI,\n");
+        RegisterPlayerControllers();
         for (const char* mark : {Npc::kQuestion01, Npc::kQuestion03, Npc::kExclamation02, Npc::kExclamation03,
                                  Npc::kAnchor01, NpcSkillReallocator::kReallocationMark})
             records.RegisterRecord(mark, "Class,Actor,\n");

@@ -139,6 +139,13 @@ protected:
         PhysicsEngine::Get().Reset();
     }
 
+    // A player made from a record gets its controllers from these.
+    static void RegisterPlayerControllers()
+    {
+        RecordDatabase::Get().RegisterRecord(Player::kPlayerControllerRecord, "Class,ControllerPlayer,\n");
+        RecordDatabase::Get().RegisterRecord(Player::kStubControllerRecord, "Class,ControllerAI,\n");
+    }
+
     // The main player's id is the same in every case and above any id that the object
     // counter reaches in a test program (the counter is not reset between cases), so it never
     // equals one of the small ids that the cases give the other players.

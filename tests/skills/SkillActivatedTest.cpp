@@ -241,8 +241,7 @@ TEST_F(SkillActivatedTest, MeleeDamageSharesOutAndSoundsOnlyOnALandedBlow)
 
 TEST_F(SkillActivatedTest, APlayerTurnsForATargetFarAsideAndAMonsterDoesNot)
 {
-    RecordDatabase::Get().RegisterRecord(Player::kPlayerControllerRecord, "Class,ControllerPlayer,\n");
-    RecordDatabase::Get().RegisterRecord(Player::kStubControllerRecord, "Class,ControllerAI,\n");
+    RegisterPlayerControllers();
     Character* player = OnTeam(kTeamMajorHuman, 0.0f, 0.0f, "", "Player");
     Frame();
     auto* strike = MakeSpell<TestStrike>("", "TestStrike");
@@ -261,8 +260,7 @@ TEST_F(SkillActivatedTest, APlayerTurnsForATargetFarAsideAndAMonsterDoesNot)
 // it turns and plays its plain attack.
 TEST_F(SkillActivatedTest, AWeaponUseStartsWithoutATurningAttackAnimation)
 {
-    RecordDatabase::Get().RegisterRecord(Player::kPlayerControllerRecord, "Class,ControllerPlayer,\n");
-    RecordDatabase::Get().RegisterRecord(Player::kStubControllerRecord, "Class,ControllerAI,\n");
+    RegisterPlayerControllers();
     Character* player = OnTeam(kTeamMajorHuman, 0.0f, 0.0f, kBareHands, "Player");
     Frame();
     auto* strike = MakeSpell<TestStrike>("", "TestStrike");
