@@ -115,6 +115,13 @@ public:
     ~StrictNetwork() override;
 };
 
+// Whether some line the capture holds contains `part`.
+inline bool LogHas(const LogCapture& log, const std::string& part)
+{
+    const std::vector<std::string> lines = log.Texts();
+    return std::any_of(lines.begin(), lines.end(), [&](const std::string& line) { return line.find(part) != std::string::npos; });
+}
+
 class EngineTest : public ::testing::Test {
 protected:
     void SetUp() override
