@@ -17,7 +17,7 @@
 #include "Game/skills/Skill.h"
 #include "Game/skills/SkillBuffs.h"
 #include "Game/skills/SkillManager.h"
-#include "tests/TestDraws.h"
+#include "core/EngineFixture.h"
 
 namespace GAME {
 
@@ -68,11 +68,11 @@ GAME_IMPLEMENT_CLASS(FrameCountedBuff, SkillBuff)
 
 namespace {
 
-class SkillFrameWalkTest : public ::testing::Test {
+class SkillFrameWalkTest : public EngineTest {
 protected:
     void SetUp() override
     {
-        InitializeSeededObjects();
+        EngineTest::SetUp();
         previousSink = gEngine->SetLogSink([](const LogLine&) {});
         RecordDatabase::Get().RegisterRecord("Records/Frame/Owner.dbr", "Class,Character,\n");
         character = ObjectManager::Get().CreateObjectFromFile<Character>("Records/Frame/Owner.dbr");
@@ -92,9 +92,7 @@ protected:
     void TearDown() override
     {
         gEngine->SetLogSink(previousSink);
-        ShutdownObjects();
-        ObjectManager::Get().DestroyAllObjects();
-        RecordDatabase::Get().Clear();
+        EngineTest::TearDown();
     }
     static std::string Record(const std::string& name, const char* className)
     {
