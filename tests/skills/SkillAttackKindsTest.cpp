@@ -26,7 +26,7 @@ protected:
         CharacterWorldTest::SetUp();
         RecordDatabase& records = RecordDatabase::Get();
         records.RegisterRecord(kBolt, "Class,ProjectileBase,\nprojectileVelocity,10,\n");
-        records.RegisterRecord("Records/Controllers/Monster/DefaultControllerAI.dbr", "Class,ControllerMonster,\n");
+        records.RegisterRecord(Monster::kDefaultControllerRecord, "Class,ControllerMonster,\n");
         records.RegisterRecord("Records/Test/Imp.dbr", "Class,Monster,\ncharacterLife,10,\n");
         caster = Member(0.0f, kTeamMajorHuman);
         owner.parent = caster;

@@ -46,8 +46,7 @@ protected:
     void SetUp() override
     {
         CharacterWorldTest::SetUp();
-        RecordDatabase::Get().RegisterRecord("Records/Controllers/Monster/DefaultControllerAI.dbr",
-                                             "Class,ControllerMonster,\n");
+        RecordDatabase::Get().RegisterRecord(Monster::kDefaultControllerRecord, "Class,ControllerMonster,\n");
         RecordDatabase::Get().RegisterRecord("Records/Test/Imp.dbr", "Class,Monster,\ncharacterLife,10,\n");
         caster = Place(Make());
         owner.parent = caster;

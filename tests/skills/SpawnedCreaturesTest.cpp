@@ -23,8 +23,7 @@ protected:
         for (const char* name : {"Records/Test/Imp.dbr", "Records/Test/Wisp.dbr", "Records/Test/Bat.dbr"})
             RecordDatabase::Get().RegisterRecord(name, "Class,Monster,\ncharacterLife,10,\n");
         RecordDatabase::Get().RegisterRecord("Records/Test/Remains.dbr", "Class,Actor,\n");
-        RecordDatabase::Get().RegisterRecord("Records/Controllers/Monster/DefaultControllerAI.dbr",
-                                             "Class,ControllerMonster,\n");
+        RecordDatabase::Get().RegisterRecord(Monster::kDefaultControllerRecord, "Class,ControllerMonster,\n");
         owner = Place(Make("characterLife,50,\n"));
         fake.parent = owner;
         fake.services = &fake;
