@@ -73,7 +73,6 @@ protected:
     void SetUp() override
     {
         EngineTest::SetUp();
-        previousSink = gEngine->SetLogSink([](const LogLine&) {});
         RecordDatabase::Get().RegisterRecord("Records/Frame/Owner.dbr", "Class,Character,\n");
         character = ObjectManager::Get().CreateObjectFromFile<Character>("Records/Frame/Owner.dbr");
         ASSERT_NE(character, nullptr);
@@ -91,7 +90,6 @@ protected:
     }
     void TearDown() override
     {
-        gEngine->SetLogSink(previousSink);
         EngineTest::TearDown();
     }
     static std::string Record(const std::string& name, const char* className)
@@ -129,7 +127,7 @@ protected:
 
     Character* character = nullptr;
     std::vector<FrameCountedSkill*> skills;
-    LogSink previousSink;
+    LogCapture quiet;
 };
 
 // A buff whose update walks the holder's skills (a disruption) leaves the frame's walk of

@@ -19,7 +19,7 @@ protected:
     void SetUp() override
     {
         CharacterWorldTest::SetUp();
-        previousSink = gEngine->SetLogSink([this](const LogLine& line) { log.push_back(line.text); });
+        log.Clear();
         for (const char* name : {"Records/Test/Imp.dbr", "Records/Test/Wisp.dbr", "Records/Test/Bat.dbr"})
             RecordDatabase::Get().RegisterRecord(name, "Class,Monster,\ncharacterLife,10,\n");
         RecordDatabase::Get().RegisterRecord("Records/Test/Remains.dbr", "Class,Actor,\n");
@@ -27,11 +27,6 @@ protected:
         owner = Place(Make("characterLife,50,\n"));
         fake.parent = owner;
         fake.services = &fake;
-    }
-    void TearDown() override
-    {
-        gEngine->SetLogSink(previousSink);
-        CharacterWorldTest::TearDown();
     }
     template <class T>
     T* MakeSkill(const std::string& lines, unsigned level = 1)
@@ -50,10 +45,9 @@ protected:
             skill.SkillSpawnObject(*owner, spawn.coords, spawn.targetId, spawn.places, spawn.ids, spawn.seed);
         }
     }
-    size_t Logged(const std::string& line) const { return std::count(log.begin(), log.end(), line); }
+    size_t Logged(const std::string& line) const { return log.Count(line); }
 
-    LogSink previousSink;
-    std::vector<std::string> log;
+    LogCapture log;   // what the case logs after its set-up
     FakeOwner fake;
     Character* owner = nullptr;
 };
