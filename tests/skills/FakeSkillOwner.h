@@ -1,6 +1,6 @@
 // A skill owner for the skill tests: its mana, weapons and lists are the test's to set
 // and read, and it records what its skills register on it and send once it is made
-// their services.
+// their services. After it come fresh object ids and the test records skills are made from.
 #pragma once
 
 #include <algorithm>
