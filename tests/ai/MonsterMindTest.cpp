@@ -92,8 +92,8 @@ protected:
     {
         EngineTest::SetUp();
         region = World::Get().AddRegion(1, "Mind");
-        logged.Clear();
         MovementGoalManager::Get().Clear();
+        logged.Clear();
     }
     // A character of the team in the world at (x, y, z).
     Character* Body(const Team& team, float x, float z = 0.0f, float y = 0.0f, const char* kind = "Character")

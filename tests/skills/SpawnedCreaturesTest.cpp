@@ -19,7 +19,6 @@ protected:
     void SetUp() override
     {
         CharacterWorldTest::SetUp();
-        log.Clear();
         for (const char* name : {"Records/Test/Imp.dbr", "Records/Test/Wisp.dbr", "Records/Test/Bat.dbr"})
             RecordDatabase::Get().RegisterRecord(name, "Class,Monster,\ncharacterLife,10,\n");
         RecordDatabase::Get().RegisterRecord("Records/Test/Remains.dbr", "Class,Actor,\n");
@@ -27,6 +26,7 @@ protected:
         owner = Place(Make("characterLife,50,\n"));
         fake.parent = owner;
         fake.services = &fake;
+        log.Clear();
     }
     template <class T>
     T* MakeSkill(const std::string& lines, unsigned level = 1)
