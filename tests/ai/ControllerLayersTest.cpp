@@ -38,8 +38,6 @@ protected:
     void TearDown() override
     {
         UnregisterCharacterActionDispatch();
-        ConnectionManager::Get().SetLocalHostId(ConnectionManager::kServerHost);
-        ConnectionManager::Get().SetTransport(nullptr);
         gEngine->SetCharacterDataLogEnabled(false);
         EngineTest::TearDown();
     }

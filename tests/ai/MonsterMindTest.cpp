@@ -92,13 +92,8 @@ protected:
     {
         EngineTest::SetUp();
         region = World::Get().AddRegion(1, "Mind");
-        previousSink = gEngine->SetLogSink([this](const LogLine& line) { logged.push_back(line.text); });
         MovementGoalManager::Get().Clear();
-    }
-    void TearDown() override
-    {
-        gEngine->SetLogSink(previousSink);
-        EngineTest::TearDown();
+        logged.Clear();
     }
     // A character of the team in the world at (x, y, z).
     Character* Body(const Team& team, float x, float z = 0.0f, float y = 0.0f, const char* kind = "Character")
@@ -125,11 +120,10 @@ protected:
         controller->AttachParent(monster->GetObjectId());
         return controller;
     }
-    bool Logged(const std::string& text) const { return std::find(logged.begin(), logged.end(), text) != logged.end(); }
+    bool Logged(const std::string& text) const { return logged.Contains(text); }
 
     Region* region = nullptr;
-    Log logged;
-    LogSink previousSink;
+    LogCapture logged;   // what the case logs after its set-up
 };
 
 }  // namespace

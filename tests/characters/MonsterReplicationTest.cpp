@@ -48,18 +48,9 @@ protected:
         CharacterWorldTest::SetUp();
         RecordDatabase::Get().RegisterRecord(Monster::kDefaultControllerRecord, "Class,ControllerMonster,\n");
         RecordDatabase::Get().RegisterRecord(Monster::kStubControllerRecord, "Class,ControllerMonster,\n");
-        previousSink = gEngine->SetLogSink([this](const LogLine& line) { logs.push_back(line.text); });
+        log.Clear();
     }
-    void TearDown() override
-    {
-        gEngine->SetLogSink(previousSink);
-        CharacterWorldTest::TearDown();
-    }
-    bool Logged(const std::string& part) const
-    {
-        return std::any_of(logs.begin(), logs.end(),
-                           [&](const std::string& line) { return line.find(part) != std::string::npos; });
-    }
+    bool Logged(const std::string& part) const { return LogHas(log, part); }
     LootIdMonster* MakeSource()
     {
         auto* monster = Make<LootIdMonster>("", "LootIdMonster");
@@ -70,8 +61,7 @@ protected:
         monster->SetIds(100, 1);
         return monster;
     }
-    LogSink previousSink;
-    std::vector<std::string> logs;
+    LogCapture log;   // what the case logs after its set-up
 
     static MonsterBytes Image(const Monster& monster)
     {
@@ -141,7 +131,7 @@ TEST_F(MonsterReplicationTest, ReplicationImageGoldenBytesAndWhatItCosts)
         RecordDatabase::Get().RegisterRecord(buffs[i].buff.skillName, "Class,Skill,\nskillMaxLevel,10,\n");
     }
     source->GetSkillManager().SetSkillBuffReplica(buffs);
-    logs.clear();
+    log.Clear();
     const MonsterBytes full = Image(*source);
     EXPECT_EQ(full[19], 255);
     EXPECT_TRUE(Logged("300 proxy siblings sent as 255"));
@@ -194,7 +184,7 @@ TEST_F(MonsterReplicationTest, AnImageAppliedAgainMakesItsLootOnce)
     ASSERT_NE(ObjectManager::Get().GetObject(0x00F00000), nullptr);   // the helm, under the image's id
     EXPECT_EQ(ObjectManager::Get().GetObjectCount(), objects + 1);
 
-    logs.clear();
+    log.Clear();
     source->SetCurrentLife(20.0f);
     ASSERT_TRUE(Read(*copy, Image(*source)));
     copy->ApplyReplicationData();
@@ -298,7 +288,7 @@ TEST_F(MonsterReplicationTest, ARejectedProxyParentLeavesTheRestAndADeadMonsterG
         PutU32(image, 1);
         auto* copy = Make<Monster>();
         const uint16_t rolled = copy->GetLootInfo().seed;
-        logs.clear();
+        log.Clear();
         BinaryReader reader(image.data(), image.size());
         copy->RestoreState(reader);
         EXPECT_EQ(copy->GetLifeState(), Character_LifeState_Dead);

@@ -63,8 +63,7 @@ protected:
         records.RegisterRecord(Npc::kNpcControllerRecord, "Class,ControllerAI,\n");
         records.RegisterRecord(Npc::kHerdAnimalControllerRecord, "Class,ControllerAI,\n");
         records.RegisterRecord(Npc::kHerderControllerRecord, "Class,ControllerNpcHerder,\n");
-        records.RegisterRecord(Player::kPlayerControllerRecord, "Class,ControllerPlayer,\n");
-        records.RegisterRecord(Player::kStubControllerRecord, "Class,ControllerAI,\n");
+        RegisterPlayerControllers();
         for (const char* mark : {Npc::kQuestion01, Npc::kQuestion03, Npc::kExclamation02, Npc::kExclamation03,
                                  Npc::kAnchor01, NpcSkillReallocator::kReallocationMark})
             records.RegisterRecord(mark, "Class,Actor,\n");
@@ -72,11 +71,10 @@ protected:
         records.RegisterRecord(kTalk, "Class,NpcDialogPak,\nlength,2,\nresetDistance,5,\ndefaultDialogTextTag,tagTalk,\n");
         records.RegisterRecord(kShop, "Class,MerchantDialogPak,\n");
         engine->SetUI(&ui);
-        previousSink = gEngine->SetLogSink([this](const LogLine& line) { logs.push_back(line.text); });
+        log.Clear();
     }
     void TearDown() override
     {
-        gEngine->SetLogSink(previousSink);
         engine->SetUI(nullptr);
         QuestRepository::Get()->ClearActions();
         NpcHerdRegistry::Get().Clear();
@@ -95,17 +93,12 @@ protected:
         const Object* controller = ObjectManager::Get().GetObject(npc.GetControllerId());
         return controller ? controller->GetObjectName() : "";
     }
-    bool Logged(const std::string& part) const
-    {
-        return std::any_of(logs.begin(), logs.end(),
-                           [&](const std::string& line) { return line.find(part) != std::string::npos; });
-    }
+    bool Logged(const std::string& part) const { return LogHas(log, part); }
 
     static constexpr const char* kTalk = "Records/Test/Talk.dbr";
     static constexpr const char* kShop = "Records/Test/Shop.dbr";
     DialogUI ui;
-    std::vector<std::string> logs;
-    LogSink previousSink;
+    LogCapture log;   // what the case logs after its set-up
 };
 
 // ---- Herds and attraction -------------------------------------------------------------------
@@ -396,7 +389,7 @@ TEST_F(NpcTest, ReplicationRoundTripAndAShortImage)
 
     NetPacketInBuffer cut(&header, packet.GetOutBuffer(), static_cast<int>(size) - 3);
     EXPECT_FALSE(copy->ReadReplicationData(cut));
-    logs.clear();
+    log.Clear();
     copy->ApplyReplicationData();
     EXPECT_TRUE(Logged("no replication image"));
 }

@@ -32,8 +32,7 @@ protected:
     void SetUp() override
     {
         CharacterWorldTest::SetUp();
-        RecordDatabase::Get().RegisterRecord(Player::kPlayerControllerRecord, "Class,ControllerPlayer,\n");
-        RecordDatabase::Get().RegisterRecord(Player::kStubControllerRecord, "Class,ControllerAI,\n");
+        RegisterPlayerControllers();
         RecordDatabase::Get().RegisterRecord(kRing, "Class,ItemEquipment,\n");
     }
     Player* NewPlayer() { return Make<Player>("", "Player"); }

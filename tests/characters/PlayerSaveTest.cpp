@@ -122,8 +122,7 @@ protected:
     void SetUp() override
     {
         CharacterWorldTest::SetUp();
-        RecordDatabase::Get().RegisterRecord(Player::kPlayerControllerRecord, "Class,ControllerPlayer,\n");
-        RecordDatabase::Get().RegisterRecord(Player::kStubControllerRecord, "Class,ControllerAI,\n");
+        RegisterPlayerControllers();
         RecordDatabase::Get().RegisterRecord(kSkill, "Class,Skill,\nskillMaxLevel,10,\n");
         RecordDatabase::Get().RegisterRecord(kPlayer, "Class,Player,\n");
         // Items with a bitmap: they take a cell in the bags.

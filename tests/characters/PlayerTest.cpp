@@ -42,8 +42,7 @@ protected:
     {
         CharacterWorldTest::SetUp();
         CountingSound::plays.clear();
-        RecordDatabase::Get().RegisterRecord(Player::kPlayerControllerRecord, "Class,ControllerPlayer,\n");
-        RecordDatabase::Get().RegisterRecord(Player::kStubControllerRecord, "Class,ControllerAI,\n");
+        RegisterPlayerControllers();
         for (const char* sound : {kMana, kDoor, kPickUp, kFull})
             RecordDatabase::Get().RegisterRecord(sound, "Class,CountingSound,\n");
         engine->SetUI(&ui);

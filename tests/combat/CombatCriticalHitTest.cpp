@@ -19,7 +19,7 @@
 #include "Game/core/GameEvents.h"
 #include "Game/core/PlayerManagerClient.h"
 #include "Game/core/foundation/RandomUniform.h"
-#include "tests/TestDraws.h"
+#include "core/EngineFixture.h"
 
 using namespace GAME;
 
@@ -28,7 +28,7 @@ namespace {
 constexpr int kCriticalHitTextOption = 2;
 constexpr const char* kCriticalRecord = "Records/Combat/Critical.dbr";
 
-class CombatCriticalHitTest : public ::testing::Test {
+class CombatCriticalHitTest : public EngineTest {
 protected:
     void SetUp() override
     {
@@ -38,7 +38,7 @@ protected:
         RecordDatabase::Get().RegisterRecord(kGameEngineRecordName, "CriticalHitOnMonsterStyle,Styles/CritMonster,\n"
                                                                     "CriticalHitOnPlayerStyle,Styles/CritPlayer,\n");
         LocalizationManager::Instance().RegisterTags("CriticalHitFormat=%.0f (x%.1f)\n");
-        InitializeSeededObjects();
+        EngineTest::SetUp();
         ObjectManager& objects = ObjectManager::Get();
         m_player = DynamicCast<Player>(objects.CreateObject("Player"));
         m_monster = DynamicCast<Monster>(objects.CreateObject("Monster"));
@@ -54,9 +54,7 @@ protected:
     void TearDown() override
     {
         gEngine->SetBoolOption(kCriticalHitTextOption, false);
-        ShutdownObjects();
-        ObjectManager::Get().DestroyAllObjects();
-        RecordDatabase::Get().Clear();
+        EngineTest::TearDown();
         LocalizationManager::Instance().Clear();
     }
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "Engine/ConnectionManager.h"
 #include "Engine/GameServices.h"
 #include "Engine/LoadTable.h"
 #include "Engine/ObjectManager.h"
@@ -114,6 +115,13 @@ public:
     ~StrictNetwork() override;
 };
 
+// Whether some line the capture holds contains `part`.
+inline bool LogHas(const LogCapture& log, const std::string& part)
+{
+    const std::vector<std::string> lines = log.Texts();
+    return std::any_of(lines.begin(), lines.end(), [&](const std::string& line) { return line.find(part) != std::string::npos; });
+}
+
 class EngineTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -121,8 +129,12 @@ protected:
         InitializeSeededObjects();
         engine = gGameEngine;
     }
+    // A case that made this program a peer, or sent through a transport of its own, is the
+    // server again and sends nowhere.
     void TearDown() override
     {
+        ConnectionManager::Get().SetTransport(nullptr);
+        ConnectionManager::Get().SetLocalHostId(ConnectionManager::kServerHost);
         ShutdownObjects();
         ObjectManager::Get().DestroyAllObjects();
         World::Get().Reset();
@@ -132,6 +144,13 @@ protected:
         AmbianceManager::Get().Reset();
         GameInfo::Get().Reset();
         PhysicsEngine::Get().Reset();
+    }
+
+    // A player made from a record gets its controllers from these.
+    static void RegisterPlayerControllers()
+    {
+        RecordDatabase::Get().RegisterRecord(Player::kPlayerControllerRecord, "Class,ControllerPlayer,\n");
+        RecordDatabase::Get().RegisterRecord(Player::kStubControllerRecord, "Class,ControllerAI,\n");
     }
 
     // The main player's id is the same in every case and above any id that the object

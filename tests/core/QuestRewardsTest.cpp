@@ -46,11 +46,10 @@ protected:
         quest.SetHandle("Levels/Quests/Trial.qst");
         trigger = quest.AddNewQuestStep()->AddNewTrigger();
         player = MakeMainPlayer();
-        previousSink = gEngine->SetLogSink([this](const LogLine& line) { logs.push_back(line.text); });
+        log.Clear();
     }
     void TearDown() override
     {
-        gEngine->SetLogSink(previousSink);
         LocalizationManager::Instance().Clear();
         EngineTest::TearDown();
     }
@@ -75,8 +74,7 @@ protected:
     Quest quest{1};
     Trigger* trigger = nullptr;
     Player* player = nullptr;
-    std::vector<std::string> logs;
-    LogSink previousSink;
+    LogCapture log;   // what the case logs after its set-up
 };
 
 }  // namespace
@@ -148,7 +146,7 @@ TEST_F(QuestRewardsTest, AnnouncementsNeedARegionBothTagsAndAQuest)
     money->SetMoneyAmountNormal(-5);   // a broken amount gives nothing
     money->Fire(0, false);
     EXPECT_EQ(player->GetCurrentMoney(), 10u);
-    EXPECT_THAT(logs, ::testing::Contains(::testing::HasSubstr("a negative amount (-5) gives nothing")));
+    EXPECT_THAT(log.Texts(), ::testing::Contains(::testing::HasSubstr("a negative amount (-5) gives nothing")));
 
     money->SetMoneyAmountNormal(5);
     money->Fire(kMainPlayerId + 77, false);   // nobody of that id
@@ -181,7 +179,7 @@ TEST_F(QuestRewardsTest, SkillPointsRaiseANamedSkillWithoutTheSkillUpEvent)
     points->Fire(0, false);
     EXPECT_EQ(fire->GetSkillLevel(), 3);
     EXPECT_EQ(Banners().size(), 1u);
-    EXPECT_THAT(logs, ::testing::Contains(::testing::HasSubstr("has no skill \"Records/Test/Unknown.dbr\"")));
+    EXPECT_THAT(log.Texts(), ::testing::Contains(::testing::HasSubstr("has no skill \"Records/Test/Unknown.dbr\"")));
 
     points->SetSkill("");
     points->Fire(0, false);
@@ -233,8 +231,8 @@ TEST_F(QuestRewardsTest, ItemsComeFromTheirRecordOrATableDrawWithAFreshSeed)
         EXPECT_EQ(given[0].second.objectId, gift->GetLastItemId());
         EXPECT_EQ(ObjectManager::Get().GetObject(gift->GetLastItemId()), nullptr);   // the shown one is gone
     }
-    EXPECT_THAT(logs, ::testing::Contains(::testing::HasSubstr("no record \"Records/Test/Missing.dbr\"")));
-    EXPECT_THAT(logs, ::testing::Contains(::testing::HasSubstr("\"Records/Test/Empty.dbr\" draws no item")));
+    EXPECT_THAT(log.Texts(), ::testing::Contains(::testing::HasSubstr("no record \"Records/Test/Missing.dbr\"")));
+    EXPECT_THAT(log.Texts(), ::testing::Contains(::testing::HasSubstr("\"Records/Test/Empty.dbr\" draws no item")));
     engine->InstallNetworkInterface(engine->GetInboundNetworkInterface());
 }
 
@@ -356,7 +354,7 @@ TEST_F(QuestRewardsTest, TokensGoThroughTheLocalPlayersControllerAndDebugTextToT
     Action_PlaySoundEffect sound(0, nullptr);
     sound.SetValue("Records/Test/NotASound.dbr");
     sound.Fire(kMainPlayerId, false);
-    EXPECT_THAT(logs, ::testing::Contains(::testing::HasSubstr("\"Records/Test/NotASound.dbr\" is no sound pak")));
+    EXPECT_THAT(log.Texts(), ::testing::Contains(::testing::HasSubstr("\"Records/Test/NotASound.dbr\" is no sound pak")));
 }
 
 }  // namespace GAME

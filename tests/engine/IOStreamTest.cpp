@@ -20,6 +20,7 @@
 #include "Engine/JournalPlan.h"
 #include "Engine/SetFolders.h"
 #include "Engine/TriggerToken.h"
+#include "TempFolder.h"
 
 using namespace GAME;
 
@@ -178,7 +179,6 @@ bool Own(const std::string&, const std::string& name, bool removed)
     return !name.ends_with(".tmp") && (!removed || name.starts_with(".quests/"));
 }
 
-// A scratch folder holding the folder `save` of the set of `hero`, whose journal is `journal`.
 // When the file at `path` last changed (its change time).
 std::pair<time_t, long> ChangeTime(const std::string& path)
 {
@@ -187,20 +187,12 @@ std::pair<time_t, long> ChangeTime(const std::string& path)
     return {info.st_ctim.tv_sec, info.st_ctim.tv_nsec};
 }
 
+// A scratch folder holding the folder `save` of the set of `hero`, whose journal is `journal`.
 struct Scratch {
-    Scratch()
-    {
-        std::string made = testing::TempDir() + "savejournalXXXXXX";
-        EXPECT_NE(nullptr, ::mkdtemp(made.data()));
-        root = made;
-        save = root / "save";
-        fs::create_directory(save);
-        hero = (save / "hero").string();
-        journal = IOStreamWrite::JournalPath(hero);
-    }
-    ~Scratch() { fs::remove_all(root); }
-    fs::path root, save;
-    std::string hero, journal;
+    Scratch() { EXPECT_TRUE(!root.empty() && fs::create_directory(save)); }
+    TempFolder folder{"savejournal"};
+    fs::path root = folder.Path(), save = root / "save";
+    std::string hero = (save / "hero").string(), journal = IOStreamWrite::JournalPath(hero);
 };
 
 }  // namespace
@@ -332,9 +324,9 @@ TEST(IOStreamTest, WriterRefusesMisuse)
 // A file of the stream's own, in a fresh folder; a failing write at any byte keeps it.
 TEST(IOStreamTest, FilesAreReplacedWholeOrNotAtAll)
 {
-    std::string pattern = testing::TempDir() + "iostreamXXXXXX";
-    ASSERT_NE(nullptr, ::mkdtemp(pattern.data()));
-    const std::filesystem::path folder = pattern;
+    const TempFolder scratch("iostream");
+    const std::filesystem::path& folder = scratch.Path();
+    ASSERT_FALSE(folder.empty());
     const std::string path = folder / "hero.chr";
     const auto fileBytes = [&] {
         std::ifstream file(path, std::ios::binary);
@@ -388,15 +380,15 @@ TEST(IOStreamTest, FilesAreReplacedWholeOrNotAtAll)
     EXPECT_FALSE(broken.Close());
     EXPECT_EQ(oldBytes, fileBytes());
     EXPECT_TRUE(IOStreamRead((folder / "none.chr").string()).Failed());
-    std::filesystem::remove_all(folder);
 }
 
 // A save and its companion file close together: both change, or neither does and no
 // temporary file stays, whichever of the two fails.
 TEST(IOStreamTest, PairsAreReplacedTogetherOrNotAtAll)
 {
-    std::string folder = testing::TempDir() + "iostreampairXXXXXX";
-    ASSERT_NE(nullptr, ::mkdtemp(folder.data()));
+    const TempFolder scratch("iostreampair");
+    const std::string folder = scratch.Path().string();
+    ASSERT_FALSE(folder.empty());
     const auto valueIn = [](const std::string& path) {
         IOStreamRead in(path);
         int32_t value = -1;
@@ -426,7 +418,6 @@ TEST(IOStreamTest, PairsAreReplacedTogetherOrNotAtAll)
     EXPECT_FALSE(savePair(hero, 3, false) || savePair(fresh, 3, false));
     EXPECT_EQ(1, valueIn(hero));
     EXPECT_EQ(3, std::distance(std::filesystem::directory_iterator(folder), {}));   // hero and the two folders
-    std::filesystem::remove_all(folder);
 }
 
 // A set whose process ended while it was put back is put back by the next finish: what was
@@ -435,11 +426,9 @@ TEST(IOStreamTest, PairsAreReplacedTogetherOrNotAtAll)
 // or holding an unknown state, is refused and touches nothing.
 TEST(IOStreamTest, AnUnfinishedSetIsFinishedWithinItsOwnFiles)
 {
-    std::string folder = testing::TempDir() + "iostreamjournalXXXXXX";
-    ASSERT_NE(nullptr, ::mkdtemp(folder.data()));
     // The set lies one folder down, so that a file beside its folder is still the test's own.
-    const std::string save = folder + "/save", hero = save + "/hero";
-    ASSERT_TRUE(std::filesystem::create_directory(save));
+    const Scratch scratch;
+    const std::string folder = scratch.root.string(), save = scratch.save.string(), hero = scratch.hero;
     const auto put = [](const std::string& path, const std::string& text) { std::ofstream(path) << text; };
     const auto text = [](const std::string& path) {
         std::ifstream in(path);
@@ -494,7 +483,6 @@ TEST(IOStreamTest, AnUnfinishedSetIsFinishedWithinItsOwnFiles)
     IOStreamWrite refused(hero + ".tokens");
     EXPECT_FALSE(IOStreamWrite::CloseTogether(std::span<IOStreamWrite* const>({&refused}), hero, {}, own));
     EXPECT_EQ("a user's notes", text(IOStreamWrite::JournalPath(hero) + ".tmp"));
-    std::filesystem::remove_all(folder);
 }
 
 // Journals planted beside a save (or left damaged) each name parts of it: one that would

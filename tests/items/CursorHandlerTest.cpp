@@ -32,8 +32,7 @@ protected:
         RecordDatabase::Get().RegisterRecord(
             kGameEngineRecordName, "UICharWindowInventorySack0DimsX,384,\nUICharWindowInventorySack0DimsY,160,\n");
         CharacterWorldTest::SetUp();
-        RecordDatabase::Get().RegisterRecord(Player::kPlayerControllerRecord, "Class,ControllerPlayer,\n");
-        RecordDatabase::Get().RegisterRecord(Player::kStubControllerRecord, "Class,ControllerAI,\n");
+        RegisterPlayerControllers();
         RecordDatabase::Get().RegisterRecord("Records/Test/Small.dbr", "Class,ItemEquipment,\nbitmap,Small.tex,\n");
         RecordDatabase::Get().RegisterRecord("Records/Test/Tall.dbr", "Class,ItemEquipment,\nbitmap,Tall.tex,\n");
         RecordDatabase::Get().RegisterRecord("Records/Test/Sword.dbr", "Class,WeaponMelee_Sword,\nbitmap,Tall.tex,\n");

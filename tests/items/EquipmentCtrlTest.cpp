@@ -21,8 +21,7 @@ protected:
     {
         EngineTest::SetUp();
         RecordDatabase::Get().SetDataRoot(GAME_DATA_DIR);
-        RecordDatabase::Get().RegisterRecord(Player::kPlayerControllerRecord, "Class,ControllerPlayer,\n");
-        RecordDatabase::Get().RegisterRecord(Player::kStubControllerRecord, "Class,ControllerAI,\n");
+        RegisterPlayerControllers();
         player = Fresh();
     }
     static Player* Fresh()

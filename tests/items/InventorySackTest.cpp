@@ -127,8 +127,7 @@ TEST_F(InventorySackTest, ArrangingDropsWhatFindsNoPlace)
 
 TEST_F(InventorySackTest, TakingAllItemsRemovesEachFromTheInventoryAndEmptiesTheSack)
 {
-    RecordDatabase::Get().RegisterRecord(Player::kPlayerControllerRecord, "Class,ControllerPlayer,\n");
-    RecordDatabase::Get().RegisterRecord(Player::kStubControllerRecord, "Class,ControllerAI,\n");
+    RegisterPlayerControllers();
     auto* player = DynamicCast<Player>(ObjectManager::Get().CreateObject("Player"));
     player->SetIsControllingCharacter(true);
     SizedSack sack;

@@ -25,15 +25,9 @@ protected:
     {
         EngineTest::SetUp();
         RecordDatabase::Get().SetDataRoot(GAME_DATA_DIR);
-        previousSink = gEngine->SetLogSink([](const LogLine&) {});
-    }
-    void TearDown() override
-    {
-        gEngine->SetLogSink(previousSink);
-        EngineTest::TearDown();
     }
     static std::string Print(const Item* item) { return item ? ItemFingerprint(*item).Get() : "none"; }
-    LogSink previousSink;
+    LogCapture quiet;
 };
 
 TEST_F(ItemDeterminismTest, EveryRoadRebuildsTheSameItem)

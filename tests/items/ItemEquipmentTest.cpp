@@ -16,7 +16,7 @@
 #include "Game/items/ItemRelic.h"
 #include "Game/skills/Skill.h"
 #include "Game/skills/SkillManager.h"
-#include "tests/TestDraws.h"
+#include "core/EngineFixture.h"
 
 namespace GAME {
 
@@ -40,19 +40,12 @@ namespace {
 
 const std::string kDir = "Records/Item/Test/Equipment/";
 
-class ItemEquipmentTest : public ::testing::Test {
+class ItemEquipmentTest : public EngineTest {
 protected:
     void SetUp() override
     {
-        InitializeSeededObjects();
+        EngineTest::SetUp();
         RecordDatabase::Get().SetDataRoot(GAME_DATA_DIR);
-    }
-    void TearDown() override
-    {
-        ShutdownObjects();
-        ObjectManager::Get().DestroyAllObjects();
-        RecordDatabase::Get().Clear();
-        RecordDatabase::Get().SetDataRoot("");
     }
     static ItemReplicaInfo Identity(const std::string& base, const std::string& prefix = "",
                                     const std::string& suffix = "", uint32_t seed = 7)

@@ -18,7 +18,7 @@
 #include "Game/items/ItemRelic.h"
 #include "Game/skills/Skill.h"
 #include "Game/skills/SkillManager.h"
-#include "tests/TestDraws.h"
+#include "core/EngineFixture.h"
 
 namespace GAME {
 namespace {
@@ -27,21 +27,18 @@ const std::string kBoar = "Records/Item/Relics/RelicBoar.dbr";
 const std::string kClaw = "Records/Item/Relics/CharmClaw.dbr";
 const std::string kSword = "Records/Item/Weapons/Sword.dbr";
 
-class ItemRelicTest : public ::testing::Test {
+class ItemRelicTest : public EngineTest {
 protected:
     void SetUp() override
     {
-        InitializeSeededObjects();
+        EngineTest::SetUp();
         RecordDatabase::Get().SetDataRoot(GAME_DATA_DIR);
         LocalizationManager::Instance().LoadFile(GAME_DATA_DIR "/Text/English.txt");
     }
     void TearDown() override
     {
         LocalizationManager::Instance().Clear();
-        ShutdownObjects();
-        ObjectManager::Get().DestroyAllObjects();
-        RecordDatabase::Get().Clear();
-        RecordDatabase::Get().SetDataRoot("");
+        EngineTest::TearDown();
     }
     template <class T = ItemRelic>
     static T* Make(const std::string& record, uint32_t level = 0, uint32_t seed = 7)

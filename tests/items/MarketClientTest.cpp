@@ -23,8 +23,7 @@ protected:
         LocalizationManager::Instance().RegisterTags("SimpleStringFormat=%s\ntagMarketError01=E1\ntagMarketError02=E2\n"
                                                      "tagMarketError03=E3\ntagMarketError04=E4\ntagMarketError05=E5\n");
         auto& records = RecordDatabase::Get();
-        records.RegisterRecord(Player::kPlayerControllerRecord, "Class,ControllerPlayer,\n");
-        records.RegisterRecord(Player::kStubControllerRecord, "Class,ControllerAI,\n");
+        RegisterPlayerControllers();
         records.RegisterRecord("Costs", "armorCostEquation,itemBaseCost+0,\nweaponCostEquation,itemBaseCost+0,\n"
                                         "weaponRangedCostEquation,itemBaseCost+0,\njewelryCostEquation,itemBaseCost+0,\n");
         for (auto [name, kind, cost] : {std::tuple{"Bow", "WeaponHunting_Bow", 500}, {"Sword", "WeaponMelee_Sword", 500},

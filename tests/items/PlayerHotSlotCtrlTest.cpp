@@ -21,8 +21,7 @@ protected:
     void SetUp() override
     {
         RecordDatabase& records = RecordDatabase::Get();
-        records.RegisterRecord(Player::kPlayerControllerRecord, "Class,ControllerPlayer,\n");
-        records.RegisterRecord(Player::kStubControllerRecord, "Class,ControllerAI,\n");
+        RegisterPlayerControllers();
         records.RegisterRecord("Records/P.dbr", "Class,Player,\n");
         records.RegisterRecord(kSkill, "Class,Skill,\nskillMaxLevel,10,\n");
         records.RegisterRecord(kPotion, "Class,OneShot_PotionHealth,\nbitmap,P.tex,\nuseDelayTime,1,\n");

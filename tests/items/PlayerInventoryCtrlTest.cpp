@@ -22,8 +22,7 @@ protected:
                                "UICharWindowInventorySack0DimsX,384,\nUICharWindowInventorySack0DimsY,160,\n"
                                "UICharWindowInventorySack1DimsX,256,\nUICharWindowInventorySack1DimsY,160,\n"
                                "potionStackLimit,3,\n");
-        records.RegisterRecord(Player::kPlayerControllerRecord, "Class,ControllerPlayer,\n");
-        records.RegisterRecord(Player::kStubControllerRecord, "Class,ControllerAI,\n");
+        RegisterPlayerControllers();
         records.RegisterRecord("Records/P.dbr", "Class,Player,\n");
         records.RegisterRecord(kSword, "Class,ItemEquipment,\n");
         records.RegisterRecord(kSack, "Class,OneShot_Sack,\nbitmap,P.tex,\n");

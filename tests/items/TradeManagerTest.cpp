@@ -23,10 +23,8 @@ protected:
     {
         EngineTest::SetUp();
         LocalizationManager::Instance().RegisterTags("SimpleStringFormat=%s\ntagTradeError03=%s asks\n");
-        auto& records = RecordDatabase::Get();
-        records.RegisterRecord(Player::kPlayerControllerRecord, "Class,ControllerPlayer,\n");
-        records.RegisterRecord(Player::kStubControllerRecord, "Class,ControllerAI,\n");
-        records.RegisterRecord("Ring", "Class,ArmorJewelry_Ring,\nbitmap,Ring.tex,\n");
+        RegisterPlayerControllers();
+        RecordDatabase::Get().RegisterRecord("Ring", "Class,ArmorJewelry_Ring,\nbitmap,Ring.tex,\n");
         Texture::RegisterSize("Ring.tex", 32, 32);
         engine->InstallNetworkInterface(&network);
         ON_CALL(network, CreateItem(_, _, _, _)).WillByDefault([this](uint32_t to, auto where, const auto& item, auto) {

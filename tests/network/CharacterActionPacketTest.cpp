@@ -12,15 +12,6 @@
 namespace GAME {
 namespace {
 
-// Whether some logged line holds the text.
-bool Logged(const LogCapture& log, const std::string& text)
-{
-    for (const std::string& line : log.Texts())
-        if (line.find(text) != std::string::npos)
-            return true;
-    return false;
-}
-
 class CharacterActionPacketTest : public EngineTest {
 protected:
     static constexpr int kSender = 3;
@@ -42,8 +33,6 @@ protected:
     void TearDown() override
     {
         UnregisterCharacterActionDispatch();
-        connections.SetTransport(nullptr);
-        connections.SetLocalHostId(ConnectionManager::kServerHost);
         EngineTest::TearDown();
     }
     WorldVec3 At(float x) const { return WorldVec3(region, Vec3(x, 0.0f, 0.0f)); }
@@ -115,17 +104,17 @@ TEST_F(CharacterActionPacketTest, BadActionPacketsAreDroppedWithALogLine)
     play.characterId = kHeroId;
     play.animationType = 32;
     EXPECT_FALSE(Receive(play, kSender));
-    EXPECT_TRUE(Logged(log, "enum value 32 is out of range"));
+    EXPECT_TRUE(LogHas(log, "enum value 32 is out of range"));
 
     play.animationType = 5;
     play.animationName.bytes[0] = 0x07;
     EXPECT_FALSE(Receive(play, kSender));
-    EXPECT_TRUE(Logged(log, "the animation name is not printable text"));
+    EXPECT_TRUE(LogHas(log, "the animation name is not printable text"));
 
     IdleActionPacket idle;
     idle.characterId = kHeroId;   // at a point in no region
     EXPECT_FALSE(Receive(idle, kSender));
-    EXPECT_TRUE(Logged(log, "lies in no region"));
+    EXPECT_TRUE(LogHas(log, "lies in no region"));
 
     // A non-finite coordinate fails the read.
     idle.position = At(1);
@@ -150,7 +139,7 @@ TEST_F(CharacterActionPacketTest, AReceivedActionRunsOnlyWhenItsSenderMayActForT
     Receive(trap, kOther);                           // another client's character
     Receive(trap, ConnectionManager::kServerHost);   // the server hears no server
     EXPECT_EQ(Running(), CharacterActionType_None);
-    EXPECT_TRUE(Logged(log, "may not act for character"));
+    EXPECT_TRUE(LogHas(log, "may not act for character"));
     EXPECT_TRUE(transport.sent.empty());
 
     // An action of no character here, or of an object that is no character.
@@ -158,7 +147,7 @@ TEST_F(CharacterActionPacketTest, AReceivedActionRunsOnlyWhenItsSenderMayActForT
     ASSERT_NE(ObjectManager::Get().CreateObjectFromFile<Object>("Records/Test/Thing.dbr", kHeroId + 1), nullptr);
     trap.characterId = kHeroId + 1;
     Receive(trap, kSender);
-    EXPECT_TRUE(Logged(log, "is no character here"));
+    EXPECT_TRUE(LogHas(log, "is no character here"));
     trap.characterId = kHeroId + 2;
     EXPECT_FALSE(Receive(trap, kSender));
     EXPECT_TRUE(transport.sent.empty());
@@ -202,7 +191,7 @@ TEST_F(CharacterActionPacketTest, AClientTellsOnlyOfItsOwnCharactersDeathsAndWit
     death.characterId = beast->GetObjectId();   // the server's
     Receive(death, kSender);
     EXPECT_TRUE(beast->IsAlive());
-    EXPECT_TRUE(Logged(log, "DiePacket from host 3 dropped: the host may not act for character 119"));
+    EXPECT_TRUE(LogHas(log, "DiePacket from host 3 dropped: the host may not act for character 119"));
 
     // Its own character, with an id of the server's or of another host for its death's objects.
     death.characterId = kHeroId;
@@ -211,7 +200,7 @@ TEST_F(CharacterActionPacketTest, AClientTellsOnlyOfItsOwnCharactersDeathsAndWit
         Receive(death, kSender);
         EXPECT_TRUE(hero->IsAlive()) << id;
     }
-    EXPECT_TRUE(Logged(log, "an id that is not the host's"));
+    EXPECT_TRUE(LogHas(log, "an id that is not the host's"));
     EXPECT_TRUE(transport.sent.empty());
     death.deathHandlerIds = {kHeroId + 7};
     EXPECT_TRUE(Receive(death, kSender));

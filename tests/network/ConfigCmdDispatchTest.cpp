@@ -33,8 +33,6 @@ protected:
     void TearDown() override
     {
         UnregisterConfigCmdDispatch();
-        connections.SetTransport(nullptr);
-        connections.SetLocalHostId(ConnectionManager::kServerHost);
         EngineTest::TearDown();
     }
     float Life() const { return hero->GetCharacterBio().GetBaseAttrStore().GetBaseValue(CharAttributeType_Life); }

@@ -50,7 +50,6 @@ protected:
     {
         NetDropLog::SetClock(nullptr);
         UnregisterGamePacketDispatch();
-        ConnectionManager::Get().SetLocalHostId(ConnectionManager::kServerHost);
         GameWireTest::TearDown();
     }
 

@@ -46,7 +46,6 @@ protected:
     {
         network.Stop();
         ActivityManager::Get()->Clear();
-        ConnectionManager::Get().SetTransport(nullptr);
         EngineTest::TearDown();
     }
     // One frame of the client's game of `ms`: what arrived, then the game's processes.
@@ -133,11 +132,6 @@ protected:
     {
         EngineTest::SetUp();
         ConnectionManager::Get().SetTransport(&transport);
-    }
-    void TearDown() override
-    {
-        ConnectionManager::Get().SetTransport(nullptr);
-        EngineTest::TearDown();
     }
     // A joining client's roster entry, as the client sends it.
     bool Join(int host)

@@ -27,7 +27,6 @@ protected:
     }
     void TearDown() override
     {
-        ConnectionManager::Get().SetTransport(nullptr);
         LocalizationManager::Instance().Clear();
         EngineTest::TearDown();
     }

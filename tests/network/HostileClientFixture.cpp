@@ -116,7 +116,6 @@ void HostileClientTest::TearDown()
     UnregisterGamePacketDispatch();
     ConnectionManager::Get().SetTransport(nullptr);
     ConnectionManager::Get().SetConnectionListener({});
-    ConnectionManager::Get().SetLocalHostId(ConnectionManager::kServerHost);
     sniffer.reset();
     LocalizationManager::Instance().Clear();
     EngineTest::TearDown();

@@ -111,17 +111,13 @@ TEST_F(HostileMarketTest, AnotherKeysRequestOrAnotherBuyersSellBackChangesNothin
     other->AddMoney(1000);
     const uint32_t price = (*stock)[1].price;
     client->AddMoney(price);
-    const auto send = [this](NetPacket& packet, uint32_t player) {
-        const Bytes bytes = Written(packet);
-        ConnectionManager::Get().HandleIncoming(ConnectionManager::HostOfPlayer(player), bytes.data(), bytes.size());
-    };
     const auto request = [&](auto packet, uint32_t player, uint32_t bracket, uint32_t seed) {
         packet.marketId = kMerchant;
         packet.level = bracket;
         packet.seed = seed;
         packet.itemIndex = 1;
         packet.buyerId = player;
-        send(packet, player);
+        Send(packet, ConnectionManager::HostOfPlayer(player));
     };
     const uint32_t bracket = server->GetBracket(), seed = server->GetSeed();
     request(MarketC2SPurchaseRequestPacket{}, kClientPlayer, bracket, seed + 1);

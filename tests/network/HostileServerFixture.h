@@ -49,11 +49,11 @@ protected:
         UnregisterGamePacketDispatch();
         GameWireTest::TearDown();
     }
-    // The packet as the client sends it, handled at once.
-    void Send(NetPacket& packet)
+    // The packet as host `host` (the client's unless named) sends it, handled at once.
+    static void Send(NetPacket& packet, int host = kClientHost)
     {
         const Bytes bytes = Written(packet);
-        ConnectionManager::Get().HandleIncoming(kClientHost, bytes.data(), bytes.size());
+        ConnectionManager::Get().HandleIncoming(host, bytes.data(), bytes.size());
     }
     static WorldCoords Here() { return WorldCoords(World::Get().GetRegionById(7), Coords()); }
     // Puts merchant `id` Here(), its market of six swords of the arena's loot (records named

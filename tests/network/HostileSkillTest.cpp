@@ -49,7 +49,6 @@ protected:
     void TearDown() override
     {
         UnregisterConfigCmdDispatch();
-        connections.SetTransport(nullptr);
         CharacterWorldTest::TearDown();
     }
     Character* Fighter(uint32_t id, float x)

@@ -54,12 +54,6 @@ protected:
             World::Get().AddEntity(player, Here());
         return player;
     }
-    // The packet as host `host` sends it, handled at once.
-    static void SendFrom(int host, NetPacket& packet)
-    {
-        const Bytes bytes = Written(packet);
-        ConnectionManager::Get().HandleIncoming(host, bytes.data(), bytes.size());
-    }
     // A helm like the client's under seed `seed`, given to `holder`; its id.
     static uint32_t GiveHelm(Character& holder, uint32_t seed)
     {
@@ -90,7 +84,7 @@ protected:
         packet.receiver = to;
         if (fill)
             fill(packet);
-        SendFrom(ConnectionManager::HostOfPlayer(from), packet);
+        Send(packet, ConnectionManager::HostOfPlayer(from));
     }
     static void Initiate(uint32_t from, uint32_t to) { Step<TradeInitiatePacket>(from, to); }
     static void Open() { Initiate(kClientPlayer, kOther); Initiate(kOther, kClientPlayer); }
@@ -182,7 +176,7 @@ TEST_F(ItemChecksTradeTest, AClientsTradeStepIsHeldToWhatTheServerHoldsOfItsPlay
              gold.sender = kOther;
              gold.receiver = kClientPlayer;
              gold.goldAmount = 60;
-             SendFrom(kClientHost, gold);
+             Send(gold);
          },
          Dropped("TradeSetGoldPacket", 1, "it speaks for 536870913, which is not the host's"), 100, 60, true},
         {"finalizing gold it no longer holds",
@@ -339,7 +333,7 @@ protected:
         packet.seed = server->GetSeed() + seed;
         packet.itemIndex = index;
         packet.buyerId = buyer;
-        SendFrom(host, packet);
+        Send(packet, host);
     }
     void Buy(uint32_t index, uint32_t buyer = kClientPlayer, int host = kClientHost, uint32_t bracket = 0,
              uint32_t seed = 0)

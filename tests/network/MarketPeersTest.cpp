@@ -84,8 +84,6 @@ protected:
     void TearDown() override
     {
         UnregisterGamePacketDispatch();
-        ConnectionManager::Get().SetTransport(nullptr);
-        ConnectionManager::Get().SetLocalHostId(ConnectionManager::kServerHost);
         LocalizationManager::Instance().Clear();
         EngineTest::TearDown();
     }

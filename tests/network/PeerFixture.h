@@ -38,7 +38,6 @@ protected:
     void TearDown() override
     {
         UnregisterGamePacketDispatch();
-        ConnectionManager::Get().SetLocalHostId(ConnectionManager::kServerHost);
         GameWireTest::TearDown();
     }
 

@@ -49,8 +49,6 @@ protected:
     void TearDown() override
     {
         UnregisterGamePacketDispatch();
-        ConnectionManager::Get().SetTransport(nullptr);
-        ConnectionManager::Get().SetLocalHostId(ConnectionManager::kServerHost);
         EngineTest::TearDown();
     }
 

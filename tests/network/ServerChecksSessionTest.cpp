@@ -66,11 +66,6 @@ protected:
         std::unique_ptr<NetPacket> packet(command.GetNetPacket());
         return Logged(*packet);
     }
-    void SendFrom(int host, NetPacket& packet)
-    {
-        const Bytes bytes = Written(packet);
-        ConnectionManager::Get().HandleIncoming(host, bytes.data(), bytes.size());
-    }
     static bool Has(const std::string& lines, const std::string& line) { return lines.find(line) != std::string::npos; }
     // The client's teleport after its use; whether the server took it.
     bool TeleportTaken()
@@ -630,7 +625,7 @@ TEST_F(SessionChecksTest, AMessageGoesOnlyUnderItsPlayersNameAndNeverAsTheServer
     SinglePlayerBasicInfoPacket join;
     join.info = Roster({kOther})[0];
     join.info.playerName = std::u16string(kMaxPlayerNameLength + 8, u'n');
-    SendFrom(2, join);
+    Send(join, 2);
     std::u16string cut(kMaxPlayerNameLength, u'n');
     cut.append(3, u'.');
     EXPECT_EQ(engine->GetPlayerManagerClient()->GetPlayerName(kOther), cut);
@@ -656,7 +651,7 @@ TEST_F(SessionChecksTest, AMessageGoesOnlyUnderItsPlayersNameAndNeverAsTheServer
         message.text = c.text;
         transport.sent.clear();
         LogCapture log;
-        SendFrom(c.from, message);
+        Send(message, c.from);
         if (c.refusal) {
             EXPECT_TRUE(log.Contains("RemoteWMessagePacket from host " + std::to_string(c.from) + " dropped: " +
                                      c.refusal))

@@ -45,11 +45,6 @@ protected:
         hero = ObjectManager::Get().CreateObjectFromFile<Character>("Records/Test/Hero.dbr");
         ASSERT_NE(hero, nullptr);
     }
-    void TearDown() override
-    {
-        ConnectionManager::Get().SetTransport(nullptr);
-        EngineTest::TearDown();
-    }
     void Run(ActorConfigCommand* command)
     {
         hero->Enqueue(command);

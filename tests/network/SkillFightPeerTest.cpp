@@ -135,8 +135,6 @@ protected:
     void TearDown() override
     {
         UnregisterGamePacketDispatch();
-        ConnectionManager::Get().SetTransport(nullptr);
-        ConnectionManager::Get().SetLocalHostId(ConnectionManager::kServerHost);
         CharacterWorldTest::TearDown();
     }
     Character* Fighter(const char* record, uint32_t id, float x, uint32_t major)

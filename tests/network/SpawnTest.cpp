@@ -36,7 +36,6 @@ protected:
         SetSpawnObservers({}, {});
         NetPacketRegistry::Get().SetHoldLimits(0, 0);
         UnregisterGamePacketDispatch();
-        ConnectionManager::Get().SetLocalHostId(ConnectionManager::kServerHost);
         GameWireTest::TearDown();
     }
     // The spawn of a player that stands in region 7 with that name and life; the player

@@ -50,8 +50,6 @@ protected:
     void TearDown() override
     {
         UnregisterGamePacketDispatch();
-        ConnectionManager::Get().SetTransport(nullptr);
-        ConnectionManager::Get().SetLocalHostId(ConnectionManager::kServerHost);
         Texture::ClearSizes();
         LocalizationManager::Instance().Clear();
         EngineTest::TearDown();

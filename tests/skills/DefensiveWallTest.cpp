@@ -27,8 +27,7 @@ protected:
     void SetUp() override
     {
         CharacterWorldTest::SetUp();
-        RecordDatabase::Get().RegisterRecord("Records/Controllers/Monster/DefaultControllerAI.dbr",
-                                             "Class,ControllerMonster,\n");
+        RecordDatabase::Get().RegisterRecord(Monster::kDefaultControllerRecord, "Class,ControllerMonster,\n");
         RecordDatabase::Get().RegisterRecord("Records/Test/Wall.dbr", "Class,Monster,\ncharacterLife,10,\n");
         caster = Place(Make());
         Team team;
@@ -40,17 +39,9 @@ protected:
     template <class T>
     T* MakeSkill(const std::string& lines, const std::string& spawn = "Records/Test/Wall.dbr")
     {
-        const std::string name = "Records/Test/Wall" + std::to_string(++skills) + ".dbr";
-        RecordDatabase::Get().RegisterRecord(name, std::string("Class,") + T::GetStaticClassInfo().GetName() +
-                                                       ",\nskillMaxLevel,3,\nskillManaCost,10,\n"
-                                                       "skillCooldownTime,5,\nspawnObjects," +
-                                                       spawn + ",\n" + lines);
-        T* skill = ObjectManager::Get().template CreateObjectFromFile<T>(name);
-        if (skill) {
-            skill->SetManager(&owner);
-            skill->SetSkillLevel(1);
-        }
-        return skill;
+        return OwnedSkill<T>(owner, T::GetStaticClassInfo().GetName(),
+                             "skillMaxLevel,3,\nskillManaCost,10,\nskillCooldownTime,5,\nspawnObjects," + spawn +
+                                 ",\n" + lines);
     }
     // The spawn the last cast sent, delivered back as every peer gets it.
     void Deliver(Skill& skill, size_t index)
@@ -63,7 +54,6 @@ protected:
 
     FakeOwner owner;
     Character* caster = nullptr;
-    int skills = 0;
 };
 
 TEST_F(DefensiveWallTest, RingsHoldAsManyWallsAsTheSpacingFitsAndEachRingStartsHalfASpacingOn)

@@ -1,12 +1,13 @@
 // A skill owner for the skill tests: its mana, weapons and lists are the test's to set
 // and read, and it records what its skills register on it and send once it is made
-// their services.
+// their services. After it come fresh object ids and the test records skills are made from.
 #pragma once
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
+#include "Engine/LoadTable.h"
 #include "Engine/ObjectManager.h"
 #include "Engine/World.h"
 #include "Game/skills/Skill.h"
@@ -97,6 +98,27 @@ inline std::vector<uint32_t> FreshIds(size_t n)
     for (size_t i = 0; i < n; ++i)
         ids.push_back(ObjectManager::Get().CreateObjectID());
     return ids;
+}
+
+// A fresh test record of class `kind` with these lines: its name.
+inline std::string SkillRecord(const std::string& kind, const std::string& lines)
+{
+    static int records = 0;
+    const std::string name = "Records/Test/OwnedSkill" + std::to_string(++records) + ".dbr";
+    RecordDatabase::Get().RegisterRecord(name, "Class," + kind + ",\n" + lines);
+    return name;
+}
+
+// A skill made from such a record, run by `owner` at `level` (null when the record makes none).
+template <class T>
+T* OwnedSkill(FakeOwner& owner, const std::string& kind, const std::string& lines, unsigned level = 1)
+{
+    T* skill = ObjectManager::Get().template CreateObjectFromFile<T>(SkillRecord(kind, lines));
+    if (skill) {
+        skill->SetManager(&owner);
+        skill->SetSkillLevel(level);
+    }
+    return skill;
 }
 
 }  // namespace GAME

@@ -72,14 +72,7 @@ protected:
     template <class T = TestSpell>
     T* MakeSpell(const std::string& lines, const char* kind = "TestSpell")
     {
-        const std::string name = "Records/Test/Spell" + std::to_string(++spells) + ".dbr";
-        RecordDatabase::Get().RegisterRecord(name, std::string("Class,") + kind + ",\nskillMaxLevel,3,\n" + lines);
-        auto* spell = ObjectManager::Get().CreateObjectFromFile<T>(name);
-        if (spell) {
-            spell->SetManager(&owner);
-            spell->SetSkillLevel(1);
-        }
-        return spell;
+        return OwnedSkill<T>(owner, kind, "skillMaxLevel,3,\n" + lines);
     }
     Character* Member(float x, uint32_t major, float z = 0.0f)
     {
@@ -88,7 +81,6 @@ protected:
 
     FakeOwner owner;
     Character* caster = nullptr;
-    int spells = 0;
 };
 
 TEST_F(SkillActivatedTest, RangedShotsGoToTheTargetThenNearbyFoesThenSpreadPoints)
@@ -249,8 +241,7 @@ TEST_F(SkillActivatedTest, MeleeDamageSharesOutAndSoundsOnlyOnALandedBlow)
 
 TEST_F(SkillActivatedTest, APlayerTurnsForATargetFarAsideAndAMonsterDoesNot)
 {
-    RecordDatabase::Get().RegisterRecord(Player::kPlayerControllerRecord, "Class,ControllerPlayer,\n");
-    RecordDatabase::Get().RegisterRecord(Player::kStubControllerRecord, "Class,ControllerAI,\n");
+    RegisterPlayerControllers();
     Character* player = OnTeam(kTeamMajorHuman, 0.0f, 0.0f, "", "Player");
     Frame();
     auto* strike = MakeSpell<TestStrike>("", "TestStrike");
@@ -269,8 +260,7 @@ TEST_F(SkillActivatedTest, APlayerTurnsForATargetFarAsideAndAMonsterDoesNot)
 // it turns and plays its plain attack.
 TEST_F(SkillActivatedTest, AWeaponUseStartsWithoutATurningAttackAnimation)
 {
-    RecordDatabase::Get().RegisterRecord(Player::kPlayerControllerRecord, "Class,ControllerPlayer,\n");
-    RecordDatabase::Get().RegisterRecord(Player::kStubControllerRecord, "Class,ControllerAI,\n");
+    RegisterPlayerControllers();
     Character* player = OnTeam(kTeamMajorHuman, 0.0f, 0.0f, kBareHands, "Player");
     Frame();
     auto* strike = MakeSpell<TestStrike>("", "TestStrike");

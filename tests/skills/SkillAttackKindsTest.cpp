@@ -26,7 +26,7 @@ protected:
         CharacterWorldTest::SetUp();
         RecordDatabase& records = RecordDatabase::Get();
         records.RegisterRecord(kBolt, "Class,ProjectileBase,\nprojectileVelocity,10,\n");
-        records.RegisterRecord("Records/Controllers/Monster/DefaultControllerAI.dbr", "Class,ControllerMonster,\n");
+        records.RegisterRecord(Monster::kDefaultControllerRecord, "Class,ControllerMonster,\n");
         records.RegisterRecord("Records/Test/Imp.dbr", "Class,Monster,\ncharacterLife,10,\n");
         caster = Member(0.0f, kTeamMajorHuman);
         owner.parent = caster;
@@ -35,16 +35,8 @@ protected:
     template <class T>
     T* MakeSkill(const std::string& lines, unsigned level = 1)
     {
-        const std::string name = "Records/Test/Attack" + std::to_string(++skills) + ".dbr";
-        RecordDatabase::Get().RegisterRecord(name, std::string("Class,") + T::GetStaticClassInfo().GetName() +
-                                                       ",\nskillMaxLevel,5,\nskillProjectileName," + kBolt +
-                                                       ",\n" + lines);
-        T* skill = ObjectManager::Get().CreateObjectFromFile<T>(name);
-        if (skill) {
-            skill->SetManager(&owner);
-            skill->SetSkillLevel(level);
-        }
-        return skill;
+        return OwnedSkill<T>(owner, T::GetStaticClassInfo().GetName(),
+                             std::string("skillMaxLevel,5,\nskillProjectileName,") + kBolt + ",\n" + lines, level);
     }
     // At x on the x axis (z across), facing +x.
     Character* Member(float x, uint32_t major, float z = 0.0f, const char* kind = "Monster")
@@ -61,7 +53,6 @@ protected:
 
     FakeOwner owner;
     Character* caster = nullptr;
-    int skills = 0;
 };
 
 TEST_F(SkillAttackKindsTest, ARingSpreadsItsShotsAndEveryPeerMakesThemUnderTheSentIds)

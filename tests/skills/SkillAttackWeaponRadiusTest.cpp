@@ -60,14 +60,9 @@ protected:
     template <class T>
     T* Learn(const std::string& kind, const std::string& keys, unsigned level = 1)
     {
-        const std::string name = "Records/Test/Attack" + std::to_string(++count) + ".dbr";
-        RecordDatabase::Get().RegisterRecord(name, "Class," + kind + ",\nskillMaxLevel,3,\n" + keys);
-        T* skill = ObjectManager::Get().CreateObjectFromFile<T>(name);
-        if (skill) {
-            skill->SetManager(&owner);
-            skill->SetSkillLevel(level);
+        T* skill = OwnedSkill<T>(owner, kind, "skillMaxLevel,3,\n" + keys, level);
+        if (skill)
             skill->SetSkillEnabled(true);
-        }
         return skill;
     }
     BlowCounter* Foe(float x, float z = 0.0f)
@@ -85,7 +80,6 @@ protected:
 
     EchoOwner owner;
     Character* user = nullptr;
-    int count = 0;
 };
 
 // The hand of the hit event picks the weapon of a melee strike; any other event strikes

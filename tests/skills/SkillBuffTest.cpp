@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "characters/CharacterWorldFixture.h"
+#include "skills/FakeSkillOwner.h"
 #include "Engine/Engine.h"
 #include "Game/combat/CombatManager.h"
 #include "Game/combat/ParametersCombat.h"
@@ -55,9 +56,7 @@ protected:
     // A buff record of that class with these keys.
     std::string Record(const char* kind, const std::string& keys = "")
     {
-        const std::string name = "Records/Test/Buff" + std::to_string(++buffs) + ".dbr";
-        RecordDatabase::Get().RegisterRecord(name, std::string("Class,") + kind + ",\nskillMaxLevel,5,\n" + keys);
-        return name;
+        return SkillRecord(kind, "skillMaxLevel,5,\n" + keys);
     }
     // Put on by command, as every peer does it; the buff made.
     template <class T = SkillBuff>
@@ -75,7 +74,6 @@ protected:
     }
 
     Character* hero = nullptr;
-    int buffs = 0;
 };
 
 // A timed buff goes on the first update below 0, one of 0 ms never; the same grant again

@@ -17,7 +17,7 @@
 #include "Game/skills/Skill.h"
 #include "Game/skills/SkillBuffs.h"
 #include "Game/skills/SkillManager.h"
-#include "tests/TestDraws.h"
+#include "core/EngineFixture.h"
 
 namespace GAME {
 
@@ -68,12 +68,11 @@ GAME_IMPLEMENT_CLASS(FrameCountedBuff, SkillBuff)
 
 namespace {
 
-class SkillFrameWalkTest : public ::testing::Test {
+class SkillFrameWalkTest : public EngineTest {
 protected:
     void SetUp() override
     {
-        InitializeSeededObjects();
-        previousSink = gEngine->SetLogSink([](const LogLine&) {});
+        EngineTest::SetUp();
         RecordDatabase::Get().RegisterRecord("Records/Frame/Owner.dbr", "Class,Character,\n");
         character = ObjectManager::Get().CreateObjectFromFile<Character>("Records/Frame/Owner.dbr");
         ASSERT_NE(character, nullptr);
@@ -91,10 +90,7 @@ protected:
     }
     void TearDown() override
     {
-        gEngine->SetLogSink(previousSink);
-        ShutdownObjects();
-        ObjectManager::Get().DestroyAllObjects();
-        RecordDatabase::Get().Clear();
+        EngineTest::TearDown();
     }
     static std::string Record(const std::string& name, const char* className)
     {
@@ -131,7 +127,7 @@ protected:
 
     Character* character = nullptr;
     std::vector<FrameCountedSkill*> skills;
-    LogSink previousSink;
+    LogCapture quiet;
 };
 
 // A buff whose update walks the holder's skills (a disruption) leaves the frame's walk of

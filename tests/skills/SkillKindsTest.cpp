@@ -11,22 +11,13 @@
 #include "Game/skills/SkillOnDeath.h"
 #include "Game/skills/SkillWeaponPool.h"
 #include "skills/FakeSkillOwner.h"
-#include "tests/TestDraws.h"
+#include "core/EngineFixture.h"
 
 namespace GAME {
 namespace {
 
-class SkillKindsTest : public ::testing::Test {
+class SkillKindsTest : public EngineTest {
 protected:
-    void SetUp() override { InitializeSeededObjects(); }
-    void TearDown() override
-    {
-        ShutdownObjects();
-        ObjectManager::Get().DestroyAllObjects();
-        RecordDatabase::Get().Clear();
-        RecordDatabase::Get().SetDataRoot("");
-    }
-
     template <class T>
     T* Make(const std::string& name, const std::string& lines)
     {

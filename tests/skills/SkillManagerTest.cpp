@@ -23,7 +23,7 @@
 #include "Game/skills/SkillActivated.h"
 #include "Game/skills/SkillManager.h"
 #include "Game/skills/SkillServicesBase.h"
-#include "tests/TestDraws.h"
+#include "core/EngineFixture.h"
 
 namespace GAME {
 
@@ -107,11 +107,11 @@ const std::string kGoldenBlock = "GKPS\x01\0\0\0\x40"
                                  "\x04\x10masteriesAllowed\x02\0\0\0"
                                  "\x04\x1askillReclamationPointsUsed\x07\0\0\0\x41"s;
 
-class SkillManagerTest : public ::testing::Test {
+class SkillManagerTest : public EngineTest {
 protected:
     void SetUp() override
     {
-        InitializeSeededObjects();
+        EngineTest::SetUp();
         previousSink = gEngine->SetLogSink([this](const LogLine& line) { log.push_back(line.text); });
         Record("Owner", "Class,Character,\n");
         character = ObjectManager::Get().CreateObjectFromFile<Character>("Records/Skills/Owner.dbr");
@@ -121,10 +121,7 @@ protected:
     {
         gGameEngine->SetGameDifficulty(GameDifficulty_Normal);
         gEngine->SetLogSink(previousSink);
-        ShutdownObjects();
-        ObjectManager::Get().DestroyAllObjects();
-        RecordDatabase::Get().Clear();
-        RecordDatabase::Get().SetDataRoot("");
+        EngineTest::TearDown();
     }
     static std::string Record(const std::string& name, const std::string& text)
     {

@@ -43,16 +43,8 @@ protected:
     template <class T>
     T* MakeSkill(const std::string& lines)
     {
-        const std::string name = "Records/Test/Secondary" + std::to_string(++skills) + ".dbr";
-        RecordDatabase::Get().RegisterRecord(name, std::string("Class,") + T::GetStaticClassInfo().GetName() +
-                                                       ",\nskillMaxLevel,5,\noffensivePhysicalMin,10,\n"
-                                                       "offensivePhysicalMax,10,\n" + lines);
-        T* skill = ObjectManager::Get().CreateObjectFromFile<T>(name);
-        if (skill) {
-            skill->SetManager(&owner);
-            skill->SetSkillLevel(1);
-        }
-        return skill;
+        return OwnedSkill<T>(owner, T::GetStaticClassInfo().GetName(),
+                             "skillMaxLevel,5,\noffensivePhysicalMin,10,\noffensivePhysicalMax,10,\n" + lines);
     }
     Character* Foe(float x) { return OnTeam(kTeamMajorMonster, x, 0.0f, "characterLife,100,\n"); }
     static bool Struck(const Character* c) { return c->GetCurrentLife() < 100.0f; }
@@ -71,7 +63,6 @@ protected:
 
     FakeOwner owner;
     Character* caster = nullptr;
-    int skills = 0;
 };
 
 TEST_F(SkillSecondaryTest, AChainJumpsOneLinkAtATimeAndLetsItsBoltsGoOneAtATime)

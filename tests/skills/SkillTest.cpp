@@ -15,7 +15,7 @@
 #include "Game/skills/SkillServicesBase.h"
 #include "Game/world/Prop.h"
 #include "skills/FakeSkillOwner.h"
-#include "tests/TestDraws.h"
+#include "core/EngineFixture.h"
 
 namespace GAME {
 
@@ -52,16 +52,8 @@ GAME_IMPLEMENT_CLASS(CountingSecondary, SkillSecondary)
 
 namespace {
 
-class SkillTest : public ::testing::Test {
+class SkillTest : public EngineTest {
 protected:
-    void SetUp() override { InitializeSeededObjects(); }
-    void TearDown() override
-    {
-        ShutdownObjects();
-        ObjectManager::Get().DestroyAllObjects();
-        RecordDatabase::Get().Clear();
-    }
-
     // A skill from a record of these extra lines, owned by the fake owner.
     Skill* MakeSkill(const std::string& name, const std::string& lines)
     {

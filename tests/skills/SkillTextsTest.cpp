@@ -14,27 +14,25 @@
 #include "Game/core/foundation/GameTextLine.h"
 #include "Game/skills/Skill.h"
 #include "Game/skills/SkillProfile.h"
-#include "tests/TestDraws.h"
+#include "core/EngineFixture.h"
 
 namespace GAME {
 namespace {
 
 using Lines = std::vector<GameTextLine>;
 
-class SkillTextsTest : public ::testing::Test {
+class SkillTextsTest : public EngineTest {
 protected:
     void SetUp() override
     {
-        InitializeSeededObjects();
+        EngineTest::SetUp();
         LocalizationManager::Instance().Clear();
         ASSERT_GT(LocalizationManager::Instance().LoadFile(GAME_DATA_DIR "/Text/English.txt"), 0u);
     }
     void TearDown() override
     {
         LocalizationManager::Instance().Clear();
-        ShutdownObjects();
-        ObjectManager::Get().DestroyAllObjects();
-        RecordDatabase::Get().Clear();
+        EngineTest::TearDown();
     }
     // A skill of three levels (four with items) from a record of these extra lines, at a level.
     Skill* MakeSkill(const std::string& lines, unsigned level)

@@ -4,6 +4,7 @@
 
 #include "characters/CharacterWorldFixture.h"
 #include "skills/BundledTree.h"
+#include "skills/FakeSkillOwner.h"
 #include "Engine/Engine.h"
 #include "Game/combat/CharAttribute.h"
 #include "Game/combat/CombatManager.h"
@@ -53,9 +54,7 @@ protected:
     template <class T>
     T* Learn(const char* kind, const std::string& keys, unsigned level = 1, Character* who = nullptr)
     {
-        const std::string name = "Records/Test/Kind" + std::to_string(++kinds) + ".dbr";
-        RecordDatabase::Get().RegisterRecord(name, std::string("Class,") + kind + ",\nskillMaxLevel,5,\n" + keys);
-        T* skill = ObjectManager::Get().CreateObjectFromFile<T>(name);
+        T* skill = ObjectManager::Get().CreateObjectFromFile<T>(SkillRecord(kind, "skillMaxLevel,5,\n" + keys));
         if (skill) {
             (who ? who : hero)->GetSkillManager().AddSkill(skill);
             skill->SetSkillLevel(level);
@@ -89,7 +88,6 @@ protected:
     }
 
     Character* hero = nullptr;
-    int kinds = 0;
 };
 
 // Dual wielding: usable only at a level with an axe, sword or mace in the left hand (a

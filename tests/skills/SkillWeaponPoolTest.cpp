@@ -50,14 +50,9 @@ protected:
     template <class T>
     T* MakeSkill(const std::string& kind, const std::string& lines)
     {
-        const std::string name = "Records/Test/Pool" + std::to_string(++count) + ".dbr";
-        RecordDatabase::Get().RegisterRecord(name, "Class," + kind + ",\nskillMaxLevel,3,\n" + lines);
-        T* skill = ObjectManager::Get().CreateObjectFromFile<T>(name);
-        if (skill) {
-            skill->SetManager(&owner);
-            skill->SetSkillLevel(1);
+        T* skill = OwnedSkill<T>(owner, kind, "skillMaxLevel,3,\n" + lines);
+        if (skill)
             skill->SetSkillEnabled(true);
-        }
         return skill;
     }
     uint32_t Attack(unsigned weight)
@@ -69,7 +64,6 @@ protected:
 
     LoopOwner owner;
     Character* user = nullptr;
-    int count = 0;
 };
 
 // The default fills the pool up to 100 and keeps its own weight past it; disabled and

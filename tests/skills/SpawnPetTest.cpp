@@ -46,8 +46,7 @@ protected:
     void SetUp() override
     {
         CharacterWorldTest::SetUp();
-        RecordDatabase::Get().RegisterRecord("Records/Controllers/Monster/DefaultControllerAI.dbr",
-                                             "Class,ControllerMonster,\n");
+        RecordDatabase::Get().RegisterRecord(Monster::kDefaultControllerRecord, "Class,ControllerMonster,\n");
         RecordDatabase::Get().RegisterRecord("Records/Test/Imp.dbr", "Class,Monster,\ncharacterLife,10,\n");
         caster = Place(Make());
         owner.parent = caster;
@@ -56,21 +55,12 @@ protected:
     template <class T = Skill_SpawnPet>
     T* MakeSkill(const std::string& lines)
     {
-        const std::string name = "Records/Test/Summon" + std::to_string(++skills) + ".dbr";
-        RecordDatabase::Get().RegisterRecord(name, std::string("Class,") + T::GetStaticClassInfo().GetName() +
-                                                       ",\nskillMaxLevel,3,\nspawnObjects,Records/Test/Imp.dbr,\n" +
-                                                       lines);
-        T* skill = ObjectManager::Get().template CreateObjectFromFile<T>(name);
-        if (skill) {
-            skill->SetManager(&owner);
-            skill->SetSkillLevel(1);
-        }
-        return skill;
+        return OwnedSkill<T>(owner, T::GetStaticClassInfo().GetName(),
+                             "skillMaxLevel,3,\nspawnObjects,Records/Test/Imp.dbr,\n" + lines);
     }
 
     FakeOwner owner;
     Character* caster = nullptr;
-    int skills = 0;
 };
 
 TEST_F(SpawnPetTest, ACastFindsRoomForEachPetAndEveryPeerMakesThemUnderTheSentIds)

@@ -19,33 +19,19 @@ protected:
     void SetUp() override
     {
         CharacterWorldTest::SetUp();
-        previousSink = gEngine->SetLogSink([this](const LogLine& line) { log.push_back(line.text); });
         for (const char* name : {"Records/Test/Imp.dbr", "Records/Test/Wisp.dbr", "Records/Test/Bat.dbr"})
             RecordDatabase::Get().RegisterRecord(name, "Class,Monster,\ncharacterLife,10,\n");
         RecordDatabase::Get().RegisterRecord("Records/Test/Remains.dbr", "Class,Actor,\n");
-        RecordDatabase::Get().RegisterRecord("Records/Controllers/Monster/DefaultControllerAI.dbr",
-                                             "Class,ControllerMonster,\n");
+        RecordDatabase::Get().RegisterRecord(Monster::kDefaultControllerRecord, "Class,ControllerMonster,\n");
         owner = Place(Make("characterLife,50,\n"));
         fake.parent = owner;
         fake.services = &fake;
-    }
-    void TearDown() override
-    {
-        gEngine->SetLogSink(previousSink);
-        CharacterWorldTest::TearDown();
+        log.Clear();
     }
     template <class T>
     T* MakeSkill(const std::string& lines, unsigned level = 1)
     {
-        const std::string name = "Records/Test/Spawning" + std::to_string(++skills) + ".dbr";
-        RecordDatabase::Get().RegisterRecord(name, std::string("Class,") + T::GetStaticClassInfo().GetName() +
-                                                       ",\nskillMaxLevel,3,\n" + lines);
-        T* skill = ObjectManager::Get().template CreateObjectFromFile<T>(name);
-        if (skill) {
-            skill->SetManager(&fake);
-            skill->SetSkillLevel(level);
-        }
-        return skill;
+        return OwnedSkill<T>(fake, T::GetStaticClassInfo().GetName(), "skillMaxLevel,3,\n" + lines, level);
     }
     Skill_MonsterGenerator* MakeGenerator(const std::string& records = "Records/Test/Imp.dbr;Records/Test/Wisp.dbr")
     {
@@ -59,13 +45,11 @@ protected:
             skill.SkillSpawnObject(*owner, spawn.coords, spawn.targetId, spawn.places, spawn.ids, spawn.seed);
         }
     }
-    size_t Logged(const std::string& line) const { return std::count(log.begin(), log.end(), line); }
+    size_t Logged(const std::string& line) const { return log.Count(line); }
 
-    LogSink previousSink;
-    std::vector<std::string> log;
+    LogCapture log;   // what the case logs after its set-up
     FakeOwner fake;
     Character* owner = nullptr;
-    int skills = 0;
 };
 
 TEST_F(SpawnedCreaturesTest, TheGeneratorKeepsTwoCreaturesAtItsOwnersSidesAndReplacesTheDead)

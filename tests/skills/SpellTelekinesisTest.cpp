@@ -42,15 +42,7 @@ protected:
     template <class T>
     T* MakeSkill(const std::string& lines)
     {
-        const std::string name = "Records/Test/Spell" + std::to_string(++skills) + ".dbr";
-        RecordDatabase::Get().RegisterRecord(name, std::string("Class,") + T::GetStaticClassInfo().GetName() +
-                                                       ",\nskillMaxLevel,5,\n" + lines);
-        T* skill = ObjectManager::Get().CreateObjectFromFile<T>(name);
-        if (skill) {
-            skill->SetManager(&owner);
-            skill->SetSkillLevel(1);
-        }
-        return skill;
+        return OwnedSkill<T>(owner, T::GetStaticClassInfo().GetName(), "skillMaxLevel,5,\n" + lines);
     }
     Character* Foe(float x, float z = 0.0f) { return OnTeam(kTeamMajorMonster, x, z, "characterLife,1000,\n"); }
     ProjectileTelekinesis* Rock(const Vec3& at)
@@ -68,7 +60,6 @@ protected:
 
     FakeOwner owner;
     Character* caster = nullptr;
-    int skills = 0;
 };
 
 // ---- Spell attack, swap and self teleport --------------------------------------------------------

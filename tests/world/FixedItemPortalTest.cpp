@@ -35,14 +35,8 @@ struct PortalImagePacket : NetPacket {
 
 class FixedItemPortalTest : public PlacedObjectTest {
 protected:
-    void SetUp() override
-    {
-        PlacedObjectTest::SetUp();
-        previousSink = gEngine->SetLogSink([this](const LogLine& line) { logs.push_back(line.text); });
-    }
     void TearDown() override
     {
-        gEngine->SetLogSink(previousSink);
         engine->SetUI(nullptr);
         PlacedObjectTest::TearDown();
     }
@@ -53,8 +47,7 @@ protected:
             id.SetPart(i, first + i);
         return id;
     }
-    LogSink previousSink;
-    std::vector<std::string> logs;
+    LogCapture log;
 };
 
 TEST_F(FixedItemPortalTest, AnInvalidPlayerPortalLocksAtOnceAndLeavesInItsTwentySecondUpdate)
@@ -102,7 +95,7 @@ TEST_F(FixedItemPortalTest, ABoatCarriesTheLocalPlayerToTheOtherMemberOfItsGroup
     Listen("GameEvent_FixedItemUse");
     boat->SetUniqueId(Id(10));
     boat->RequestToUse(player->GetObjectId());
-    EXPECT_EQ(logs.back(), "Requested to use a boat that was not in a group with a destination.");
+    EXPECT_EQ(log.Texts().back(), "Requested to use a boat that was not in a group with a destination.");
     EXPECT_EQ(events.Count("GameEvent_FixedItemUse"), 1);
 
     // A client learns the boat's identity from the replication data and finds the group.
