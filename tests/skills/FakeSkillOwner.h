@@ -104,8 +104,10 @@ inline std::vector<uint32_t> FreshIds(size_t n)
 inline std::string SkillRecord(const std::string& kind, const std::string& lines)
 {
     static int records = 0;
-    const std::string name = "Records/Test/OwnedSkill" + std::to_string(++records) + ".dbr";
-    RecordDatabase::Get().RegisterRecord(name, "Class," + kind + ",\n" + lines);
+    std::string name = "Records/Test/OwnedSkill", text = "Class,";
+    name.append(std::to_string(++records)).append(".dbr");
+    text.append(kind).append(",\n").append(lines);
+    RecordDatabase::Get().RegisterRecord(name, text);
     return name;
 }
 

@@ -36,7 +36,8 @@ protected:
     T* MakeSkill(const std::string& lines, unsigned level = 1)
     {
         return OwnedSkill<T>(owner, T::GetStaticClassInfo().GetName(),
-                             std::string("skillMaxLevel,5,\nskillProjectileName,") + kBolt + ",\n" + lines, level);
+                             std::string("skillMaxLevel,5,\nskillProjectileName,").append(kBolt).append(",\n").append(lines),
+                             level);
     }
     // At x on the x axis (z across), facing +x.
     Character* Member(float x, uint32_t major, float z = 0.0f, const char* kind = "Monster")

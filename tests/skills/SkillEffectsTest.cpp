@@ -50,7 +50,7 @@ protected:
         RecordDatabase& records = RecordDatabase::Get();
         records.RegisterRecord("Records/Test/Glow.dbr", "Class,EffectEntity,\n");
         records.RegisterRecord("Records/Test/Burst.dbr", "Class,FxPak,\n");
-        user = Place(Make(std::string("swipeSound,") + kSound + ",\n"));
+        user = Place(Make(std::string("swipeSound,").append(kSound).append(",\n")));
         owner.parent = user;
     }
     RagDollSkill* MakeSkill(const std::string& lines, unsigned level = 1)

@@ -95,7 +95,7 @@ protected:
     static std::string Record(const std::string& name, const char* className)
     {
         const std::string record = "Records/Frame/" + name + ".dbr";
-        RecordDatabase::Get().RegisterRecord(record, std::string("Class,") + className + ",\nskillMaxLevel,5,\n");
+        RecordDatabase::Get().RegisterRecord(record, std::string("Class,").append(className).append(",\nskillMaxLevel,5,\n"));
         return record;
     }
     SkillManager& manager() { return character->GetSkillManager(); }
