@@ -166,35 +166,6 @@ void AnswerDialogs(GameEngine& engine, int frame, bool answerYes)
     }
 }
 
-void PrintMailbox(GameEngine& engine, int frame)
-{
-    // A notification names players ("NAME has joined the party."): each name is printed there
-    // as every line names the player.
-    NameRosterPlayers(engine);
-    while (engine.GetNumNotifications() > 0) {
-        UINotification notification = engine.TakeTopNotification();
-        const std::vector<HostNameInText> names = PlayerNamesInTexts(engine, notification.aboutPlayer);
-        std::vector<std::u16string> texts;
-        for (const std::string& tag : notification.tags)
-            texts.push_back(LocalizationManager::Instance().Format(tag.c_str()));
-        texts.insert(texts.end(), notification.texts.begin(), notification.texts.end());
-        for (const std::u16string& text : texts)
-            std::printf("notification: frame %d: %s\n", frame,
-                        HostPrintedNamesIn(LocalizationManager::ToChar(text), names).c_str());
-    }
-    // A chat line's sender, by its name alone: by its label where one player has that name.
-    std::vector<ChatMessage> chat;
-    engine.RemovePendingMessages(chat);
-    for (const ChatMessage& message : chat) {
-        const std::string sender = LocalizationManager::ToChar(message.sender);
-        const std::vector<HostNameInText> names = PlayerNamesInTexts(engine, 0);
-        const auto named = std::find_if(names.begin(), names.end(), [&](const auto& n) { return n.written == sender; });
-        std::printf("chat: frame %d: from %s: %s\n", frame,
-                    (named != names.end() ? named->printed : HostPrintedName(message.sender)).c_str(),
-                    HostPlainText(message.text).c_str());
-    }
-}
-
 // What the game asked the user interface to pass on: the answers to party invitations.
 void PrintPartyAnswers(GameEngine& engine, int frame)
 {
@@ -259,6 +230,35 @@ bool gAccepted = false;
 std::string gInputText;
 
 }  // namespace
+
+void GAME::HostPrintMailbox(GameEngine& engine, int frame)
+{
+    // A notification names players ("NAME has joined the party."): each name is printed there
+    // as every line names the player.
+    NameRosterPlayers(engine);
+    while (engine.GetNumNotifications() > 0) {
+        UINotification notification = engine.TakeTopNotification();
+        const std::vector<HostNameInText> names = PlayerNamesInTexts(engine, notification.aboutPlayer);
+        std::vector<std::u16string> texts;
+        for (const std::string& tag : notification.tags)
+            texts.push_back(LocalizationManager::Instance().Format(tag.c_str()));
+        texts.insert(texts.end(), notification.texts.begin(), notification.texts.end());
+        for (const std::u16string& text : texts)
+            std::printf("notification: frame %d: %s\n", frame,
+                        HostPrintedNamesIn(LocalizationManager::ToChar(text), names).c_str());
+    }
+    // A chat line's sender, by its name alone: by its label where one player has that name.
+    std::vector<ChatMessage> chat;
+    engine.RemovePendingMessages(chat);
+    for (const ChatMessage& message : chat) {
+        const std::string sender = LocalizationManager::ToChar(message.sender);
+        const std::vector<HostNameInText> names = PlayerNamesInTexts(engine, 0);
+        const auto named = std::find_if(names.begin(), names.end(), [&](const auto& n) { return n.written == sender; });
+        std::printf("chat: frame %d: from %s: %s\n", frame,
+                    (named != names.end() ? named->printed : HostPrintedName(message.sender)).c_str(),
+                    HostPlainText(message.text).c_str());
+    }
+}
 
 int GAME::HostRefuse(const std::string& input, const std::string& reason)
 {
@@ -593,7 +593,7 @@ int RunHost(const HostOptions* options, HostSaves& saves)
         // Before the console answers: the walk answers its own questions.
         if (networked)
             fixedItemsNet.AfterFrame(frame);
-        PrintMailbox(engine, frame);
+        HostPrintMailbox(engine, frame);
         PrintPartyAnswers(engine, frame);
         AnswerDialogs(engine, frame, options->answerYes);
         transport.sent.clear();

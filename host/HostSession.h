@@ -6,6 +6,7 @@
 
 namespace GAME {
 
+class GameEngine;
 class HostInput;
 class HostSaves;
 class RTTI_ClassInfo;
@@ -76,6 +77,11 @@ std::string HostCheckRecord(const std::string& record, const std::string& role, 
 // Gives `input` the run's scripted clicks (--input), as the start check read them once (a
 // pipe reads once): true when the run is scripted, false when it is not (no --input).
 bool HostLoadInput(const HostOptions& options, HostInput& input);
+
+// Prints and takes what the game left for its user this frame: each notification, each player
+// named by its label, and each chat line, its sender by its label where one player bears that
+// name.
+void HostPrintMailbox(GameEngine& engine, int frame);
 
 }  // namespace GAME
 

@@ -2,6 +2,8 @@
 // the name, chosen the first time each is named (players by their hosts), for one game;
 // other objects by their name alone; a long name cut between two characters, "..." after,
 // and every name printed without control characters.
+#include <cstdio>
+
 #include "core/EngineFixture.h"
 #include "Engine/Engine.h"
 #include "Engine/Localization.h"
@@ -11,6 +13,7 @@
 #include "Game/core/PlayerManagerServer.h"
 #include "Game/core/foundation/GameTextLine.h"
 #include "Game/items/Item.h"
+#include "host/HostSession.h"
 #include "host/HostText.h"
 
 namespace GAME {
@@ -217,6 +220,13 @@ TEST_F(HostNameTest, AServerKeepsAJoiningClientsNameAsLongAsAHostPrintsIt)
         EXPECT_EQ(line.find("player 805306370"), std::string::npos) << line;
         EXPECT_EQ(line.find("player 1073741826"), std::string::npos) << line;
     }
+    // A chat line names its sender by its label, as every other line names that player.
+    engine->AddChatMessage(joins[0].playerName, u"hi", 0);
+    testing::internal::CaptureStdout();
+    HostPrintMailbox(*engine, 7);
+    std::fflush(stdout);
+    const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_NE(printed.find("chat: frame 7: from " + std::string(255, 'N') + " 1: hi\n"), std::string::npos) << printed;
 }
 
 }  // namespace
