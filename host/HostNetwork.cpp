@@ -401,24 +401,31 @@ void HostNetwork::BeforeFrame(int frame)
     InviteClients(frame);
 }
 
+std::vector<uint32_t> ClientPlayersCome(GameEngine& engine, std::map<uint32_t, uint32_t>& seen)
+{
+    std::vector<uint32_t> come;
+    const PlayerManagerServer* roster = engine.GetPlayerManagerServer();
+    if (!roster)
+        return come;
+    std::map<uint32_t, uint32_t> now;
+    for (const PlayerNetBasicInfo& record : roster->GetPlayerInfos())
+        if (PlayerHostId(record.playerId) != ConnectionManager::kServerHost)
+            now[record.playerId] = ConnectionManager::Get().GetPlayerHostEnds(record.playerId);
+    for (const auto& [id, ends] : now)
+        if (const auto before = seen.find(id); before == seen.end() || before->second != ends)
+            come.push_back(id);
+    seen = std::move(now);
+    return come;
+}
+
 void HostNetwork::InviteClients(int frame)
 {
-    if (!m_serving || !m_engine || !m_engine->GetPlayerManagerServer())
+    if (!m_serving || !m_engine)
         return;
-    // A copy: an invitation may change the roster.
-    const std::vector<PlayerNetBasicInfo> roster = m_engine->GetPlayerManagerServer()->GetPlayerInfos();
-    std::map<uint32_t, uint32_t> invited;
-    for (const PlayerNetBasicInfo& record : roster) {
-        if (PlayerHostId(record.playerId) == ConnectionManager::kServerHost)
-            continue;
-        const uint32_t ends = ConnectionManager::Get().GetPlayerHostEnds(record.playerId);
-        invited[record.playerId] = ends;
-        if (const auto before = m_invited.find(record.playerId); before != m_invited.end() && before->second == ends)
-            continue;
-        std::printf("session: frame %d: the player invites player %u into its party\n", frame, record.playerId);
-        m_engine->InvitePlayerToParty(record.playerId, static_cast<int>(m_playerId));
+    for (const uint32_t id : ClientPlayersCome(*m_engine, m_invited)) {
+        std::printf("session: frame %d: the player invites player %u into its party\n", frame, id);
+        m_engine->InvitePlayerToParty(id, static_cast<int>(m_playerId));
     }
-    m_invited = std::move(invited);
 }
 
 int64_t HostNetwork::Now() const

@@ -26,6 +26,11 @@ class GameEngine;
 struct NetConnectionEvent;
 struct SpawnReport;
 
+// The clients' players on `engine`'s server roster that came since `seen` was taken, which it
+// then holds, each id to its host's count of ends: one on the host number of a client that left,
+// under the same id, comes anew.
+std::vector<uint32_t> ClientPlayersCome(GameEngine& engine, std::map<uint32_t, uint32_t>& seen);
+
 class HostNetwork {
 public:
     // The game time a server may run ahead of a client (see Pace); a host number's grace for

@@ -463,20 +463,17 @@ std::string HostSave::Verdict(PartFault& fault, bool& named)
         return "a newer save lies whole beside the one in place: a save, or the steps a refusal named, stopped " +
                std::string("before putting it in place; ") + out.text;
     }
-    // Another save lies whole beside the one in place, and no record ranks them (two saves
-    // that follow one save): the save in place is kept, the other moved out of its names.
-    if (why.empty() && out.tied && out.named) {
-        named = true;
-        return "another save lies whole beside the one in place, and neither records that it is newer (both follow " +
-               std::string("one save, or neither records what it follows): the save in place is kept; ") + out.text;
-    }
-    // A list that reads lies beside the whole save in place, of a save no older, not whole: a
-    // way out stopped before moving it out of the save's names. (Every save written since
-    // records a greater generation than each list there: an older one stays.)
+    // Another save beside the whole one in place that no record ranks below it: whole, where
+    // both follow one save, or not whole, where a way out stopped before moving its list out of
+    // the save's names (every save records a greater generation than each list there). The
+    // save in place is kept, the other moved out of its names.
     if (why.empty() && out.rival && out.named) {
         named = true;
-        return "a list of another save's parts lies beside the one in place, of a save no older, and that save is " +
-               std::string("not whole: the save in place is kept; ") + out.text;
+        return (out.tied ? "another save lies whole beside the one in place, and neither records that it is newer "
+                           "(both follow one save, or neither records what it follows)"
+                         : "a list of another save's parts lies beside the one in place, of a save no older, and "
+                           "that save is not whole") +
+               std::string(": the save in place is kept; ") + out.text;
     }
     if (why.empty())
         return {};

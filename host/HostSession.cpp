@@ -250,9 +250,9 @@ void GAME::HostPrintMailbox(GameEngine& engine, int frame)
     // A chat line's sender, by its name alone: by its label where one player has that name.
     std::vector<ChatMessage> chat;
     engine.RemovePendingMessages(chat);
+    const std::vector<HostNameInText> names = chat.empty() ? std::vector<HostNameInText>() : PlayerNamesInTexts(engine, 0);
     for (const ChatMessage& message : chat) {
         const std::string sender = LocalizationManager::ToChar(message.sender);
-        const std::vector<HostNameInText> names = PlayerNamesInTexts(engine, 0);
         const auto named = std::find_if(names.begin(), names.end(), [&](const auto& n) { return n.written == sender; });
         std::printf("chat: frame %d: from %s: %s\n", frame,
                     (named != names.end() ? named->printed : HostPrintedName(message.sender)).c_str(),

@@ -284,19 +284,8 @@ bool HostVillageNet::WaitForParty()
 
 void HostVillageNet::CountJoins()
 {
-    const PlayerManagerServer* roster = m_engine ? m_engine->GetPlayerManagerServer() : nullptr;
-    if (!roster)
-        return;
-    // A client on the host number of one that left comes under the same id: by its host's
-    // count of ends, it is a join too.
-    std::map<uint32_t, uint32_t> now;
-    for (const PlayerNetBasicInfo& record : roster->GetPlayerInfos())
-        if (PlayerHostId(record.playerId) != ConnectionManager::kServerHost)
-            now[record.playerId] = ConnectionManager::Get().GetPlayerHostEnds(record.playerId);
-    for (const auto& [id, ends] : now)
-        if (const auto before = m_clientPlayers.find(id); before == m_clientPlayers.end() || before->second != ends)
-            ++m_joins;
-    m_clientPlayers = std::move(now);
+    if (m_engine)
+        m_joins += static_cast<int>(ClientPlayersCome(*m_engine, m_clientPlayers).size());
 }
 
 bool HostVillageNet::WaitUntil(const std::function<bool()>& done)
